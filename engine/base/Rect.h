@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+
+namespace engine {
+
+// Axis-aligned rectangle: origin is the lower-left corner.
+struct Rect {
+  Vec2 origin;
+  Size size;
+
+  constexpr Rect() = default;
+  constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+  constexpr Rect(Vec2 o, Size s) : origin(o), size(s) {}
+
+  constexpr float getMinX() const { return origin.x; }
+  constexpr float getMaxX() const { return origin.x + size.width; }
+  constexpr float getMidX() const { return origin.x + size.width * 0.5f; }
+  constexpr float getMinY() const { return origin.y; }
+  constexpr float getMaxY() const { return origin.y + size.height; }
+  constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
+  constexpr bool operator==(const Rect&) const = default;
+
+  // Edges included.
+  constexpr bool containsPoint(Vec2 p) const {
+    return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+  }
+  constexpr bool intersectsRect(const Rect& r) const {
+    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
+  }
+  Rect unionWithRect(const Rect& r) const {
+    const float minX = std::min(getMinX(), r.getMinX()), minY = std::min(getMinY(), r.getMinY());
+    const float maxX = std::max(getMaxX(), r.getMaxX()), maxY = std::max(getMaxY(), r.getMaxY());
+    return {minX, minY, maxX - minX, maxY - minY};
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/platform/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+std::string withSlash(std::string path) {
+  if (path.empty()) return "./";
+  if (path.back() != '/') path.push_back('/');
+  return path;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+  static FileUtils instance;
+  return instance;
+}
+
+FileUtils::FileUtils() : searchPaths_{"./"} {}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  searchPaths_.clear();
+  for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+  if (front) {
+    searchPaths_.insert(searchPaths_.begin(), withSlash(path));
+  } else {
+    searchPaths_.push_back(withSlash(path));
+  }
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withSlash(path); }
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  if (filename.empty()) return {};
+  if (isAbsolutePath(filename)) return isRegularFile(filename) ? filename : std::string();
+  for (const auto& folder : searchPaths_) {
+    std::string candidate = folder + filename;
+    if (isRegularFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+
+bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  if (!ok) {
+    logError("could not read '%s'", path.c_str());
+    out.clear();
+  }
+  return ok;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+  std::string data;
+  const std::string path = fullPathForFilename(filename);
+  if (path.empty() || !readWholeFile(path, data)) return {};
+  return data;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+  const std::string text = getStringFromFile(filename);
+  return {text.begin(), text.end()};
+}
+
+}  // namespace engine
