@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/Clock.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+
+namespace engine {
+
+class ActionManager;
+class AudioEngine;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// Owns the frame: runs the scheduler (updates, actions, timers), visits the scene into the
+// renderer and drains the autorelease pool. Backends call drawScene() once per frame.
+class Director final {
+public:
+  static Director& getInstance();
+
+  // Window size in points; pixel size = points x content scale factor.
+  void setWinSize(const Size& points) { winSize_ = points; }
+  const Size& getWinSize() const { return winSize_; }
+  Size getWinSizeInPixels() const { return winSize_ * contentScaleFactor_; }
+  void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+  float getContentScaleFactor() const { return contentScaleFactor_; }
+  void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+  double getAnimationInterval() const { return animationInterval_; }
+  void setDisplayStats(bool show) { displayStats_ = show; }
+  bool isDisplayStats() const { return displayStats_; }
+
+  // The new scene enters at the next frame; the old one exits then.
+  void runWithScene(Scene* scene);
+  void replaceScene(Scene* scene);
+  Scene* getRunningScene() const { return runningScene_.get(); }
+
+  void startAnimation() { animating_ = true; }
+  void stopAnimation() { animating_ = false; }
+  bool isAnimating() const { return animating_; }
+  // While paused the scheduler (and so every update, timer and action) stands still; drawing goes on.
+  void pause() { paused_ = true; }
+  void resume() { paused_ = false; }
+  bool isPaused() const { return paused_; }
+
+  // One frame of dt seconds.
+  void drawScene(float dt);
+  std::uint64_t getTotalFrames() const { return totalFrames_; }
+  // Stops the frame loop and drops the scene; the backend ends the process.
+  void end();
+  bool isEnding() const { return ending_; }
+
+  Scheduler& getScheduler() { return *scheduler_; }
+  ActionManager& getActionManager() { return *actionManager_; }
+  EventDispatcher& getEventDispatcher() { return *eventDispatcher_; }
+
+  // Services chosen by the backend; the director does not own them.
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  Renderer* getRenderer() const { return renderer_; }
+  void setAudioEngine(AudioEngine* audio) { audio_ = audio; }
+  AudioEngine* getAudioEngine() const { return audio_; }
+  // Null restores the wall clock.
+  void setClock(Clock* clock) { clock_ = clock ? clock : &systemClock_; }
+  Clock& getClock() const { return *clock_; }
+
+  // Drops the scene and every scheduled thing, as at start (tests use it between cases).
+  void reset();
+
+private:
+  Director();
+  ~Director();
+  void setNextScene();
+
+  Size winSize_{1024, 768};
+  float contentScaleFactor_ = 1.0f;
+  double animationInterval_ = 1.0 / 60.0;
+  bool displayStats_ = false;
+  bool animating_ = false;
+  bool paused_ = false;
+  bool ending_ = false;
+  std::uint64_t totalFrames_ = 0;
+  RefPtr<Scene> runningScene_;
+  RefPtr<Scene> nextScene_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<ActionManager> actionManager_;
+  std::unique_ptr<EventDispatcher> eventDispatcher_;
+  Renderer* renderer_ = nullptr;
+  AudioEngine* audio_ = nullptr;
+  SystemClock systemClock_;
+  Clock* clock_ = &systemClock_;
+};
+
+}  // namespace engine
