@@ -53,6 +53,7 @@ protected:
       pixels[i + 2] = b;
       pixels[i + 3] = a;
     }
+    std::filesystem::create_directories((dir.path() / name).parent_path());
     ASSERT_TRUE(engine::Image::writePng((dir.path() / name).string(), pixels.data(), width, height));
   }
 

@@ -36,7 +36,6 @@ class SheetTest : public SpriteFrameCacheTest {
 protected:
   void SetUp() override {
     SpriteFrameCacheTest::SetUp();
-    std::filesystem::create_directories(dir.path() / "sheets");
     writePng("sheets/sheet.png", 8, 8);
     writeFormat2Sheet(dir);
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheets/sheet.plist"));
