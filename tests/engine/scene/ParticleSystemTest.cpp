@@ -31,6 +31,7 @@ TEST_F(ParticleSystemTest, CountRisesToTheCapThenDrainsAfterTheDuration) {
   ASSERT_NE(system, nullptr);
   EXPECT_FLOAT_EQ(system->getDefinition().emissionRate, 5.0f);
   EXPECT_NE(system->getTexture(), nullptr);
+  RefPtr<ParticleSystem> keep(system);  // outlives its removal
   system->setAutoRemoveOnFinish(true);
   scene->addChild(system);
 
