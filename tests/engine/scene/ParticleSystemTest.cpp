@@ -83,7 +83,8 @@ TEST_F(ParticleSystemTest, UnusableDefinitions) {
   writeDefinition("none.plist", key("particleLifespan", 1));
   writeDefinition("dead.plist", key("maxParticles", 5));
   writeDefinition("mode.plist", key("maxParticles", 5) + key("particleLifespan", 1) + key("emitterType", 7));
-  for (const char* name : {"none.plist", "dead.plist", "mode.plist", "missing.plist"}) {
+  writeDefinition("huge.plist", key("maxParticles", 1e12) + key("particleLifespan", 1));
+  for (const char* name : {"none.plist", "dead.plist", "mode.plist", "huge.plist", "missing.plist"}) {
     SCOPED_TRACE(name);
     logged.clear();
     EXPECT_EQ(ParticleSystem::create(name), nullptr);
