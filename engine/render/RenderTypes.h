@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/Color.h"
@@ -42,6 +43,8 @@ struct QuadVertex {
   Color4B color;
   float u = 0.0f, v = 0.0f;
 };
+
+static_assert(sizeof(QuadVertex) == 20, "uploaded as tightly packed 20-byte vertices");
 
 // Drawn as the two triangles (bl, br, tl) and (tl, br, tr).
 struct Quad {
