@@ -137,6 +137,7 @@ const std::unordered_map<std::string, KestroWorldBuilder::Handler>& KestroWorldB
 void KestroWorldBuilder::report(const std::string& message) {
   ScriptProblem problem;
   problem.world = worldName_;
+  problem.message = message;
   if (!sources_.empty()) {
     problem.source = sources_.back().name;
     problem.lineNumber = sources_.back().lineNumber;

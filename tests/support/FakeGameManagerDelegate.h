@@ -7,6 +7,7 @@
 
 #include "data/NumberString.h"
 #include "game/GameManagerDelegate.h"
+#include "physics/KestroPhysics.h"
 
 namespace kestro::test {
 
@@ -19,7 +20,7 @@ public:
   bool crashed = false;
   bool treasureFound = false;
   VehicleTruckPhysics* player = nullptr;
-  cpSpace* space = nullptr;
+  KestroPhysics* physics = nullptr;  // the space is always its current one
   std::vector<std::string> effects;
   int foundTreasureCalls = 0;
   long long cashBonusAmount = 0;
@@ -84,7 +85,7 @@ public:
   bool getIsVehicleCrashed() override { return crashed; }
   VehicleTruckPhysics* getPlayersCharacter() override { return player; }
   void setFoundTreasure() override { ++foundTreasureCalls; }
-  cpSpace* getKestroPhysicsSpace() override { return space; }
+  cpSpace* getKestroPhysicsSpace() override { return physics ? physics->getKestroPhysicsSpace() : nullptr; }
   void resetRaceTimer() override { timerReset = "up"; }
   void setRaceTimerCountDownDuration(float seconds) override { countDown = seconds; }
   void setRaceTimerDirection(int direction) override { timerDirection = direction; }

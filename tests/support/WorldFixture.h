@@ -56,7 +56,7 @@ protected:
     physics.setGameConfigData(config);
     physics.setGameManagerDelegate(&delegate);
     physics.setGroundBatchNode(batch);
-    delegate.space = physics.getKestroPhysicsSpace();
+    delegate.physics = &physics;
     ground.setPhysics(&physics);
     ground.setBatchNode(batch);
     ground.setDelegate(&delegate);
