@@ -260,7 +260,9 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
   pollfd waiting{pipe, POLLIN, 0};
   const bool wroteTemporary = ::poll(&waiting, 1, 30000) == 1;
   char buffer[4096];
-  if (wroteTemporary) EXPECT_GT(::read(pipe, buffer, sizeof buffer), 0);
+  if (wroteTemporary) {
+    EXPECT_GT(::read(pipe, buffer, sizeof buffer), 0);
+  }
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
