@@ -72,6 +72,8 @@ void KestroPhysics::destroyPhysicsWorld() {
   ownedShapes_.clear();
   ownedBodies_.clear();
   sensorShapes_.clear();
+  groundSegments_.clear();
+  dynamicBoxes_.clear();
   sensorLookups_.clear();
   trackSensors_.reset();
   trackActions_.clear();
@@ -113,6 +115,7 @@ cpShape* KestroPhysics::addStaticSegment(cpVect a, cpVect b, int collisionType) 
   chipmunk::setShapeGroup(segment, kTrackGroup);
   cpSpaceAddShape(space_, segment);
   ownedShapes_.push_back(segment);
+  groundSegments_.push_back(segment);
   addToGPSDataThePoint(a, kGroundMapColour);
   addToGPSDataThePoint(b, kGroundMapColour);
   return segment;
@@ -241,6 +244,8 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
   chipmunk::setShapeGroup(box, kTrackGroup);
   cpSpaceAddShape(space_, box);
   ownedShapes_.push_back(box);
+
+  dynamicBoxes_.push_back({body, box, {angle, slide}, w, h, hinge, degrees});
 
   previous_.startPoint = cpv(x0, y0);
   segmentEndPoint_ = cpv(x0 + w * std::cos(-a), y0 + w * std::sin(-a));

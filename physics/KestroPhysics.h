@@ -52,6 +52,16 @@ struct tGpsMapData {
   std::vector<tGpsMapPoint> entries;
 };
 
+// A hinged box as it was laid, for tools that show the world.
+struct DynamicBoxRecord {
+  cpBody* body = nullptr;
+  cpShape* shape = nullptr;
+  DynamicBoxConstraints constraints;
+  double width = 0, height = 0;
+  cpVect hinge = cpvzero;
+  float degrees = 0;
+};
+
 // Which sensor action a sensor circle fires; the circle's user data.
 struct t_sensorLookupNumber {
   int number = 0;
@@ -134,6 +144,8 @@ public:
   // A sensor circle on the shape just laid; returns its centre.
   cpVect addToPreviousShape(int lookupNumber, float radius, cpVect offset);
   const std::vector<cpShape*>& getSensorShapes() const { return sensorShapes_; }
+  const std::vector<cpShape*>& getGroundSegments() const { return groundSegments_; }
+  const std::vector<DynamicBoxRecord>& getDynamicBoxes() const { return dynamicBoxes_; }
 
   void addToTrackActionTheRotaryLimitConstraint(cpConstraint* angleConstraint, cpConstraint* slideJoint, int actionNumber);
   const std::vector<TrackAction>& getTrackActions() const { return trackActions_; }
@@ -161,6 +173,8 @@ private:
   cpVect segmentBottomPoint_ = cpvzero;
   PreviousShapeData previous_;
   std::vector<cpShape*> sensorShapes_;
+  std::vector<cpShape*> groundSegments_;
+  std::vector<DynamicBoxRecord> dynamicBoxes_;
   std::vector<std::unique_ptr<t_sensorLookupNumber>> sensorLookups_;
   engine::RefPtr<engine::Array> trackSensors_;
   std::vector<TrackAction> trackActions_;

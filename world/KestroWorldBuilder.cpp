@@ -134,7 +134,7 @@ const std::unordered_map<std::string, KestroWorldBuilder::Handler>& KestroWorldB
   return table;
 }
 
-void KestroWorldBuilder::report(const std::string& message) {
+ScriptProblem KestroWorldBuilder::here(const std::string& message) const {
   ScriptProblem problem;
   problem.world = worldName_;
   problem.message = message;
@@ -143,6 +143,11 @@ void KestroWorldBuilder::report(const std::string& message) {
     problem.lineNumber = sources_.back().lineNumber;
     problem.line = sources_.back().line;
   }
+  return problem;
+}
+
+void KestroWorldBuilder::report(const std::string& message) {
+  const ScriptProblem problem = here(message);
   engine::logError("world '%s', %s line %d: %s (line skipped: %s)", problem.world.c_str(), problem.source.c_str(),
                    problem.lineNumber, message.c_str(), problem.line.c_str());
   if (problemHandler_) problemHandler_(problem);
@@ -211,6 +216,7 @@ void KestroWorldBuilder::parseScriptLines(const std::vector<std::string>& lines)
     const Tokens tokens = KestroGameUtility::splitByWhiteSpace(line);
     if (tokens.empty()) continue;
     auto it = table.find(tokens[0]);
+    if (lineObserver_) lineObserver_(tokens, it != table.end(), here({}));
     if (it == table.end()) continue;
     if (const std::string problem = checkArguments(tokens[0], tokens); !problem.empty()) {
       report(tokens[0] + " " + problem);

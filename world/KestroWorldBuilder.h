@@ -45,6 +45,10 @@ public:
   void setRandomInRange(std::function<int(int, int)> random) { randomInRange_ = std::move(random); }
   // Every skipped line is logged; a tool may also collect them.
   void setProblemHandler(std::function<void(const ScriptProblem&)> handler) { problemHandler_ = std::move(handler); }
+  // Sees every line the builder reads (groups expanded), before it runs; `known` tells whether
+  // its first word is a command. Tools use it to check scripts.
+  using LineObserver = std::function<void(const Tokens& tokens, bool known, const ScriptProblem& where)>;
+  void setLineObserver(LineObserver observer) { lineObserver_ = std::move(observer); }
 
   void parseWorldScript(const std::string& worldName);
   std::vector<std::string> getTheScriptFileCommandsForWorld(const std::string& worldName);
@@ -96,6 +100,7 @@ private:
   // Null when the line carries what its command reads, else what is missing.
   std::string checkArguments(const std::string& command, const Tokens& t) const;
   void report(const std::string& message);
+  ScriptProblem here(const std::string& message) const;
   void runText(const std::string& text, const std::string& sourceName);
 
   KestroGround* ground_ = nullptr;
@@ -103,6 +108,7 @@ private:
   engine::RefPtr<engine::Dictionary> config_;
   std::function<int(int, int)> randomInRange_;
   std::function<void(const ScriptProblem&)> problemHandler_;
+  LineObserver lineObserver_;
   cpVect saveSlots_[10] = {};
   cpVect forkSlots_[10] = {};
   int chosenCashBonusIndex_ = 0;

@@ -50,6 +50,10 @@ private:
   engine::LogHandler previousLog_;
 };
 
+#ifndef KESTRO_PYTHON3
+#define KESTRO_PYTHON3 ""
+#endif
+
 // Debian's Python 3, found at configure time; empty when the machine has none.
 inline bool pythonAvailable() { return std::string(KESTRO_PYTHON3).size() > 0; }
 

@@ -1,0 +1,279 @@
+#include "player/KestroPlayerDataManager.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "data/KestroGameUtility.h"
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "player/KestroLeaderboardService.h"
+
+namespace {
+
+constexpr const char* kAnonymous = "Anonymous";
+constexpr long long kAbsentSmallerIsBetter = 99999999999999LL;
+
+const char* const kTrackNames[3][10] = {
+    {"Parkway", "Dodge\nStreet", "Lower\nWacker", "Upper\nWacker", "Shore\nDrive", "Busted\nPoint", "South\nSide",
+     "Free\nMoney", "Get\nBank", "Bank\nRun"},
+    {"East\nVillage", "Midtown", "Old\nSchool", "Jersey\nJumps", "South\nEnd", "Beacon\nHill", "North\nEnd",
+     "Cash\nHeaven", "Bank\nBox", "Money\nPit"},
+    {"Bumper\nPark", "East\nTA", "Big\nBend", "Mid\nCity", "Route\n55", "GTA\nDrive", "Road\nWork", "Treasure\nFarm",
+     "Cha-Ching", "Big\nMoney"},
+};
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+long long clampBalance(long long amount) {
+  if (amount < 0) return 0;
+  return amount > KestroPlayerDataManager::kMaxBalance ? KestroPlayerDataManager::kMaxBalance : amount;
+}
+
+std::string levelName(int location, int level) { return KestroGameUtility::stringWithFormat("%d_%d", location, level); }
+
+}  // namespace
+
+KestroPlayerDataManager::KestroPlayerDataManager() {
+  root_ = KestroGameUtility::createDictionaryFromEncryptedFile(kFileName, false);
+  const std::string writable = KestroGameUtility::getWritablePath() + kFileName;
+  if (!root_ && pathExists(writable)) keepDamagedFileAside(writable);
+  if (!root_) root_ = engine::Dictionary::create();
+}
+
+void KestroPlayerDataManager::keepDamagedFileAside(const std::string& path) {
+  char stamp[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm utc {};
+  ::gmtime_r(&now, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string aside = path + ".damaged-" + stamp;
+  for (int n = 1; pathExists(aside); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (::rename(path.c_str(), aside.c_str()) == 0) {
+    engine::logError("KestroPlayerDataManager: %s could not be read; kept it as %s and started a fresh player",
+                     path.c_str(), aside.c_str());
+  } else {
+    keepExistingFile_ = true;
+    engine::logError("KestroPlayerDataManager: %s could not be read nor moved aside (%s); it will not be overwritten",
+                     path.c_str(), std::strerror(errno));
+  }
+}
+
+engine::Dictionary* KestroPlayerDataManager::playerDictionary(const std::string& playerID) const {
+  return root_->objectForKeyAs<engine::Dictionary>(playerID);
+}
+
+engine::Dictionary* KestroPlayerDataManager::playerSection(const std::string& playerID, const char* section) const {
+  engine::Dictionary* player = playerDictionary(playerID);
+  return player ? player->objectForKeyAs<engine::Dictionary>(section) : nullptr;
+}
+
+void KestroPlayerDataManager::loadPlayerDataForPlayer(const std::string& playerID) {
+  currentPlayerID_ = playerID;
+  if (engine::Dictionary* player = playerDictionary(playerID)) {
+    player_ = player;
+    scores_ = player->objectForKeyAs<engine::Dictionary>("ldb");
+    achievements_ = player->objectForKeyAs<engine::Dictionary>("ach");
+    currency_ = player->objectForKeyAs<engine::Dictionary>("virt");
+    preferences_ = player->objectForKeyAs<engine::Dictionary>("pref");
+    hash_ = player->objectForKeyAs<engine::Dictionary>("hash");
+    return;
+  }
+  createNewPlayerDataObjectsForPlayerID(playerID);
+}
+
+void KestroPlayerDataManager::createNewPlayerDataObjectsForPlayerID(const std::string& playerID) {
+  scores_ = engine::Dictionary::create();
+  achievements_ = engine::Dictionary::create();
+  currency_ = engine::Dictionary::create();
+  preferences_ = engine::Dictionary::create();
+  hash_ = engine::Dictionary::create();
+  player_ = engine::Dictionary::create();
+  player_->setObject(scores_, "ldb");
+  player_->setObject(achievements_, "ach");
+  player_->setObject(currency_, "virt");
+  player_->setObject(preferences_, "pref");
+  player_->setObject(hash_, "hash");
+  setDefaultValues();
+  root_->setObject(player_, playerID);
+}
+
+void KestroPlayerDataManager::setDefaultValues() {
+  if (preferences_) {
+    preferences_->setObject(engine::String::create("0"), "balanceControlType");
+    preferences_->setObject(engine::String::create("1"), "enableGameMusic");
+    preferences_->setObject(engine::String::create("1"), "showHowToPlayInstructions");
+    preferences_->setObject(engine::String::create("0.5"), "gameSoundVolume");
+    preferences_->setObject(engine::String::create("0.5"), "balanceSensitivity");
+  }
+  if (scores_)
+    for (int location = 0; location < 3; ++location)
+      scores_->setObject(engine::String::create("10"),
+                         KestroGameUtility::stringWithFormat("levelCountLocation_%d", location));
+  if (currency_) currency_->setObject(engine::String::create("0"), "balance");
+}
+
+bool KestroPlayerDataManager::writeDataForAllPlayers() {
+  if (keepExistingFile_) {
+    engine::logError("KestroPlayerDataManager: not saving over the unreadable %s", kFileName);
+    return false;
+  }
+  return KestroGameUtility::writeDictionaryToEncryptedFile(root_, kFileName);
+}
+
+NumberString KestroPlayerDataManager::getGlobalPreferenceNumber(const std::string& key) const {
+  const engine::String* value = root_->valueForKey(key);
+  return value ? NumberString(value) : NumberString(1);
+}
+
+std::string KestroPlayerDataManager::getGlobalPreferenceString(const std::string& key) const {
+  const engine::String* value = root_->valueForKey(key);
+  return value ? value->getString() : std::string();
+}
+
+void KestroPlayerDataManager::setGlobalPreferenceNumber(NumberString value, const std::string& key) {
+  setGLobalPreferenceString(value.getStringValue(), key);
+}
+
+void KestroPlayerDataManager::setGLobalPreferenceString(const std::string& text, const std::string& key) {
+  // Global values share the root with the players' dictionaries; never replace a player.
+  if (root_->objectForKeyAs<engine::Dictionary>(key)) {
+    engine::logError("KestroPlayerDataManager: global key \"%s\" names a player; not overwritten", key.c_str());
+    return;
+  }
+  root_->setObject(engine::String::create(text), key);
+}
+
+NumberString KestroPlayerDataManager::getPlayerPreferenceNumber(const std::string& key) const {
+  const engine::String* value = preferences_ ? preferences_->valueForKey(key) : nullptr;
+  return value ? NumberString(value) : NumberString(1);
+}
+
+std::string KestroPlayerDataManager::getPlayerPreferenceString(const std::string& key) const {
+  const engine::String* value = preferences_ ? preferences_->valueForKey(key) : nullptr;
+  return value ? value->getString() : std::string();
+}
+
+void KestroPlayerDataManager::setPlayerPreferenceNumber(NumberString value, const std::string& key) {
+  if (preferences_) preferences_->setObject(value.getCCS(), key);
+  if (engine::Dictionary* anonymous = playerDictionary(kAnonymous))
+    if (auto* prefs = anonymous->objectForKeyAs<engine::Dictionary>("pref"))
+      if (prefs != preferences_.get()) prefs->setObject(value.getCCS(), key);
+}
+
+void KestroPlayerDataManager::setPlayerPreferenceString(const std::string& text, const std::string& key) {
+  if (preferences_) preferences_->setObject(engine::String::create(text), key);
+}
+
+bool KestroPlayerDataManager::getScore(const std::string& playerID, const std::string& key, long long& value) const {
+  const engine::Dictionary* scores = playerSection(playerID, "ldb");
+  if (!scores) {
+    value = 0;
+    return false;
+  }
+  const engine::String* stored = scores->valueForKey(key);
+  value = stored ? NumberString(stored).longLongValue() : -1;
+  return true;
+}
+
+bool KestroPlayerDataManager::setScore(NumberString value, const std::string& key, bool largerIsBetter) {
+  if (!scores_) return false;
+  const engine::String* stored = scores_->valueForKey(key);
+  const long long previous =
+      stored ? NumberString(stored).longLongValue() : (largerIsBetter ? 0 : kAbsentSmallerIsBetter);
+  const long long candidate = value.longLongValue();
+  if (largerIsBetter ? candidate <= previous : candidate >= previous) return false;
+  scores_->setObject(value.getCCS(), key);
+  return true;
+}
+
+void KestroPlayerDataManager::setStarCount(int count, const std::string& playerID, const std::string& levelName) {
+  if (engine::Dictionary* scores = playerSection(playerID, "ldb"))
+    scores->setObject(NumberString(count).getCCS(), levelName + "-starCount");
+}
+
+int KestroPlayerDataManager::getStarCount(const std::string& playerID, const std::string& levelName) const {
+  const engine::Dictionary* scores = playerSection(playerID, "ldb");
+  const engine::String* stored = scores ? scores->valueForKey(levelName + "-starCount") : nullptr;
+  return stored ? NumberString(stored).intValue() : 0;
+}
+
+void KestroPlayerDataManager::setAchievement(const std::string& playerID, const std::string& gameObjectName,
+                                             float percent) {
+  if (engine::Dictionary* achievements = playerSection(playerID, "ach"))
+    achievements->setObject(engine::String::create(KestroGameUtility::stringWithFormat("%.2f", percent)),
+                            gameObjectName);
+}
+
+bool KestroPlayerDataManager::getAchievement(const std::string& playerID, const std::string& gameObjectName,
+                                             KestroPlayerAchievementData& data) const {
+  data.category = leaderboardService_ ? leaderboardService_->getCategoryForGameObject(gameObjectName) : std::string();
+  data.gameObjectName = gameObjectName;
+  data.percentComplete = 0.0f;
+  data.unlocked = false;
+  const engine::Dictionary* achievements = playerSection(playerID, "ach");
+  const engine::String* stored = achievements ? achievements->valueForKey(gameObjectName) : nullptr;
+  if (!stored) return false;
+  data.percentComplete = NumberString(stored).floatValue();
+  data.unlocked = data.percentComplete >= 50.0f;
+  return true;
+}
+
+void KestroPlayerDataManager::updateLeaderboardServerWithOfflineData() {
+  if (!leaderboardService_ || !leaderboardService_->isLocalPlayerAuthenticated() || !achievements_) return;
+  std::vector<std::string> pending;
+  for (const auto& [name, value] : *achievements_) {
+    const auto* text = dynamic_cast<const engine::String*>(value.get());
+    if (text && NumberString(text).intValue() == 50) pending.push_back(name);
+  }
+  for (const auto& name : pending) {
+    leaderboardService_->postAchievementWithGameObject(name, 100.0f);
+    achievements_->setObject(engine::String::create("100.00"), name);
+  }
+}
+
+long long KestroPlayerDataManager::getVirtualCurrencyBalance(const std::string& playerID) const {
+  const engine::Dictionary* currency = playerSection(playerID, "virt");
+  const engine::String* stored = currency ? currency->valueForKey("balance") : nullptr;
+  return stored ? NumberString(stored).longLongValue() : 0;
+}
+
+void KestroPlayerDataManager::setVirtualCurrencyAmount(const std::string& playerID, long long amount) {
+  if (engine::Dictionary* currency = playerSection(playerID, "virt"))
+    currency->setObject(NumberString(clampBalance(amount)).getCCS(), "balance");
+}
+
+void KestroPlayerDataManager::addToVirtualCurrency(const std::string& playerID, long long amount) {
+  // The stored balance is clamped first so that a damaged value cannot overflow the sum.
+  const long long balance = clampBalance(getVirtualCurrencyBalance(playerID));
+  const long long total = amount > kMaxBalance - balance ? kMaxBalance : balance + amount;
+  setVirtualCurrencyAmount(playerID, total);
+}
+
+std::string KestroPlayerDataManager::getVirtualCurrencyBalanceFormattedString(const std::string& playerID) const {
+  return KestroGameUtility::getCashFormattedStringForNumberString(NumberString(getVirtualCurrencyBalance(playerID)),
+                                                                  true);
+}
+
+std::string KestroPlayerDataManager::getHighestLevelCompletedForTerrain(int location) const {
+  long long count = -1;
+  getScore(currentPlayerID_, KestroGameUtility::stringWithFormat("levelCountLocation_%d", location), count);
+  std::string result = levelName(location, 0);
+  for (long long level = 0; level < count; ++level) {
+    result = levelName(location, static_cast<int>(level));
+    if (!scores_ || !scores_->objectForKey(result)) break;
+  }
+  return result;
+}
+
+std::string KestroPlayerDataManager::getTrackName(int location, int level) {
+  if (location < 0 || location > 2 || level < 0 || level > 9) return {};
+  return kTrackNames[location][level];
+}

@@ -1,0 +1,114 @@
+#include "tools/kestro-pack/ContentPacker.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "data/GameConfigDataManager.h"
+#include "engine/base/Array.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::Array;
+using engine::Dictionary;
+using kestro::test::TempDir;
+
+class ContentPackerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto& files = engine::FileUtils::getInstance();
+    previousPaths_ = files.getSearchPaths();
+    previousWritable_ = files.getWritablePath();
+    files.setWritablePath(writable.str());
+  }
+  void TearDown() override {
+    engine::AutoreleasePool::getInstance().clear();
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths(previousPaths_);
+    files.setWritablePath(previousWritable_);
+  }
+  static int run(const std::string& arguments) {
+    const int status = std::system((std::string(KESTRO_PACK_EXE) + " " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TempDir output;
+  TempDir writable;
+
+private:
+  std::vector<std::string> previousPaths_;
+  std::string previousWritable_;
+};
+
+TEST_F(ContentPackerTest, SampleContentBecomesAConfigurationTheGameLoads) {
+  ASSERT_EQ(run(std::string(KESTRO_SAMPLE_CONTENT) + " " + output.str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(output.path() / "kestroUnencrypted.plist"));
+
+  engine::FileUtils::getInstance().setSearchPaths({output.str()});
+  std::filesystem::remove(output.path() / "kestroUnencrypted.plist");  // the enciphered file alone suffices
+  GameConfigDataManager manager;
+  Dictionary* config = manager.getGameConfigData();
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->allKeys(), (std::vector<std::string>{"level", "grp", "groundObjects", "vehicles"}));
+
+  auto* levels = config->objectForKeyAs<Dictionary>("level");
+  EXPECT_EQ(levels->allKeys(), (std::vector<std::string>{"0_0", "menu"}));
+  const std::string script = levels->valueForKey("0_0")->getString();
+  EXPECT_EQ(script.find('\r'), std::string::npos);
+  EXPECT_NE(script.find("\nsave1\n"), std::string::npos);
+  EXPECT_NE(config->objectForKeyAs<Dictionary>("grp")->valueForKey("hills"), nullptr);
+
+  auto* hill = config->objectForKeyAs<Dictionary>("groundObjects")->objectForKeyAs<Dictionary>("hill1");
+  ASSERT_NE(hill, nullptr);
+  ASSERT_EQ(hill->objectForKeyAs<Array>("vectors")->count(), 5u);
+  EXPECT_EQ(hill->objectForKeyAs<Array>("vectors")->objectAtIndexAs<engine::String>(2)->getString(), "128,40");
+  EXPECT_EQ(hill->valueForKey("segmentEndCoord")->getString(), "4");
+
+  auto* truck = config->objectForKeyAs<Dictionary>("vehicles")->objectForKeyAs<Dictionary>("1");
+  ASSERT_NE(truck, nullptr);
+  EXPECT_EQ(truck->objectForKeyAs<Dictionary>("wheels")->valueForKey("maxWheelRate")->getString(), "18");
+  EXPECT_EQ(truck->objectForKeyAs<Array>("bottomShapes")->count(), 2u);
+}
+
+TEST_F(ContentPackerTest, MistakesStopThePackerAndNameTheSource) {
+  TempDir content;
+  content.write("levels/menu.txt", "vsp offset=0,40\r\nstartGPS\r\n");
+  content.write("levels/notes.md", "ignored");
+  content.write("ground/flat.txt", "vectors[] = 0,0\nvectors[2] = 1,1\n");
+  std::vector<std::string> progress;
+  ContentPacker packer([&](const std::string& line) { progress.push_back(line); });
+  std::string error;
+  EXPECT_EQ(packer.pack(content.str(), error), nullptr);
+  EXPECT_NE(error.find("flat.txt:2:"), std::string::npos) << error;
+  EXPECT_EQ(run(content.str() + " " + output.str()), 1);
+  EXPECT_FALSE(std::filesystem::exists(output.path() / "kestro.aaa"));
+
+  content.write("ground/flat.txt", "vectors[] = 0,0\n");
+  content.write("vehicles/truck.txt", "mass = 1\n");
+  EXPECT_EQ(packer.pack(content.str(), error), nullptr);
+  EXPECT_NE(error.find("truck.txt"), std::string::npos) << error;
+
+  std::filesystem::remove(content.path() / "vehicles/truck.txt");
+  progress.clear();
+  Dictionary* config = packer.pack(content.str(), error);
+  ASSERT_NE(config, nullptr) << error;
+  EXPECT_EQ(config->objectForKeyAs<Dictionary>("level")->valueForKey("menu")->getString(), "vsp offset=0,40\nstartGPS\n");
+  EXPECT_EQ(config->objectForKeyAs<Dictionary>("grp")->count(), 0u) << "a missing folder gives an empty section";
+  bool warnedAboutNotes = false;
+  for (const auto& line : progress) warnedAboutNotes = warnedAboutNotes || line.find("notes.md") != std::string::npos;
+  EXPECT_TRUE(warnedAboutNotes);
+
+  EXPECT_EQ(run(""), 2);
+  EXPECT_EQ(run("--help"), 0);
+  EXPECT_EQ(run("/no/such/content " + output.str()), 1);
+}
+
+}  // namespace

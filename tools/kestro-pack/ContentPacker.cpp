@@ -1,0 +1,143 @@
+#include "tools/kestro-pack/ContentPacker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "data/GameConfigDataManager.h"
+#include "data/KestroCrypto.h"
+#include "data/KestroDictionaryMaker.h"
+#include "data/KestroGameUtility.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "tools/kestro-pack/PropertyText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class SourceKind { Script, Properties };
+
+struct Section {
+  const char* folder;
+  const char* key;
+  SourceKind kind;
+};
+
+constexpr Section kSections[] = {
+    {"levels", "level", SourceKind::Script},
+    {"groups", "grp", SourceKind::Script},
+    {"ground", "groundObjects", SourceKind::Properties},
+    {"vehicles", "vehicles", SourceKind::Properties},
+};
+
+bool readFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool isVehicleNumber(const std::string& name) {
+  return !name.empty() && name.size() <= 3 && name.find_first_not_of("0123456789") == std::string::npos &&
+         name[0] != '0';
+}
+
+// Scripts are cut at line feeds and a carriage return would stay in the last token of its line,
+// silently disabling that command; sources saved with CRLF endings are therefore normalised.
+std::size_t dropCarriageReturns(std::string& text) {
+  const auto before = text.size();
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
+  text = std::move(out);
+  return before - text.size();
+}
+
+}  // namespace
+
+engine::Dictionary* ContentPacker::pack(const std::string& contentFolder, std::string& error) const {
+  std::error_code failure;
+  if (!fs::is_directory(contentFolder, failure)) {
+    error = contentFolder + ": not a folder";
+    return nullptr;
+  }
+  auto* configuration = engine::Dictionary::create();
+  for (const auto& section : kSections) {
+    auto* entries = engine::Dictionary::create();
+    configuration->setObject(entries, section.key);
+    const fs::path folder = fs::path(contentFolder) / section.folder;
+    if (!fs::is_directory(folder, failure)) {
+      report(std::string("warning: no ") + section.folder + "/ folder; \"" + section.key + "\" stays empty");
+      continue;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder, failure))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    if (failure) {
+      error = folder.string() + ": " + failure.message();
+      return nullptr;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+      if (file.extension() != ".txt") {
+        report("warning: skipped " + file.string() + " (sources end in .txt)");
+        continue;
+      }
+      const std::string name = file.stem().string();
+      if (section.kind == SourceKind::Properties && std::string(section.key) == "vehicles" && !isVehicleNumber(name)) {
+        error = file.string() + ": vehicle files are named by their number, such as 1.txt";
+        return nullptr;
+      }
+      std::string text;
+      if (!readFile(file, text)) {
+        error = file.string() + ": cannot be read";
+        return nullptr;
+      }
+      if (section.kind == SourceKind::Script) {
+        if (const auto dropped = dropCarriageReturns(text))
+          report("note: " + file.string() + ": " + std::to_string(dropped) + " CRLF line endings made LF");
+        entries->setObject(engine::String::create(text), name);
+      } else {
+        engine::Dictionary* tree = PropertyText::parse(text, file.string(), error);
+        if (!tree) return nullptr;
+        entries->setObject(tree, name);
+      }
+    }
+    report(std::string(section.folder) + ": " + std::to_string(entries->count()) + " entries");
+  }
+  return configuration;
+}
+
+bool ContentPacker::write(const engine::Dictionary* configuration, const std::string& outputFolder,
+                          std::string& error) const {
+  std::error_code failure;
+  fs::create_directories(outputFolder, failure);
+  const std::string plist = KestroDictionaryMaker::createPlistString(configuration);
+  const std::string stored = KestroCrypto::encryptString(plist);
+  const fs::path plainPath = fs::path(outputFolder) / GameConfigDataManager::kPlainFileName;
+  const fs::path storedPath = fs::path(outputFolder) / GameConfigDataManager::kEncryptedFileName;
+  if (!KestroGameUtility::writeDataToPath(plist, plainPath.string()) ||
+      !KestroGameUtility::writeDataToPath(stored, storedPath.string())) {
+    error = "cannot write into " + outputFolder;
+    return false;
+  }
+  report("wrote " + plainPath.string() + " (" + std::to_string(plist.size()) + " bytes)");
+  report("wrote " + storedPath.string() + " (" + std::to_string(stored.size()) + " bytes)");
+
+  std::string check;
+  if (!readFile(storedPath, check) || KestroCrypto::decrypt(check, storedPath.string()) != plist) {
+    error = storedPath.string() + ": does not read back";
+    return false;
+  }
+  KestroDictionaryMaker maker;
+  engine::Dictionary* back = maker.dictionaryWithContentsOfData(plist, storedPath.string());
+  if (!back || back->count() != configuration->count()) {
+    error = storedPath.string() + ": does not parse back";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,94 @@
+// kestro-track: look at and check the worlds of the game's configuration.
+//   kestro-track dump WORLD [--assets DIR]... [--out FILE]
+//   kestro-track lint [WORLD...] [--assets DIR]...
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/GameConfigDataManager.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tools/kestro-track/TrackInspector.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: kestro-track dump WORLD [--assets DIR]... [--out FILE]\n"
+               "       kestro-track lint [WORLD...] [--assets DIR]...\n"
+               "The configuration (kestro.aaa or kestroUnencrypted.plist) and the sprite sheets are\n"
+               "looked up along the asset folders, as the game does.\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string mode = argv[1];
+  std::vector<std::string> worlds, assets;
+  std::string out;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--assets" && i + 1 < argc) {
+      assets.push_back(argv[++i]);
+    } else if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (arg.rfind("--", 0) == 0) {
+      return usage();
+    } else {
+      worlds.push_back(arg);
+    }
+  }
+  if ((mode != "dump" && mode != "lint") || (mode == "dump" && worlds.size() != 1)) return usage();
+#ifdef KESTRO_DEFAULT_ASSET_DIR
+  if (assets.empty()) assets.push_back(KESTRO_DEFAULT_ASSET_DIR);
+#endif
+  assets.push_back(".");
+
+  auto& files = engine::FileUtils::getInstance();
+  files.setSearchPaths(assets);
+  // The tool only reads; the game's writable folder is kept out of the way.
+  const auto scratch = std::filesystem::temp_directory_path() / "kestro-track";
+  std::filesystem::create_directories(scratch);
+  files.setWritablePath(scratch.string());
+
+  GameConfigDataManager configuration;
+  if (!configuration.getGameConfigData()) {
+    std::fprintf(stderr, "kestro-track: no game configuration found along the asset folders\n");
+    return 1;
+  }
+  auto& frames = engine::SpriteFrameCache::getInstance();
+  for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
+    if (files.isFileExist(sheet)) frames.addSpriteFramesWithFile(sheet);
+
+  TrackInspector inspector(configuration.getGameConfigData());
+  if (mode == "dump") {
+    engine::setLogLevel(engine::LogLevel::Warning);
+    const std::string json = inspector.dump(worlds[0]);
+    if (!out.empty()) {
+      std::ofstream(out) << json << "\n";
+    }
+    std::printf("%s\n", json.c_str());
+    return 0;
+  }
+
+  if (worlds.empty()) worlds = inspector.worldNames();
+  engine::setLogHandler([](engine::LogLevel, const std::string&) {});  // findings say it better
+  int errors = 0;
+  for (const std::string& world : worlds) {
+    const auto findings = inspector.lint(world);
+    errors += static_cast<int>(findings.size());
+    std::printf("%-16s %s\n", world.c_str(), findings.empty() ? "ok" : (std::to_string(findings.size()) + " problem(s)").c_str());
+    for (const auto& f : findings) {
+      std::printf("  %s%s%s\n", f.where.empty() ? "" : (f.where + ": ").c_str(), f.message.c_str(),
+                  f.line.empty() ? "" : ("\n      | " + f.line).c_str());
+    }
+  }
+  std::printf("%zu world(s), %d problem(s)\n", worlds.size(), errors);
+  return errors == 0 ? 0 : 1;
+}
