@@ -33,7 +33,7 @@ public:
   void setDisplayStats(bool show) { displayStats_ = show; }
   bool isDisplayStats() const { return displayStats_; }
 
-  // The new scene enters at the next frame; the old one exits then.
+  // The first scene enters at once; a replacement enters at the next frame, when the old one exits.
   void runWithScene(Scene* scene);
   void replaceScene(Scene* scene);
   Scene* getRunningScene() const { return runningScene_.get(); }

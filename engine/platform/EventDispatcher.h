@@ -44,6 +44,7 @@ public:
 private:
   std::vector<EventListener*> orderedListeners(EventListener::Type type);
   bool isLive(const EventListener* listener) const;
+  void track(EventListener* listener);
   void purgeRemoved();
 
   std::vector<RefPtr<EventListener>> listeners_;

@@ -15,8 +15,6 @@ class Scheduler final {
 public:
   using Callback = std::function<void(float)>;
   static constexpr unsigned kRepeatForever = 0xFFFFFFFEu;
-  // Priorities below this run before every other update (the action manager uses it).
-  static constexpr int kSystemPriority = INT32_MIN;
 
   Scheduler();
   ~Scheduler();
