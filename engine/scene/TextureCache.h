@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+
+// Decodes each picture file once and keeps the texture until it is removed.
+class TextureCache final {
+public:
+  static TextureCache& getInstance();
+
+  // The texture of a resource file (cached under its full path), or null with a log line.
+  Texture2D* addImage(const std::string& filename);
+  // Registers a texture made in memory under a key of the caller's choosing.
+  void addTexture(const std::string& key, Texture2D* texture);
+  Texture2D* getTextureForKey(const std::string& filename) const;
+  void removeTexture(Texture2D* texture);
+  void removeTextureForKey(const std::string& filename);
+  // Drops textures nothing else holds.
+  void removeUnusedTextures();
+  void removeAllTextures() { textures_.clear(); }
+  std::size_t getTextureCount() const { return textures_.size(); }
+
+private:
+  TextureCache() = default;
+  std::string keyFor(const std::string& filename) const;
+  std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+};
+
+}  // namespace engine
