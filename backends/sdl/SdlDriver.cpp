@@ -99,6 +99,12 @@ bool SdlDriver::step() {
   while (SDL_PollEvent(&event)) handleEvent(event);
   if (quit_) director.end();
   if (director.isEnding()) return false;
+  if (!director.isAnimating()) {
+    // In the background: no frames, little CPU, and no time jump when frames start again.
+    SDL_Delay(50);
+    lastCounter_ = 0;
+    return true;
+  }
 
   const double interval = std::max(director.getAnimationInterval(), 0.001);
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
