@@ -49,8 +49,9 @@ public:
   Renderer& operator=(const Renderer&) = delete;
   virtual ~Renderer() = default;
 
-  void beginFrame();
-  void endFrame();
+  // Overrides must call these; backends usually need only the protected hooks.
+  virtual void beginFrame();
+  virtual void endFrame();
 
   // Quads are in world-space points. A null texture draws untextured with the colour only.
   void addQuads(float globalZ, const Texture2D* texture, const BlendFunc& blend, const Quad* quads,
@@ -60,7 +61,7 @@ public:
   // For custom callbacks: draws count vertices of the buffer (from the start) with the program.
   // Lines are one unit wide.
   virtual void drawVertices(const VertexBuffer& buffer, std::size_t count, Primitive primitive,
-                            ShaderProgram program, const BlendFunc& blend, const AffineTransform& transform) = 0;
+                            ShaderProgram program, const BlendFunc& blend, const AffineTransform& transform) {}
 
   // The commands of the last finished frame in drawing order, and the quads they refer to.
   const std::vector<Command>& getLastFrameCommands() const { return sorted_; }
@@ -72,7 +73,7 @@ protected:
   virtual void onEndFrame() {}
   // One draw call: count quads of the same texture, blend and program.
   virtual void drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program,
-                         const Quad* quads, std::size_t count) = 0;
+                         const Quad* quads, std::size_t count) {}
 
 private:
   std::vector<Command> queue_;

@@ -1,0 +1,92 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextureCache.h"
+
+namespace engine {
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& filename, std::size_t capacity) {
+  auto* batch = new SpriteBatchNode();
+  return autoreleaseIfInitialised(batch, batch->initWithFile(filename, capacity));
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, std::size_t capacity) {
+  auto* batch = new SpriteBatchNode();
+  return autoreleaseIfInitialised(batch, batch->initWithTexture(texture, capacity));
+}
+
+bool SpriteBatchNode::initWithFile(const std::string& filename, std::size_t capacity) {
+  Texture2D* texture = TextureCache::getInstance().addImage(filename);
+  return texture && initWithTexture(texture, capacity);
+}
+
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, std::size_t capacity) {
+  if (!texture) {
+    logError("SpriteBatchNode: no texture");
+    return false;
+  }
+  texture_ = texture;
+  quads_.reserve(capacity == 0 ? kDefaultCapacity : capacity);
+  return true;
+}
+
+bool SpriteBatchNode::acceptsChild(const Node* child) const {
+  if (!child) return false;
+  const auto* sprite = dynamic_cast<const Sprite*>(child);
+  if (!sprite) {
+    logError("SpriteBatchNode: only sprites can be added to a batch node of %s", texture_->getPath().c_str());
+    return false;
+  }
+  if (sprite->getTexture() != texture_.get()) {
+    logError("SpriteBatchNode: a sprite of texture %s cannot join the batch node of %s",
+             sprite->getTexture() ? sprite->getTexture()->getPath().c_str() : "(none)", texture_->getPath().c_str());
+    return false;
+  }
+  for (const auto& grandchild : child->getChildren())
+    if (!acceptsChild(grandchild.get())) return false;
+  return true;
+}
+
+void SpriteBatchNode::addChild(Node* child) {
+  if (acceptsChild(child)) Node::addChild(child);
+}
+void SpriteBatchNode::addChild(Node* child, int localZOrder) {
+  if (acceptsChild(child)) Node::addChild(child, localZOrder);
+}
+void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
+  if (acceptsChild(child)) Node::addChild(child, localZOrder, tag);
+}
+void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {
+  if (acceptsChild(child)) Node::addChild(child, localZOrder, name);
+}
+
+void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+  if (!isVisible()) return;
+  const AffineTransform world = parentTransform * getNodeToParentTransform();
+  quads_.clear();
+  appendQuads(this, world);
+  if (!quads_.empty()) renderer.addQuads(getGlobalZOrder(), texture_.get(), blend_, quads_.data(), quads_.size());
+}
+
+// Children below zero, the node itself, then the rest: the order visit() would draw them in.
+void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
+  node->sortAllChildren();
+  const auto& children = node->getChildren();
+  std::size_t i = 0;
+  const auto appendChild = [&](Node* child) {
+    if (child->isVisible()) appendQuads(child, world * child->getNodeToParentTransform());
+  };
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendChild(children[i].get());
+  if (node != this) {
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    // Texture swapped after joining: skipped (setTexture logged it).
+    if (sprite && sprite->getTexture() == texture_.get() && sprite->getTextureRect().size.width > 0 &&
+        sprite->getTextureRect().size.height > 0)
+      quads_.push_back(sprite->getWorldQuad(world));
+  }
+  for (; i < children.size(); ++i) appendChild(children[i].get());
+}
+
+}  // namespace engine

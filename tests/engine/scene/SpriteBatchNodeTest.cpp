@@ -1,0 +1,85 @@
+#include "engine/scene/SpriteBatchNode.h"
+
+#include <gtest/gtest.h>
+
+#include "drawing/DrawingTest.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+namespace {
+
+class SpriteBatchNodeTest : public kestro::test::DrawingTest {
+protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    writePng("sheet.png", 8, 8);
+    writePng("other.png", 8, 8);
+    batch = SpriteBatchNode::create("sheet.png", 2);
+    ASSERT_NE(batch, nullptr);
+    scene->addChild(batch);
+  }
+  Sprite* sheetSprite(float x, int z) {
+    Sprite* s = Sprite::createWithTexture(batch->getTexture(), Rect(0, 0, 2, 2));
+    s->setPosition(x, 0);
+    batch->addChild(s, z);
+    return s;
+  }
+  // The x of each drawn quad's centre, in drawing order.
+  std::vector<float> drawnCentres() const {
+    std::vector<float> xs;
+    for (std::size_t i = 0; i < renderer.getLastFrameStats().quads; ++i)
+      xs.push_back(renderer.getLastFrameQuads()[i].bl.position.x + 1);
+    return xs;
+  }
+  SpriteBatchNode* batch = nullptr;
+};
+
+TEST_F(SpriteBatchNodeTest, ManyChildrenInZOrderInOneDrawCall) {
+  sheetSprite(30, 2);
+  sheetSprite(10, 0);
+  sheetSprite(20, 1);
+  Sprite* post = sheetSprite(40, 0);  // equal z keeps arrival order
+  // Sprite children of a batched sprite are batched too, around their parent by z.
+  Sprite* light = Sprite::createWithTexture(batch->getTexture(), Rect(0, 0, 2, 2));
+  light->setPosition(101, 1);  // in the post's space: world 40 - 1 + 101 - 1 + 1
+  post->addChild(light, -1);
+  for (int i = 0; i < 20; ++i) sheetSprite(1000, 5)->setVisible(i % 2 == 0);
+
+  drawFrame();
+  const auto& stats = renderer.getLastFrameStats();
+  EXPECT_EQ(stats.commands, 1u);
+  EXPECT_EQ(stats.drawCalls, 1u);
+  EXPECT_EQ(stats.quads, 15u);
+  const std::vector<float> xs = drawnCentres();
+  // The light (z -1) comes before its post.
+  EXPECT_EQ(std::vector<float>(xs.begin(), xs.begin() + 5), (std::vector<float>{10, 140, 40, 20, 30}));
+  EXPECT_GE(batch->getCapacity(), 15u);
+}
+
+TEST_F(SpriteBatchNodeTest, RefusesChildrenOfAnotherTextureOrKind) {
+  Sprite* foreign = Sprite::create("other.png");
+  batch->addChild(foreign);
+  EXPECT_TRUE(loggedContaining("cannot join"));
+  batch->addChild(Node::create(), 0, 7);
+  EXPECT_TRUE(loggedContaining("only sprites"));
+  // Nor may a batched sprite take a foreign child.
+  Sprite* inside = sheetSprite(0, 0);
+  inside->addChild(Sprite::create("other.png"));
+  EXPECT_EQ(batch->getChildrenCount(), 1u);
+  EXPECT_EQ(inside->getChildrenCount(), 0u);
+  EXPECT_EQ(foreign->getParent(), nullptr);
+}
+
+TEST_F(SpriteBatchNodeTest, BatchedAndLooseSpritesCountTheirDrawCalls) {
+  for (int i = 0; i < 5; ++i) sheetSprite(static_cast<float>(i), 0);
+  Sprite* loose = Sprite::create("other.png");
+  scene->addChild(loose);
+  drawFrame();
+  EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 2u);
+  batch->removeAllChildren();
+  drawFrame();
+  EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);
+}
+
+}  // namespace
+}  // namespace engine
