@@ -1,6 +1,8 @@
 #include "backends/sdl/GlesRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include "GlTestSupport.h"
 #include <stdlib.h>
 
 #include <array>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "backends/sdl/SdlWindow.h"
+#include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/VertexBuffer.h"
 #include "engine/scene/Texture2D.h"
@@ -61,6 +64,7 @@ protected:
     options.hidden = true;
     window_ = SdlWindow::open(options);
     ASSERT_NE(window_, nullptr);
+    kestro::test::pinGlDrivers();
     renderer_ = std::make_unique<GlesRenderer>();
     ASSERT_TRUE(renderer_->isReady());
     renderer_->setViewSize(window_->getSizeInPoints(), window_->getDrawableWidth(), window_->getDrawableHeight());
@@ -68,6 +72,7 @@ protected:
   }
   void TearDown() override {
     sheet_.reset();
+    engine::AutoreleasePool::getInstance().clear();
     renderer_.reset();
     window_.reset();
   }

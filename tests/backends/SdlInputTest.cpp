@@ -69,6 +69,7 @@ protected:
   void TearDown() override {
     engine::TouchPadMapping::setProvider(nullptr);
     dispatcher_.removeAllEventListeners();
+    engine::AutoreleasePool::getInstance().clear();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
