@@ -1,0 +1,155 @@
+#include "data/KestroCrypto.h"
+
+#include <zlib.h>
+
+#include <climits>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+constexpr std::size_t kPassBytes = 32768;
+
+std::string& currentKey() {
+  static std::string key = KestroCrypto::getDefaultKey();
+  return key;
+}
+
+bool isPrintableKey(const std::string& key) {
+  if (key.size() != KestroCrypto::kKeyLength) return false;
+  for (unsigned char c : key)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+const char* describe(const std::string& sourceName) { return sourceName.empty() ? "(memory)" : sourceName.c_str(); }
+
+// Owns one z_stream for one call; ends it on every path.
+class DeflateStream {
+public:
+  explicit DeflateStream(int level) { ok_ = deflateInit(&stream_, level) == Z_OK; }
+  ~DeflateStream() {
+    if (ok_) deflateEnd(&stream_);
+  }
+  DeflateStream(const DeflateStream&) = delete;
+  DeflateStream& operator=(const DeflateStream&) = delete;
+  bool ok() const { return ok_; }
+  z_stream* get() { return &stream_; }
+
+private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
+class InflateStream {
+public:
+  InflateStream() { ok_ = inflateInit(&stream_) == Z_OK; }
+  ~InflateStream() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  InflateStream(const InflateStream&) = delete;
+  InflateStream& operator=(const InflateStream&) = delete;
+  bool ok() const { return ok_; }
+  z_stream* get() { return &stream_; }
+
+private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::string KestroCrypto::getDefaultKey() {
+  // Assembled rather than stored as one literal: 64 distinct printable bytes from a fixed walk.
+  std::string key(kKeyLength, ' ');
+  for (std::size_t i = 0; i < kKeyLength; ++i) key[i] = static_cast<char>(33 + (i * 29 + 7) % 94);
+  return key;
+}
+
+const std::string& KestroCrypto::getKey() { return currentKey(); }
+
+bool KestroCrypto::setKey(const std::string& key) {
+  if (!isPrintableKey(key)) {
+    engine::logError("KestroCrypto: refused a key that is not 64 printable ASCII bytes (%zu bytes given)", key.size());
+    return false;
+  }
+  currentKey() = key;
+  return true;
+}
+
+std::string KestroCrypto::encryptDecrypt(const std::string& bytes) {
+  const std::string& key = currentKey();
+  std::string out(bytes);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ key[i % kKeyLength]);
+  return out;
+}
+
+std::string KestroCrypto::compressString(const std::string& text, int level) {
+  if (text.empty()) return {};
+  if (text.size() > UINT_MAX) {
+    engine::logError("KestroCrypto: text of %zu bytes is too large to compress", text.size());
+    return {};
+  }
+  DeflateStream deflater(level);
+  if (!deflater.ok()) {
+    engine::logError("KestroCrypto: cannot open a deflate stream at level %d", level);
+    return {};
+  }
+  z_stream* stream = deflater.get();
+  stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream->avail_in = static_cast<uInt>(text.size());
+  std::string out;
+  unsigned char buffer[kPassBytes];
+  int status = Z_OK;
+  do {
+    stream->next_out = buffer;
+    stream->avail_out = kPassBytes;
+    status = deflate(stream, Z_FINISH);
+    out.append(reinterpret_cast<const char*>(buffer), kPassBytes - stream->avail_out);
+  } while (status == Z_OK);
+  if (status != Z_STREAM_END) {
+    engine::logError("KestroCrypto: deflate failed (%d)", status);
+    return {};
+  }
+  return out;
+}
+
+std::string KestroCrypto::decompressString(const std::string& bytes, const std::string& sourceName) {
+  if (bytes.empty()) return {};
+  InflateStream inflater;
+  if (!inflater.ok()) {
+    engine::logError("KestroCrypto: cannot open an inflate stream for %s", describe(sourceName));
+    return {};
+  }
+  z_stream* stream = inflater.get();
+  stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream->avail_in = static_cast<uInt>(bytes.size() > UINT_MAX ? UINT_MAX : bytes.size());
+  std::string out;
+  unsigned char buffer[kPassBytes];
+  int status = Z_OK;
+  do {
+    stream->next_out = buffer;
+    stream->avail_out = kPassBytes;
+    status = inflate(stream, Z_NO_FLUSH);
+    const std::size_t produced = kPassBytes - stream->avail_out;
+    if (out.size() + produced > kMaxInflatedBytes) {
+      engine::logError("KestroCrypto: %s inflates past %zu bytes; refused", describe(sourceName), kMaxInflatedBytes);
+      return {};
+    }
+    out.append(reinterpret_cast<const char*>(buffer), produced);
+  } while (status == Z_OK);
+  if (status != Z_STREAM_END)
+    engine::logWarning("KestroCrypto: %s is not a complete zlib stream (%d); kept the first %zu bytes",
+                       describe(sourceName), status, out.size());
+  return out;
+}
+
+std::string KestroCrypto::encryptString(const std::string& text) { return encryptDecrypt(compressString(text, 9)); }
+
+std::string KestroCrypto::decrypt(const std::string& bytes, const std::string& sourceName) {
+  return decompressString(encryptDecrypt(bytes), sourceName);
+}
+
+std::string KestroCrypto::decryptToString(const std::string& bytes, const std::string& sourceName) {
+  return decrypt(bytes, sourceName);
+}

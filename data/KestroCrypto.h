@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The stored form of the private files: a zlib stream (level 9) XOR-ed with a repeating 64-byte key.
+// All functions take and return byte strings; an empty input gives an empty output.
+class KestroCrypto final {
+public:
+  static constexpr std::size_t kKeyLength = 64;
+  // Inflating past this is refused: no real file comes near it, a hostile one could exhaust memory.
+  static constexpr std::size_t kMaxInflatedBytes = 64u * 1024u * 1024u;
+
+  KestroCrypto() = delete;
+
+  // The key every stored file uses unless a build chooses another; files written with one key
+  // cannot be read with another, so this default never changes.
+  static std::string getDefaultKey();
+  static const std::string& getKey();
+  // Accepts exactly 64 printable ASCII bytes; anything else is refused with a log line.
+  static bool setKey(const std::string& key);
+
+  static std::string encryptDecrypt(const std::string& bytes);
+  // The zlib stream of the text at the level (0-9); empty on a bad level.
+  static std::string compressString(const std::string& text, int level);
+  // The inflated bytes; a damaged stream yields what came before the damage, with one log line
+  // naming sourceName.
+  static std::string decompressString(const std::string& bytes, const std::string& sourceName = {});
+  static std::string encryptString(const std::string& text);
+  static std::string decrypt(const std::string& bytes, const std::string& sourceName = {});
+  static std::string decryptToString(const std::string& bytes, const std::string& sourceName = {});
+};

@@ -1,0 +1,246 @@
+#include "data/KestroGameUtility.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/KestroCrypto.h"
+#include "data/KestroDictionaryMaker.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
+
+namespace {
+
+constexpr std::size_t kFormatBufferBytes = 1024;
+
+// Owns a POSIX file descriptor.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool close() {
+    if (fd_ < 0) return true;
+    const bool ok = ::close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+private:
+  int fd_;
+};
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string KestroGameUtility::stringWithFormat(const char* format, ...) {
+  char buffer[kFormatBufferBytes] = {};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+std::string KestroGameUtility::appendTextToString(const std::string& text, const std::string& tail) {
+  return stringWithFormat("%s%s", text.c_str(), tail.c_str());
+}
+
+void KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  if (to.find(from) == std::string::npos) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
+    return;
+  }
+  engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),
+                     from.c_str());
+  std::string out;
+  std::size_t start = 0;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    out.append(text, start, at - start);
+    out.append(to);
+    start = at + from.size();
+  }
+  out.append(text, start, std::string::npos);
+  text = std::move(out);
+}
+
+std::vector<std::string> KestroGameUtility::split(const std::string& text, const std::string& delimiter) {
+  std::vector<std::string> pieces;
+  if (delimiter.empty()) {
+    if (!text.empty()) pieces.push_back(text);
+    return pieces;
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto at = text.find(delimiter, start);
+    if (at == std::string::npos) at = text.size();
+    if (at > start) pieces.push_back(text.substr(start, at - start));
+    start = at + delimiter.size();
+  }
+  return pieces;
+}
+
+std::vector<std::string> KestroGameUtility::splitByWhiteSpace(const std::string& text) {
+  std::vector<std::string> pieces;
+  if (text.size() <= 2) return pieces;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) pieces.push_back(text.substr(start, i - start));
+  }
+  return pieces;
+}
+
+std::string KestroGameUtility::getCashFormattedStringForNumberString(NumberString value, bool withDollarSign) {
+  const long long number = value.longLongValue();
+  // Negative amounts never reach here in play; show them with a leading minus rather than
+  // letting negative remainders print as "-1,-2".
+  const bool negative = number < 0;
+  unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(number) : number;
+  int digits[16];
+  for (int k = 0; k < 16; ++k) {
+    digits[k] = static_cast<int>(magnitude % 10);
+    magnitude /= 10;
+  }
+  int top = 15;
+  while (top > 0 && digits[top] == 0) --top;
+  std::string out = negative ? "-" : "";
+  if (withDollarSign) out += "$";
+  out += std::to_string(digits[top]);
+  for (int n = top - 1; n >= 0; --n) {
+    if (n % 3 == 2) out += ",";
+    out += std::to_string(digits[n]);
+  }
+  return out;
+}
+
+std::string KestroGameUtility::getWritablePath() {
+  std::string path = engine::FileUtils::getInstance().getWritablePath() + kDataFolderName;
+  makeDirectoryIfItDoesNotExist(path);
+  return path;
+}
+
+void KestroGameUtility::makeDirectoryIfItDoesNotExist(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 || errno != ENOENT) return;
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    engine::logError("KestroGameUtility: cannot create the folder %s: %s", path.c_str(), std::strerror(errno));
+}
+
+bool KestroGameUtility::isSafeFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string KestroGameUtility::readDataFromFile(const std::string& name, bool resourceOnly) {
+  if (!isSafeFileName(name)) {
+    engine::logError("KestroGameUtility: refused to read \"%s\": not a plain file name", name.c_str());
+    return {};
+  }
+  std::string bytes;
+  if (!resourceOnly && engine::FileUtils::readWholeFile(getWritablePath() + name, bytes)) return bytes;
+  const auto data = engine::FileUtils::getInstance().getDataFromFile(name);
+  return std::string(data.begin(), data.end());
+}
+
+std::string KestroGameUtility::getStringFromFile(const std::string& name, bool resourceOnly) {
+  return readDataFromFile(name, resourceOnly);
+}
+
+bool KestroGameUtility::writeDataToFile(const std::string& bytes, const std::string& name) {
+  if (!isSafeFileName(name)) {
+    engine::logError("KestroGameUtility: refused to write \"%s\": not a plain file name", name.c_str());
+    return false;
+  }
+  return writeDataToPath(bytes, getWritablePath() + name);
+}
+
+bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path) {
+  const std::string temporary = path + ".partial";
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (file.get() < 0) {
+    engine::logError("KestroGameUtility: cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  const int writeError = errno;
+  if (!file.close() || !written) {
+    engine::logError("KestroGameUtility: writing %s failed: %s; the previous file is kept", path.c_str(),
+                     std::strerror(written ? errno : writeError));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    engine::logError("KestroGameUtility: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return true;
+}
+
+bool KestroGameUtility::writeStringToFile(const std::string& text, const std::string& name) {
+  if (text.empty()) return false;
+  return writeDataToFile(text, name);
+}
+
+bool KestroGameUtility::writeDictionaryToEncryptedFile(const engine::Dictionary* dictionary, const std::string& name) {
+  const std::string stored = KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(dictionary));
+  if (stored.empty()) {
+    engine::logError("KestroGameUtility: nothing to write to %s", name.c_str());
+    return false;
+  }
+  return writeDataToFile(stored, name);
+}
+
+engine::Dictionary* KestroGameUtility::createDictionaryFromEncryptedFile(const std::string& name, bool resourceOnly) {
+  KestroDictionaryMaker maker;
+  return maker.dictionaryWithContentsOfEncryptedFile(name, resourceOnly);
+}
+
+engine::Dictionary* KestroGameUtility::createDictionaryFromFile(const std::string& name) {
+  if (!isSafeFileName(name)) {
+    engine::logError("KestroGameUtility: refused to read \"%s\": not a plain file name", name.c_str());
+    return nullptr;
+  }
+  const std::string writable = getWritablePath() + name;
+  struct stat info {};
+  if (::stat(writable.c_str(), &info) == 0) {
+    KestroDictionaryMaker maker;
+    if (auto* dictionary = maker.dictionaryWithContentsOfFile(writable)) return dictionary;
+  }
+  if (!engine::FileUtils::getInstance().isFileExist(name)) return nullptr;
+  return engine::PlistReader::dictionaryWithContentsOfFile(name);
+}

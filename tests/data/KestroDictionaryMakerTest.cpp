@@ -1,0 +1,257 @@
+#include "data/KestroDictionaryMaker.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DataFixture.h"
+#include "data/KestroSAXParser.h"
+#include "engine/base/Array.h"
+#include "engine/base/Boxed.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+
+namespace {
+
+using engine::Array;
+using engine::Dictionary;
+using engine::String;
+using kestro::test::DataFixture;
+
+const char* kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
+
+// An object the writer has no element for.
+class Opaque final : public engine::Ref {};
+
+std::string plist(const std::string& body) { return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>"; }
+
+std::string text(const Dictionary* dictionary, const std::string& key) {
+  const String* value = dictionary ? dictionary->valueForKey(key) : nullptr;
+  return value ? value->getString() : "<absent>";
+}
+
+class KestroDictionaryMakerTest : public DataFixture {
+protected:
+  Dictionary* read(const std::string& xml) { return KestroDictionaryMaker().dictionaryWithContentsOfData(xml, "test"); }
+};
+
+TEST_F(KestroDictionaryMakerTest, EveryScalarReadsBackAsText) {
+  Dictionary* root = read(plist(
+      "<dict><key>i</key><integer>42</integer><key>r</key><real>0.5</real><key>s</key><string> a &amp; b </string>"
+      "<key>t</key><true/><key>f</key><false/><key>e</key><string></string><key>e2</key><string/>"
+      "<key>dup</key><string>first</string><key>dup</key><string>later</string></dict>"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(text(root, "i"), "42");
+  EXPECT_EQ(text(root, "r"), "0.5");
+  EXPECT_EQ(text(root, "s"), " a & b ");
+  EXPECT_EQ(text(root, "t"), "1");
+  EXPECT_EQ(text(root, "f"), "0");
+  EXPECT_EQ(text(root, "e"), "");
+  EXPECT_EQ(text(root, "e2"), "");
+  EXPECT_EQ(text(root, "dup"), "later");
+  EXPECT_EQ(root->count(), 8u);
+}
+
+TEST_F(KestroDictionaryMakerTest, NestedContainersKeepEveryItemInItsPlace) {
+  Dictionary* root = read(plist(
+      "<dict><key>list</key><array>"
+      "<dict><key>name</key><string>a</string><key>v</key><array><string>1</string><string>2</string></array></dict>"
+      "<dict><key>name</key><string>b</string><key>v</key><array><integer>3</integer></array></dict>"
+      "<string>tail</string></array>"
+      "<key>inner</key><dict><key>deep</key><dict><key>x</key><string>1</string></dict><key>y</key><string>2</string>"
+      "</dict><key>after</key><string>outer</string></dict>"));
+  ASSERT_NE(root, nullptr);
+  auto* list = root->objectForKeyAs<Array>("list");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 3u);
+  auto* a = list->objectAtIndexAs<Dictionary>(0);
+  auto* b = list->objectAtIndexAs<Dictionary>(1);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(text(a, "name"), "a");
+  ASSERT_EQ(a->objectForKeyAs<Array>("v")->count(), 2u);
+  EXPECT_EQ(a->objectForKeyAs<Array>("v")->objectAtIndexAs<String>(1)->getString(), "2");
+  EXPECT_EQ(b->objectForKeyAs<Array>("v")->objectAtIndexAs<String>(0)->getString(), "3");
+  EXPECT_EQ(list->objectAtIndexAs<String>(2)->getString(), "tail");
+  auto* inner = root->objectForKeyAs<Dictionary>("inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(text(inner->objectForKeyAs<Dictionary>("deep"), "x"), "1");
+  EXPECT_EQ(text(inner, "y"), "2") << "values after a closed dictionary go to the one around it";
+  EXPECT_EQ(text(root, "after"), "outer");
+  EXPECT_EQ(root->count(), 3u);
+}
+
+TEST_F(KestroDictionaryMakerTest, EmptyKeyDoesNotReuseThePreviousKey) {
+  Dictionary* root = read(plist("<dict><key>a</key><string>1</string><key></key><string>2</string></dict>"));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(text(root, "a"), "1");
+  EXPECT_EQ(text(root, ""), "2");
+}
+
+TEST_F(KestroDictionaryMakerTest, BothDoctypeFormsAreSkipped) {
+  const std::string body = "<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>";
+  const std::string forms[] = {
+      std::string(kHeader) + body,
+      // The older writer closed the DOCTYPE as an empty element.
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n" + body,
+      body,
+  };
+  for (const auto& xml : forms) EXPECT_EQ(text(read(xml), "k"), "v") << xml;
+}
+
+TEST_F(KestroDictionaryMakerTest, UnreadableInputGivesNothingWithALogLine) {
+  std::string deep = "<dict>";
+  for (int i = 0; i < 150; ++i) deep += "<key>d</key><dict>";
+  const std::string cases[] = {
+      "",
+      "not xml at all",
+      plist("<dict><key>a</key><string>1</string>"),  // truncated
+      plist(deep),
+  };
+  for (const auto& xml : cases) {
+    logged.clear();
+    EXPECT_EQ(read(xml), nullptr) << xml.substr(0, 60);
+    if (!xml.empty()) {
+      EXPECT_TRUE(loggedContaining("test")) << xml.substr(0, 60);
+    }
+  }
+  EXPECT_EQ(KestroDictionaryMaker().dictionaryWithContentsOfFile(writable.str() + "missing.plist"), nullptr);
+  EXPECT_EQ(read(plist("<array><string>x</string></array>")), nullptr) << "no dictionary in it";
+}
+
+TEST_F(KestroDictionaryMakerTest, ArrayRoot) {
+  const auto path = resources.write("list.plist", plist("<array><string>a</string><dict/><array/></array>"));
+  Array* root = KestroDictionaryMaker().arrayWithContentsOfFile(path.string());
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->count(), 3u);
+  EXPECT_EQ(root->objectAtIndexAs<String>(0)->getString(), "a");
+  EXPECT_NE(root->objectAtIndexAs<Dictionary>(1), nullptr);
+  EXPECT_NE(root->objectAtIndexAs<Array>(2), nullptr);
+}
+
+TEST_F(KestroDictionaryMakerTest, PrintedFormIsIndentedPropertyListText) {
+  auto* root = Dictionary::create();
+  root->setObject(String::create("a<b"), "s");
+  auto* list = Array::create();
+  list->addObject(engine::Integer::create(7));
+  list->addObject(engine::Bool::create(true));
+  list->addObject(Dictionary::create());
+  root->setObject(list, "l");
+  root->setObject(engine::Double::create(0.25), "d");
+  auto* opaque = new Opaque;
+  opaque->autorelease();
+  root->setObject(opaque, "opaque");
+  EXPECT_EQ(KestroDictionaryMaker::createPlistString(root),
+            std::string(kHeader) +
+                "<plist version=\"1.0\">\n"
+                "    <dict>\n"
+                "        <key>s</key>\n"
+                "        <string>a&lt;b</string>\n"
+                "        <key>l</key>\n"
+                "        <array>\n"
+                "            <integer>7</integer>\n"
+                "            <true/>\n"
+                "            <dict/>\n"
+                "        </array>\n"
+                "        <key>d</key>\n"
+                "        <real>0.25</real>\n"
+                "        <key>opaque</key>\n"
+                "    </dict>\n"
+                "</plist>\n");
+}
+
+TEST_F(KestroDictionaryMakerTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
+  auto* root = Dictionary::create();
+  auto* player = Dictionary::create();
+  root->setObject(player, "Anonymous");
+  auto* prefs = Dictionary::create();
+  prefs->setObject(String::create("0.5"), "gameSoundVolume");
+  player->setObject(prefs, "pref");
+  player->setObject(Dictionary::create(), "hash");
+  auto* list = Array::create();
+  list->addObject(String::create("  spaced  "));
+  list->addObject(String::create("x\ny & \"z\""));
+  list->addObject(String::create(""));
+  root->setObject(list, "list");
+  root->setObject(String::create("1"), "status_0_0");
+
+  const auto path = writable.write("round.plist", KestroDictionaryMaker::createPlistString(root));
+  Dictionary* back = KestroDictionaryMaker().dictionaryWithContentsOfFile(path.string());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->allKeys(), root->allKeys());
+  auto* backPlayer = back->objectForKeyAs<Dictionary>("Anonymous");
+  ASSERT_NE(backPlayer, nullptr);
+  EXPECT_EQ(text(backPlayer->objectForKeyAs<Dictionary>("pref"), "gameSoundVolume"), "0.5");
+  ASSERT_NE(backPlayer->objectForKeyAs<Dictionary>("hash"), nullptr);
+  EXPECT_EQ(backPlayer->objectForKeyAs<Dictionary>("hash")->count(), 0u);
+  auto* backList = back->objectForKeyAs<Array>("list");
+  ASSERT_EQ(backList->count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(backList->objectAtIndexAs<String>(i)->getString(), list->objectAtIndexAs<String>(i)->getString());
+  EXPECT_EQ(text(back, "status_0_0"), "1");
+}
+
+TEST_F(KestroDictionaryMakerTest, CyclesAreCutWithALogLine) {
+  auto* root = Dictionary::create();
+  root->setObject(String::create("v"), "k");
+  auto* loop = Dictionary::create();
+  root->setObject(loop, "loop");
+  loop->setObject(loop, "again");
+  const std::string xml = KestroDictionaryMaker::createPlistString(root);
+  loop->removeObjectForKey("again");
+  EXPECT_FALSE(logged.empty());
+  EXPECT_EQ(text(read(xml), "k"), "v");
+}
+
+TEST_F(KestroDictionaryMakerTest, PythonPlistlibReadsOurFilesAndWeReadItsFiles) {
+  if (!kestro::test::pythonAvailable()) GTEST_SKIP() << "no Python 3";
+  auto* root = Dictionary::create();
+  root->setObject(String::create("a & <b>"), "text");
+  auto* list = Array::create();
+  list->addObject(String::create(""));
+  list->addObject(engine::Integer::create(-3));
+  list->addObject(engine::Bool::create(false));
+  root->setObject(list, "list");
+  root->setObject(Dictionary::create(), "hash");
+  writable.write("ours.plist", KestroDictionaryMaker::createPlistString(root));
+
+  const std::string script = R"(
+import plistlib, sys
+ours, theirs = sys.argv[1:3]
+with open(ours, "rb") as f:
+    data = plistlib.load(f)
+if data != {"text": "a & <b>", "list": ["", -3, False], "hash": {}}:
+    print(data)
+    sys.exit(1)
+tree = {
+    "count": 42, "real": 2.5, "yes": True, "no": False, "empty": "",
+    "entities": "<&>\"'", "nested": {"rows": [[1, 2], ["x", {"deep": "y"}]], "blank": {}},
+}
+with open(theirs, "wb") as f:
+    plistlib.dump(tree, f)
+)";
+  ASSERT_EQ(kestro::test::runPython(writable, script,
+                                    {(writable.path() / "ours.plist").string(), (writable.path() / "theirs.plist").string()}),
+            0);
+  Dictionary* theirs = KestroDictionaryMaker().dictionaryWithContentsOfFile((writable.path() / "theirs.plist").string());
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(text(theirs, "count"), "42");
+  EXPECT_EQ(text(theirs, "real"), "2.5");
+  EXPECT_EQ(text(theirs, "yes"), "1");
+  EXPECT_EQ(text(theirs, "no"), "0");
+  EXPECT_EQ(text(theirs, "empty"), "");
+  EXPECT_EQ(text(theirs, "entities"), "<&>\"'");
+  auto* nested = theirs->objectForKeyAs<Dictionary>("nested");
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->objectForKeyAs<Dictionary>("blank")->count(), 0u);
+  auto* rows = nested->objectForKeyAs<Array>("rows");
+  ASSERT_EQ(rows->count(), 2u);
+  EXPECT_EQ(rows->objectAtIndexAs<Array>(0)->objectAtIndexAs<String>(1)->getString(), "2");
+  auto* second = rows->objectAtIndexAs<Array>(1);
+  EXPECT_EQ(second->objectAtIndexAs<String>(0)->getString(), "x");
+  EXPECT_EQ(text(second->objectAtIndexAs<Dictionary>(1), "deep"), "y");
+}
+
+}  // namespace
