@@ -43,6 +43,8 @@ struct QuadVertex {
   float u = 0.0f, v = 0.0f;
 };
 
+static_assert(sizeof(QuadVertex) == 20, "uploaded as tightly packed 20-byte vertices");
+
 // Drawn as the two triangles (bl, br, tl) and (tl, br, tr).
 struct Quad {
   QuadVertex bl, br, tl, tr;

@@ -22,6 +22,8 @@ class VertexBuffer;
 //    consecutive quad commands with the same texture, blend and program become one
 //    drawQuads() call; a custom command runs its callback with this renderer and its transform.
 //    Inside a callback, drawVertices() is the way to draw.
+//  - Positions are world-space points, origin at the window's lower left; the backend maps
+//    Director::getWinSize() onto its viewport (points x content scale factor = pixels).
 //  - Backends implement the protected hooks; they never see nodes. Steady-state frames do not
 //    allocate: the queue's vectors are kept and reused.
 class Renderer {

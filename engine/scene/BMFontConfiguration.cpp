@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+constexpr float kMaxCodepoint = 0x10FFFF;
+
 std::unordered_map<std::string, RefPtr<BMFontConfiguration>>& fontCache() {
   static std::unordered_map<std::string, RefPtr<BMFontConfiguration>> cache;
   return cache;
@@ -108,7 +110,7 @@ bool BMFontConfiguration::parse(const std::string& text) {
     } else if (line.tag == "page") {
       float id = 0;
       const std::string* file = line.find("file");
-      if (!line.number("id", id) || !file || file->empty() || id < 0 || id > 255) {
+      if (!line.number("id", id) || !file || file->empty() || !(id >= 0 && id <= 255)) {
         logError("BMFont: %s:%d: unusable page line", file_.c_str(), lineNumber);
         return false;
       }
@@ -119,11 +121,14 @@ bool BMFontConfiguration::parse(const std::string& text) {
       float id, x, y, w, h, xo, yo, adv, page = 0;
       if (!line.number("id", id) || !line.number("x", x) || !line.number("y", y) || !line.number("width", w) ||
           !line.number("height", h) || !line.number("xoffset", xo) || !line.number("yoffset", yo) ||
-          !line.number("xadvance", adv) || id < 0 || w < 0 || h < 0) {
+          !line.number("xadvance", adv) || !(id >= 0 && id <= kMaxCodepoint) || !(w >= 0) || !(h >= 0)) {
         logWarning("BMFont: %s:%d: unusable char line skipped", file_.c_str(), lineNumber);
         continue;
       }
-      line.number("page", page);
+      if (line.number("page", page) && !(page >= 0 && page <= 255)) {
+        logWarning("BMFont: %s:%d: char line with page %g skipped", file_.c_str(), lineNumber, page);
+        continue;
+      }
       Glyph glyph;
       glyph.rect = Rect(x, y, w, h);
       glyph.xOffset = xo;
@@ -134,7 +139,7 @@ bool BMFontConfiguration::parse(const std::string& text) {
     } else if (line.tag == "kerning") {
       float first, second, amount;
       if (!line.number("first", first) || !line.number("second", second) || !line.number("amount", amount) ||
-          first < 0 || second < 0) {
+          !(first >= 0 && first <= kMaxCodepoint) || !(second >= 0 && second <= kMaxCodepoint)) {
         logWarning("BMFont: %s:%d: unusable kerning line skipped", file_.c_str(), lineNumber);
         continue;
       }

@@ -14,8 +14,9 @@
 namespace engine {
 namespace {
 
-// Pictures beyond this are refused rather than allocated: no texture of ours is this large.
-constexpr std::uint32_t kMaxDimension = 16384;
+// Larger pictures are refused before anything is allocated: a header alone must not be able to
+// ask for gigabytes, and GLES2 devices do not take textures beyond this anyway.
+constexpr std::uint32_t kMaxDimension = 8192;
 
 struct PngImage {
   png_image image{};
@@ -149,7 +150,7 @@ bool Image::initWithData(const std::uint8_t* data, std::size_t size, const std::
 
 bool Image::initWithRGBA(std::vector<std::uint8_t> pixels, int width, int height) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * 4) {
-    logError("Image: %dx%d RGBA needs %d bytes, got %zu", width, height, width * height * 4, pixels.size());
+    logError("Image: %dx%d RGBA does not match %zu bytes", width, height, pixels.size());
     return false;
   }
   pixels_ = std::move(pixels);

@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 
+constexpr int kMaxParticles = 100000;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 
 float number(const Dictionary* d, const char* key, float fallback = 0) {
@@ -22,6 +23,15 @@ float number(const Dictionary* d, const char* key, float fallback = 0) {
 Color4F color(const Dictionary* d, const std::string& prefix, Color4F fallback) {
   return {number(d, (prefix + "Red").c_str(), fallback.r), number(d, (prefix + "Green").c_str(), fallback.g),
           number(d, (prefix + "Blue").c_str(), fallback.b), number(d, (prefix + "Alpha").c_str(), fallback.a)};
+}
+
+// GL's blend factors: zero, one, and 0x0300 (source colour) to 0x0308 (source alpha saturate).
+std::uint32_t blendFactor(const Dictionary* d, const char* key, std::uint32_t fallback, const std::string& source) {
+  const double value = PlistReader::numberFor(d, key, fallback);
+  if (value == 0 || value == 1 || (value >= 0x0300 && value <= 0x0308 && value == std::floor(value)))
+    return static_cast<std::uint32_t>(value);
+  logWarning("ParticleSystem: %s: \"%s\" %g is not a blend factor; using the default", source.c_str(), key, value);
+  return fallback;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -36,17 +46,20 @@ std::uint8_t toByte(float channel) { return static_cast<std::uint8_t>(std::clamp
 bool ParticleSystem::parseDefinition(const Dictionary* d, const std::string& source, Definition& out) {
   if (!d) return false;
   Definition def;
-  def.maxParticles = static_cast<int>(number(d, "maxParticles"));
-  if (def.maxParticles <= 0 || def.maxParticles > 100000) {
-    logError("ParticleSystem: %s: \"maxParticles\" must be 1 to 100000, is %d", source.c_str(), def.maxParticles);
+  // Checked as doubles: a wild value must not reach an integer conversion.
+  const double maxParticles = PlistReader::numberFor(d, "maxParticles");
+  if (!(maxParticles >= 1 && maxParticles <= kMaxParticles)) {
+    logError("ParticleSystem: %s: \"maxParticles\" must be 1 to %d, is %g", source.c_str(), kMaxParticles,
+             maxParticles);
     return false;
   }
-  const int mode = static_cast<int>(number(d, "emitterType"));
+  def.maxParticles = static_cast<int>(maxParticles);
+  const double mode = PlistReader::numberFor(d, "emitterType");
   if (mode != 0 && mode != 1) {
-    logError("ParticleSystem: %s: unknown \"emitterType\" %d", source.c_str(), mode);
+    logError("ParticleSystem: %s: unknown \"emitterType\" %g", source.c_str(), mode);
     return false;
   }
-  def.mode = static_cast<Mode>(mode);
+  def.mode = mode == 0 ? Mode::Gravity : Mode::Radius;
   def.duration = number(d, "duration", kDurationInfinity);
   def.life = number(d, "particleLifespan");
   def.lifeVar = number(d, "particleLifespanVariance");
@@ -85,8 +98,8 @@ bool ParticleSystem::parseDefinition(const Dictionary* d, const std::string& sou
   def.endRadiusVar = number(d, "minRadiusVariance");
   def.rotatePerSecond = number(d, "rotatePerSecond");
   def.rotatePerSecondVar = number(d, "rotatePerSecondVariance");
-  def.blend.src = static_cast<std::uint32_t>(number(d, "blendFuncSource", static_cast<float>(def.blend.src)));
-  def.blend.dst = static_cast<std::uint32_t>(number(d, "blendFuncDestination", static_cast<float>(def.blend.dst)));
+  def.blend.src = blendFactor(d, "blendFuncSource", def.blend.src, source);
+  def.blend.dst = blendFactor(d, "blendFuncDestination", def.blend.dst, source);
   def.textureFile = PlistReader::stringFor(d, "textureFileName");
   out = std::move(def);
   return true;

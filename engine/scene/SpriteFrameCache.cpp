@@ -149,13 +149,14 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* dict, Tex
     logError("SpriteFrameCache: %s has no \"frames\" dictionary", sourceName.c_str());
     return false;
   }
-  int format = 0;
+  double formatNumber = 0;
   if (const auto* metadata = dict->objectForKeyAs<Dictionary>("metadata"))
-    format = static_cast<int>(PlistReader::numberFor(metadata, "format", 0));
-  if (format < 0 || format > 3) {
-    logError("SpriteFrameCache: %s has unsupported format %d", sourceName.c_str(), format);
+    formatNumber = PlistReader::numberFor(metadata, "format", 0);
+  if (formatNumber != 0 && formatNumber != 1 && formatNumber != 2 && formatNumber != 3) {
+    logError("SpriteFrameCache: %s has unsupported format %g", sourceName.c_str(), formatNumber);
     return false;
   }
+  const int format = static_cast<int>(formatNumber);
 
   // Files give pixels; frames are in points.
   const float scale = texture->getContentScale();

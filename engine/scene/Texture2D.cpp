@@ -16,7 +16,7 @@ Texture2D* Texture2D::createWithRGBA(std::vector<std::uint8_t> pixels, int width
 
 bool Texture2D::init(std::vector<std::uint8_t> pixels, int width, int height, float contentScale) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height * 4) {
-    logError("Texture2D: %dx%d RGBA needs %d bytes, got %zu", width, height, width * height * 4, pixels.size());
+    logError("Texture2D: %dx%d RGBA does not match %zu bytes", width, height, pixels.size());
     return false;
   }
   if (!(contentScale > 0.0f)) {

@@ -35,7 +35,7 @@ public:
   const std::string& getPath() const { return path_; }
   void setPath(std::string path) { path_ = std::move(path); }
 
-  // Backends may drop the CPU copy after uploading; tests and software paths keep it.
+  // The backend's uploaded copy; it re-uploads when getVersion() moves on.
   void setBackendData(std::unique_ptr<BackendData> data) const { backendData_ = std::move(data); }
   BackendData* getBackendData() const { return backendData_.get(); }
   // Bumped when the pixels change, so the backend uploads again.

@@ -10,6 +10,12 @@
 namespace engine {
 namespace {
 
+// Drains what the tests autoreleased.
+class RendererTest : public ::testing::Test {
+protected:
+  void TearDown() override { AutoreleasePool::getInstance().clear(); }
+};
+
 RefPtr<Texture2D> makeTexture() {
   return RefPtr<Texture2D>(Texture2D::createWithRGBA(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4));
 }
@@ -20,7 +26,7 @@ Quad quadAt(float x) {
   return q;
 }
 
-TEST(NullRenderer, MergesConsecutiveQuadCommandsWithSameTextureAndBlend) {
+TEST_F(RendererTest, MergesConsecutiveQuadCommandsWithSameTextureAndBlend) {
   auto a = makeTexture(), b = makeTexture();
   NullRenderer renderer;
   renderer.beginFrame();
@@ -40,7 +46,7 @@ TEST(NullRenderer, MergesConsecutiveQuadCommandsWithSameTextureAndBlend) {
   EXPECT_EQ(renderer.getLastFrameDrawCalls()[0].count, 2u);
 }
 
-TEST(NullRenderer, OrdersByGlobalZThenSubmissionAndKeepsQuadsContiguous) {
+TEST_F(RendererTest, OrdersByGlobalZThenSubmissionAndKeepsQuadsContiguous) {
   auto a = makeTexture(), b = makeTexture();
   NullRenderer renderer;
   renderer.beginFrame();
@@ -60,7 +66,7 @@ TEST(NullRenderer, OrdersByGlobalZThenSubmissionAndKeepsQuadsContiguous) {
   EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 2u);
 }
 
-TEST(NullRenderer, CustomCommandRunsWithItsTransformAndBreaksBatches) {
+TEST_F(RendererTest, CustomCommandRunsWithItsTransformAndBreaksBatches) {
   auto a = makeTexture();
   NullRenderer renderer;
   VertexBuffer buffer;

@@ -21,7 +21,8 @@ protected:
               "char id=65 x=0 y=0 width=4 height=6 xoffset=1 yoffset=2 xadvance=5 page=0 chnl=15\r\n"
               "char id=86 x=4 y=0 width=4 height=6 xoffset=0 yoffset=2 xadvance=5 page=0 chnl=15\r\n"
               "kernings count=1\r\n"
-              "kerning first=65 second=86 amount=-1\r\n");
+              "kerning first=65 second=86 amount=-1\r\n"
+              "char id=1e20 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=5\r\n");
   }
   static Rect box(const Quad& q) {
     return {q.bl.position, Size(q.tr.position.x - q.bl.position.x, q.tr.position.y - q.bl.position.y)};
@@ -64,6 +65,7 @@ TEST_F(LabelTest, UnknownCharactersAreSkippedAndReportedOnce) {
   Label* label = Label::createWithBMFont("fonts/font.fnt", "AzzA");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getGlyphQuads().size(), 2u);
+  EXPECT_TRUE(loggedContaining("font.fnt:9: unusable char line"));
   EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [](const std::string& l) { return l.find("122") != std::string::npos; }),
             1);
   label->setString("");

@@ -31,6 +31,7 @@ TEST_F(ParticleSystemTest, CountRisesToTheCapThenDrainsAfterTheDuration) {
   ASSERT_NE(system, nullptr);
   EXPECT_FLOAT_EQ(system->getDefinition().emissionRate, 5.0f);
   EXPECT_NE(system->getTexture(), nullptr);
+  RefPtr<ParticleSystem> keep(system);  // outlives its removal
   system->setAutoRemoveOnFinish(true);
   scene->addChild(system);
 
@@ -82,7 +83,8 @@ TEST_F(ParticleSystemTest, UnusableDefinitions) {
   writeDefinition("none.plist", key("particleLifespan", 1));
   writeDefinition("dead.plist", key("maxParticles", 5));
   writeDefinition("mode.plist", key("maxParticles", 5) + key("particleLifespan", 1) + key("emitterType", 7));
-  for (const char* name : {"none.plist", "dead.plist", "mode.plist", "missing.plist"}) {
+  writeDefinition("huge.plist", key("maxParticles", 1e12) + key("particleLifespan", 1));
+  for (const char* name : {"none.plist", "dead.plist", "mode.plist", "huge.plist", "missing.plist"}) {
     SCOPED_TRACE(name);
     logged.clear();
     EXPECT_EQ(ParticleSystem::create(name), nullptr);

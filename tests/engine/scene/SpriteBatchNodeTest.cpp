@@ -68,6 +68,13 @@ TEST_F(SpriteBatchNodeTest, RefusesChildrenOfAnotherTextureOrKind) {
   EXPECT_EQ(batch->getChildrenCount(), 1u);
   EXPECT_EQ(inside->getChildrenCount(), 0u);
   EXPECT_EQ(foreign->getParent(), nullptr);
+
+  // A batched sprite switched to another texture is logged and left out of the batch.
+  logged.clear();
+  inside->setTexture(foreign->getTexture());
+  EXPECT_TRUE(loggedContaining("will not be drawn"));
+  drawFrame();
+  EXPECT_EQ(renderer.getLastFrameStats().quads, 0u);
 }
 
 TEST_F(SpriteBatchNodeTest, BatchedAndLooseSpritesCountTheirDrawCalls) {
