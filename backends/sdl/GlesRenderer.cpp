@@ -289,7 +289,8 @@ void GlesRenderer::drawVertices(const VertexBuffer& buffer, std::size_t count, P
   count = std::min(count, buffer.size());
   if (!ready_ || count == 0) return;
   if (program != ShaderProgram::PositionColor) {
-    logWarning("GL: vertex buffers hold position and colour only; drawing them with that program");
+    if (!warnedVertexProgram_) logWarning("GL: vertex buffers hold position and colour only; drawing them with that program");
+    warnedVertexProgram_ = true;
     program = ShaderProgram::PositionColor;
   }
   auto* data = dynamic_cast<VertexData*>(buffer.getBackendData());

@@ -76,6 +76,7 @@ private:
   Size points_{1, 1};
   int pixelsWide_ = 1, pixelsHigh_ = 1;
   std::size_t drawCalls_ = 0, lastDrawCalls_ = 0;
+  bool warnedVertexProgram_ = false;
 };
 
 }  // namespace engine::sdl

@@ -168,6 +168,19 @@ TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
   key(SDL_KEYUP, SDLK_UP);
   EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0", "tilt 1", "began 100 350,30", "tilt 0", "ended 100 350,30"));
 
+  // The left stick tilts too, past a small dead zone.
+  log_.clear();
+  const auto stick = [this](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    push(e);
+  };
+  stick(-32768);
+  stick(3000);
+  EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0"));
+
   // A key held across the switch to touch mode is released cleanly.
   log_.clear();
   key(SDL_KEYDOWN, SDLK_a);
