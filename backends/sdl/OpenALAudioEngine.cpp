@@ -46,7 +46,7 @@ std::unique_ptr<OpenALAudioEngine> OpenALAudioEngine::openDefaultDevice(int voic
     logWarning("audio: no sound device could be opened");
     return nullptr;
   }
-  std::unique_ptr<OpenALAudioEngine> engine(new OpenALAudioEngine(device, false));
+  std::unique_ptr<OpenALAudioEngine> engine(new OpenALAudioEngine(device));
   if (!engine->createContext(nullptr, voices)) return nullptr;
   return engine;
 }
@@ -63,14 +63,15 @@ std::unique_ptr<OpenALAudioEngine> OpenALAudioEngine::openLoopback(int sampleRat
     logWarning("audio: the loopback device could not be opened");
     return nullptr;
   }
-  std::unique_ptr<OpenALAudioEngine> engine(new OpenALAudioEngine(device, true));
+  std::unique_ptr<OpenALAudioEngine> engine(new OpenALAudioEngine(device));
+  engine->render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                ALC_FREQUENCY, sampleRate, 0};
   if (!engine->createContext(attributes, voices)) return nullptr;
   return engine;
 }
 
-OpenALAudioEngine::OpenALAudioEngine(ALCdevice* device, bool loopback) : device_(device), loopback_(loopback) {}
+OpenALAudioEngine::OpenALAudioEngine(ALCdevice* device) : device_(device) {}
 
 OpenALAudioEngine::~OpenALAudioEngine() {
   if (context_) alcMakeContextCurrent(context_.get());
@@ -106,9 +107,7 @@ bool OpenALAudioEngine::createContext(const ALCint* attributes, int voices) {
 }
 
 void OpenALAudioEngine::renderSamples(std::int16_t* interleavedStereo, std::size_t frames) {
-  if (!loopback_) return;
-  static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  if (render) render(device_.get(), interleavedStereo, static_cast<ALCsizei>(frames));
+  if (render_) render_(device_.get(), interleavedStereo, static_cast<ALCsizei>(frames));
 }
 
 void OpenALAudioEngine::update() {

@@ -79,7 +79,7 @@ private:
     std::uint64_t startOrder = 0;
   };
 
-  OpenALAudioEngine(ALCdevice* device, bool loopback);
+  explicit OpenALAudioEngine(ALCdevice* device);
   bool createContext(const ALCint* attributes, int voices);
   ALuint bufferFor(const std::string& file);
   Voice* findVoice(EffectId id);
@@ -92,7 +92,8 @@ private:
   // Declared first so that they go last: sources and buffers need the context, the context the device.
   std::unique_ptr<ALCdevice, DeviceCloser> device_;
   std::unique_ptr<ALCcontext, ContextDestroyer> context_;
-  bool loopback_ = false;
+  // Set on loopback devices only.
+  void (*render_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
   std::unordered_map<std::string, AlBuffer> buffers_;
   std::set<std::string> unreadable_;
   std::vector<Voice> voices_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -84,9 +85,13 @@ TEST(OpenALWaveWriterTest, TonesComeOutWithTheirPitchGainAndStop) {
   EXPECT_NEAR(fast.audibleSeconds, 0.25, 0.01);
   EXPECT_NEAR(fast.frequency, 880, 15);
   EXPECT_NEAR(fast.rms / plain.rms, 0.5, 0.05);
-  // The loop ran past its 0.1 s several times, then stopped when told.
+  // The loop ran past its 0.1 s several times, then stopped when told: silence to the end.
   EXPECT_GT(looped.audibleSeconds, 0.3);
-  EXPECT_LT(looped.audibleSeconds, 0.6);
+  std::size_t lastLoud = 0;
+  for (std::size_t i = 0; i < right.size(); ++i) {
+    if (std::fabs(right[i]) > 0.01f) lastLoud = i;
+  }
+  EXPECT_GT(static_cast<double>(right.size() - lastLoud) / info.samplerate, 0.2);
 }
 
 }  // namespace
