@@ -1,0 +1,216 @@
+#pragma once
+
+#include <chipmunk/chipmunk.h>
+
+#include <string>
+
+#include "audio/KestroAudio.h"
+#include "data/GameConfigDataManager.h"
+#include "data/NumberString.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Random48.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/GameManagerDelegate.h"
+#include "game/GameMode.h"
+#include "game/VehicleTruckPhysicsDelegate.h"
+#include "physics/KestroPhysics.h"
+#include "player/KestroPlayerStats.h"
+#include "world/KestroGround.h"
+
+class KestroBackgroundParallax;
+class KestroUserInput;
+class VehicleStats;
+class VehicleTruckPhysics;
+
+// The root of the game: owns the world, the ground, the player's progress, the audio front and the
+// configuration; runs the current mode once per frame and steps the physics world.
+class KestroGameManager : public engine::Node, public GameManagerDelegate, public VehicleTruckPhysicsDelegate {
+public:
+  static KestroGameManager* getInstance();
+  static engine::Scene* scene();
+  static KestroGameManager* create();
+  bool init() override;
+  ~KestroGameManager() override;
+
+  // Life cycle.
+  void gameStarted();
+  void gameApplicationWillResignActive();
+  void gameApplicationDidBecomeActive();
+
+  engine::Node* getGameWorldLayer() const { return gameWorldLayer; }
+  engine::Node* getHudLayer() const { return hudLayer; }
+  engine::Dictionary* getGameConfigData() { return gameConfigDataManager.getGameConfigData(); }
+  KestroAudio* getKestroAudio() { return &kestroAudio; }
+  KestroPhysics* getKestroPhysics() { return &kestroPhysics; }
+  KestroGround* getKestroGround() { return &kestroGround; }
+  KestroUserInput* getKestroUserInput() const { return userInput; }
+  KestroPlayerStats* getKestroPlayerStats() { return &kestroPlayerStats; }
+  engine::Dictionary* getBatchSpriteSheets() const { return batchSpriteSheets.get(); }
+  VehicleStats* getVehicleStats() const { return vehicleStats.get(); }
+  KestroBackgroundParallax* getBackgroundParallax() const { return backgroundParallax.get(); }
+  bool getIsCashBonusLevel() const { return isCashBonusLevel; }
+  bool getIsFoundBankOnCashBonusLevel() const { return isFoundBankOnCashBonusLevel; }
+  void setIsVehicleCrashed(bool crashed) { isVehicleCrashed = crashed; }
+  bool getIsGamePaused() const { return isGamePaused; }
+  bool getIsPhysicsStepEnabled() const { return isPhysicsStepEnabled; }
+  engine::Vec2 getMinWorldCoords() const { return minWorldCoords; }
+  engine::Vec2 getMaxWorldCoords() const { return maxWorldCoords; }
+  engine::Size getWorldSize() const { return worldSize; }
+  void updateVehicleMasterSoundVolume(float volume);
+  // Uniform in [min, max], both included, from the game's 48-bit generator.
+  int getRandWithMinandMax(int min, int max);
+  engine::Random48& getRandom() { return random; }
+
+  // The per-frame update and its parts.
+  void update(float dt) override;
+  void updatePhysics(float dt);
+  // The physics step a frame of dt gets: dt itself within [0.001, 0.05], else 0.05.
+  static float clampedPhysicsStep(float dt);
+  void updateGarage(float dt, VehicleTruckPhysics* truck);
+  void updateMainMenu(float dt, VehicleTruckPhysics* truck);
+  void updateRace(float dt, VehicleTruckPhysics* truck);
+  void updateCamera(float dt);
+
+  // World and truck loading.
+  void loadNeededImages();
+  void enableHud2BatchNode(bool enable);
+  void addNewTruck(const std::string& key, int truckNumber, engine::Vec2 position);
+  void reloadCurrentTruck();
+
+  // GameManagerDelegate.
+  int getGameMode() override { return gameMode; }
+  void updateLeaderboardServerWithOfflineData() override;
+  void setGamePaused(bool paused) override;
+  void loadNextAvailableWorld() override;
+  void loadNewWorld(std::string name) override;
+  void loadNewTruck(int truckNumber) override;
+  void loadPlayerDataForAuthenticatedPlayer() override;
+  void showOptionsNode(bool show) override;
+  void showLeaderboards() override;
+  void showAchievements() override;
+  void showSelectLocationButtons(bool show) override;
+  void showSelectLevelButtons(bool show) override;
+  void showFindTheStarLevelTip(bool show) override;
+  void showUpgradeTruckButton(bool show) override;
+  void showVehicleSelectionStatsDisplay(bool show) override;
+  void showSelectLevelTitleSprite() override;
+  void showBankOnBottom() override;
+  void flickerBankDisplay() override;
+  void hideBankOnTop() override;
+  void hideBankOnBottom() override;
+  void setRaceTimerVisible(bool visible) override;
+  bool isRaceTimerRunning() override;
+  void addChildToSkyboxLayer(engine::Node* node, int z) override;
+  void updateVirtualCurrencyLabel() override;
+  std::string getCurrentPlayerAlias() override;
+  void removeThePadSprites() override;
+  bool getIsOptionsNodeActive() override;
+  engine::Array* getVehicleDetails() override;
+  void checkIfNewPlayerIsPlayingGame() override;
+  void setGlobalPreferenceNumber(NumberString value, const std::string& key) override;
+  NumberString getGlobalPreferenceNumber(const std::string& key) override;
+  NumberString getPlayerPreferenceNumberForKey(const std::string& key) override;
+  void updatePlayerPreferenceNumber(NumberString value, std::string key) override;
+  std::string getTrackName(int terrain, int level) override;
+  bool isTerrainUnlocked(int terrain) override;
+  int getTerrainNumber() override { return terrainNumber; }
+  int getLevelNumber() override { return levelNumber; }
+  int getSelectedTruckNumber() override { return selectedTruckNumber; }
+  std::string getCurrentWorldName() override { return currentWorldName; }
+  void setTerrainNumber(int terrain) override { terrainNumber = terrain; }
+  void setLevelNumber(int level) override { levelNumber = level; }
+  void setSelectedTruckNumber(int truck) override { selectedTruckNumber = truck; }
+  void setSelectedTruckToPreferredTruckIfPlayerCanAffordIt() override;
+  int getHighestLevelNumberForLocationNumber(int location) override;
+  int getGlobalHighestLevelNumberForLocationNumber(int location) override;
+  int getLevelCountForTerrainNumber(int terrain) override;
+  bool canPlayerAffordTruckNumber(int truck) override;
+  bool getIsRaceComplete() override { return isRaceComplete; }
+  void updateSpeedPercentDisplay(float percent) override;
+  void updatePowerPercentDisplay(float percent) override;
+  void updateHealthPercentDisplay(float percent) override;
+  int getStarCountForWorldNamed(const std::string& world) override;
+  bool getIsVehicleCrashed() override { return isVehicleCrashed; }
+  VehicleTruckPhysics* getPlayersCharacter() override;
+  void setFoundTreasure() override;
+  cpSpace* getKestroPhysicsSpace() override { return kestroPhysics.getKestroPhysicsSpace(); }
+  void resetRaceTimer() override;
+  void setRaceTimerCountDownDuration(float seconds) override;
+  void setRaceTimerDirection(int direction) override;
+  void resetRaceTimerCountDown() override;
+  void setCameraFinishDestination(engine::Vec2 point) override { cameraFinishDestination = point; }
+  engine::Vec2 getCameraFinishDestination() const { return cameraFinishDestination; }
+  void setLevelCashBonusAmount(long long amount) override;
+  void addBankBonusLocation(engine::Vec2 point) override;
+  bool isTreasureFoundForCurrentLevel() override;
+  unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+  unsigned playEffect(const std::string& file, float pitch, float pan, float gain) override;
+  unsigned playEffect(const std::string& file) override;
+  void setEffectPitch(unsigned id, float pitch) override;
+  void setEffectVolume(unsigned id, float volume) override;
+  void setEffectsVolume(float volume) override;
+  void stopSoundEffect(unsigned id) override;
+  void setSoundEffectPriority(unsigned id, int priority) override;
+  float getGameWorldScale() override;
+
+private:
+  KestroGameManager();
+  void resetCameraState();
+  void leaveMode(int mode);
+  void enterMode(int mode);
+  // Mode hooks.
+  void firstLaunchOccured();
+  void exitingMenuMode();
+  void enteredMenuMode();
+  void exitingGarageMode();
+  void enteredGarageMode();
+  void exitingSelectLocationMode();
+  void enteredSelectLocationMode();
+  void exitingRaceMode();
+  void enteredRaceMode();
+
+  // By value, in this order.
+  GameConfigDataManager gameConfigDataManager;
+  KestroAudio kestroAudio;
+  KestroPhysics kestroPhysics;
+  KestroGround kestroGround;
+  KestroPlayerStats kestroPlayerStats;
+
+  engine::Node* skyboxLayer = nullptr;
+  engine::Node* gameWorldLayer = nullptr;
+  engine::Node* hudLayer = nullptr;
+  KestroUserInput* userInput = nullptr;
+  engine::RefPtr<engine::Dictionary> vehicles;
+  engine::RefPtr<engine::Dictionary> batchSpriteSheets;
+  engine::RefPtr<VehicleStats> vehicleStats;
+  engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
+  std::string playerVehicleKey;
+  std::string sheetFiles[8];  // vehicles, ground, hud, hud2: .png then .plist each
+
+  int gameMode = GameModeNone;
+  int terrainNumber = 0;
+  int levelNumber = 0;
+  int selectedTruckNumber = 1;
+  std::string currentWorldName;
+  bool isGamePaused = false;
+  bool isRaceComplete = false;
+  bool isVehicleCrashed = false;
+  bool isCashBonusLevel = false;
+  bool isFoundBankOnCashBonusLevel = false;
+  bool isPhysicsStepEnabled = false;
+  bool isLoadingWorld = true;
+  bool isLoadingTruck = false;
+  float menuTiltValue = 1.0f;
+  int menuWorldCounter = 9;
+  int vehicleZOrder = -500;
+  bool didResignActive = false;
+  bool wasPausedWhenResigned = false;
+  bool isUpdateScheduled = false;
+  engine::Vec2 minWorldCoords, maxWorldCoords;
+  engine::Size worldSize;
+  engine::Vec2 cameraFinishDestination;
+  engine::Random48 random;
+};

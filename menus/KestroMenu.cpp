@@ -1,0 +1,6 @@
+#include "menus/KestroMenu.h"
+
+KestroMenu* KestroMenu::create() {
+  auto* menu = new KestroMenu();
+  return engine::autoreleaseIfInitialised(menu, menu->init());
+}

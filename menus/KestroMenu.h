@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+// The menu coordinator. Placeholder until the screens are built: it remembers what is asked to show.
+class KestroMenu : public engine::Node {
+public:
+  static KestroMenu* create();
+  void destroyMainMenu() { mainMenuShown_ = false; }
+  void destroySubMenus() {}
+  void showMainMenu(bool show) { mainMenuShown_ = show; }
+  void showSelectVehicleButtons(bool show) { selectVehicleShown_ = show; }
+  void showSelectLocationButtons(bool show) { selectLocationShown_ = show; }
+  void showSelectLevelButtons(bool) {}
+  void showUpgradeTruckButton(bool show) { upgradeShown_ = show; }
+  bool getIsMainMenuShown() const { return mainMenuShown_; }
+  bool getIsUpgradeTruckButtonShown() const { return upgradeShown_; }
+
+private:
+  KestroMenu() = default;
+  bool mainMenuShown_ = false, selectVehicleShown_ = false, selectLocationShown_ = false, upgradeShown_ = false;
+};

@@ -1,0 +1,60 @@
+#include "physics/KestroCollectableSprite.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "game/GameManagerDelegate.h"
+#include "physics/ChipmunkCompat.h"
+#include "vehicle/VehicleTruckPhysics.h"
+
+using namespace engine;
+
+KestroCollectableSprite* KestroCollectableSprite::createWithSpriteFrameName(const std::string& frame) {
+  auto* sprite = new KestroCollectableSprite();
+  if (!sprite->initWithSpriteFrameName(frame)) {
+    delete sprite;
+    return nullptr;
+  }
+  sprite->autorelease();
+  return sprite;
+}
+
+KestroCollectableSprite::~KestroCollectableSprite() { chipmunk::freeShape(shape_); }
+
+void KestroCollectableSprite::setCircleShapeWithRadiusatLocation(float radius, Vec2 location) {
+  setCircleShapeWithRadiusatLocationisSensorcollisionTypecollisionGroup(radius, location, true, 6, 3);
+}
+
+void KestroCollectableSprite::setCircleShapeWithRadiusatLocationisSensorcollisionTypecollisionGroup(
+    float radius, Vec2 location, bool, int collisionType, int collisionGroup) {
+  cpSpace* space = delegate_ ? delegate_->getKestroPhysicsSpace() : nullptr;
+  if (!space) return;
+  chipmunk::freeShape(shape_);
+  shape_ = cpCircleShapeNew(cpSpaceGetStaticBody(space), radius, cpv(location.x, location.y));
+  cpShapeSetSensor(shape_, cpTrue);
+  cpShapeSetCollisionType(shape_, static_cast<cpCollisionType>(collisionType));
+  chipmunk::setShapeGroup(shape_, static_cast<cpGroup>(collisionGroup));
+  cpShapeSetUserData(shape_, this);
+  cpSpaceAddShape(space, shape_);
+  // The circle is static, so the picture sits on it once and for all.
+  setPosition(static_cast<float>(static_cast<float>(location.x)), static_cast<float>(location.y));
+}
+
+void KestroCollectableSprite::vehicleStartedContact() {
+  if (!delegate_ || delegate_->getIsVehicleCrashed() || collected_) return;
+  delegate_->playEffect(audioFileName_, audioPitch_, 0.0f, audioGain_);
+  VehicleTruckPhysics* vehicle = delegate_->getPlayersCharacter();
+  const float s = getScale();
+  runAction(Spawn::create(Repeat::create(Sequence::create(ScaleTo::create(0.2f, 4 * s), ScaleTo::create(0.2f, s)), 5),
+                          FadeOut::create(1.0f)));
+  if (objectType_ == "speed") {
+    if (vehicle) vehicle->applySpeedBoostPercentageforDuration(percentBoost_, boostDuration_);
+  } else if (objectType_ == "power") {
+    if (vehicle) vehicle->applyPowerBoostPercentageforDuration(percentBoost_, boostDuration_);
+  } else if (objectType_ == "health") {
+    if (vehicle) vehicle->addHealthPercentage(percentBoost_);
+  } else if (objectType_ == "treasure") {
+    delegate_->setFoundTreasure();
+  }
+  collected_ = true;
+}
+
+void KestroCollectableSprite::vehicleContactingSprite() { setRotation(getRotation() + 5.0f); }

@@ -1,0 +1,303 @@
+#include "physics/KestroPhysics.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/base/String.h"
+#include "physics/ChipmunkCompat.h"
+#include "physics/KestroCollisionHandlers.h"
+#include "physics/KestroSensorAction.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr cpGroup kTrackGroup = 2;
+const engine::Color4B kGroundMapColour{215, 215, 215, 255};
+const engine::Color4B kBoxMapColour{100, 100, 100, 255};
+
+// "x,y" as two floats; missing pieces read as 0.
+cpVect readPair(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  const float x = static_cast<float>(std::strtod(s, &end));
+  float y = 0.0f;
+  if (const char* comma = std::strchr(s, ',')) y = static_cast<float>(std::strtod(comma + 1, nullptr));
+  return cpv(x, y);
+}
+
+std::string textFor(const engine::Dictionary* dict, const char* key) {
+  const engine::String* s = dict->valueForKey(key);
+  return s ? s->getString() : std::string();
+}
+
+}  // namespace
+
+KestroPhysics::KestroPhysics() {
+  mapData_.entries.reserve(static_cast<std::size_t>(mapData_.growthStep));
+  reset();
+}
+
+KestroPhysics::~KestroPhysics() { destroyPhysicsWorld(); }
+
+void KestroPhysics::reset() {
+  if (space_) destroyPhysicsWorld();
+  space_ = cpSpaceNew();
+  cpSpaceSetGravity(space_, cpv(0, -800));
+  cpSpaceSetDamping(space_, 0.9);
+  firstShapePending_ = true;
+  lastLaidKind_ = 1;
+  elasticity_ = 0.0f;
+  friction_ = 2.0f;
+  segmentEndPoint_ = segmentBottomPoint_ = cpvzero;
+  previous_ = PreviousShapeData{};
+  const double inf = std::numeric_limits<double>::infinity();
+  minWorldCoords_ = cpv(inf, inf);
+  maxWorldCoords_ = cpv(-inf, -inf);
+  vehicleStartPoint_ = vehicleFinishPoint_ = cpvzero;
+  addCoordsToGPSMap_ = false;
+  isVehicleExploded_ = false;
+}
+
+void KestroPhysics::destroyPhysicsWorld() {
+  if (!space_) return;
+  chipmunk::removeEverything(space_);
+  // Constraints before the bodies they join, then shapes, then bodies.
+  for (cpConstraint* c : ownedConstraints_) cpConstraintFree(c);
+  for (cpShape* s : ownedShapes_) cpShapeFree(s);
+  for (cpBody* b : ownedBodies_) cpBodyFree(b);
+  ownedConstraints_.clear();
+  ownedShapes_.clear();
+  ownedBodies_.clear();
+  sensorShapes_.clear();
+  sensorLookups_.clear();
+  trackSensors_.reset();
+  trackActions_.clear();
+  mapData_.entries.clear();
+  mapData_.count = 0;
+  cpSpaceFree(space_);
+  space_ = nullptr;
+}
+
+void KestroPhysics::physicsStep(float dt) {
+  const float total = dt + dt;
+  float step = total / static_cast<float>(kSubsteps);
+  if (static_cast<double>(step) > 0.1) step = 0.1f;
+  for (int i = 0; i < kSubsteps; ++i) cpSpaceStep(space_, step);
+}
+
+void KestroPhysics::chipmunkAddDynamicBody(cpBody* body) { cpSpaceAddBody(space_, body); }
+void KestroPhysics::chipmunkAddConstraint(cpConstraint* constraint) { cpSpaceAddConstraint(space_, constraint); }
+void KestroPhysics::chipmunkAddShape(cpShape* shape) { cpSpaceAddShape(space_, shape); }
+
+cpVect KestroPhysics::rotateVectbyAngle(cpVect v, float degrees) {
+  const float a = -(degrees * kDegreesToRadians);
+  const double cs = std::cos(a), sn = std::sin(a);
+  return cpv(v.x * cs - v.y * sn, v.x * sn + v.y * cs);
+}
+
+void KestroPhysics::extendWorldBounds(cpVect centre) {
+  minWorldCoords_.x = std::fmin(minWorldCoords_.x, centre.x);
+  minWorldCoords_.y = std::fmin(minWorldCoords_.y, centre.y);
+  maxWorldCoords_.x = std::fmax(maxWorldCoords_.x, centre.x);
+  maxWorldCoords_.y = std::fmax(maxWorldCoords_.y, centre.y);
+}
+
+cpShape* KestroPhysics::addStaticSegment(cpVect a, cpVect b, int collisionType) {
+  cpShape* segment = cpSegmentShapeNew(cpSpaceGetStaticBody(space_), a, b, 0.0);
+  cpShapeSetElasticity(segment, elasticity_);
+  cpShapeSetFriction(segment, friction_);
+  cpShapeSetCollisionType(segment, static_cast<cpCollisionType>(collisionType));
+  chipmunk::setShapeGroup(segment, kTrackGroup);
+  cpSpaceAddShape(space_, segment);
+  ownedShapes_.push_back(segment);
+  addToGPSDataThePoint(a, kGroundMapColour);
+  addToGPSDataThePoint(b, kGroundMapColour);
+  return segment;
+}
+
+bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVect anchor, float degrees,
+                                    int collisionType, std::string* problem) {
+  auto refuse = [&](const std::string& why) {
+    if (problem) *problem = why;
+    else engine::logError("ground shape '%s': %s; not laid", name.c_str(), why.c_str());
+    return false;
+  };
+  elasticity_ = 0.0f;
+  friction_ = 2.0f;
+
+  auto* groundObjects = config_ ? config_->objectForKeyAs<engine::Dictionary>("groundObjects") : nullptr;
+  auto* definition = groundObjects ? groundObjects->objectForKeyAs<engine::Dictionary>(name) : nullptr;
+  if (!definition) return refuse("no such ground shape");
+  auto* vectors = definition->objectForKeyAs<engine::Array>("vectors");
+  const int n = vectors ? static_cast<int>(vectors->count()) : 0;
+  if (n < 2) return refuse("needs at least two vertices, has " + std::to_string(n));
+  const int segEnd = std::atoi(textFor(definition, "segmentEndCoord").c_str());
+  if (segEnd < 0 || segEnd >= n)
+    return refuse("segmentEndCoord " + std::to_string(segEnd) + " is outside its " + std::to_string(n) + " vertices");
+  const float offsetY = static_cast<float>(std::strtod(textFor(definition, "shapeDefaultOffsetY").c_str(), nullptr));
+  const cpVect spriteAnchor = readPair(textFor(definition, "spriteAnchorPoint"));
+
+  float minX = 4000000, minY = 4000000, minRX = 4000000, minRY = 4000000;
+  float maxX = -4000000, maxY = -4000000, maxRX = -4000000, maxRY = -4000000;
+  std::vector<cpVect> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const auto* text = vectors->objectAtIndexAs<engine::String>(static_cast<std::size_t>(i));
+    const cpVect v = readPair(text ? text->getString() : std::string());
+    const float x = static_cast<float>(v.x), y = static_cast<float>(v.y);
+    const float sx = static_cast<float>(x * scale.x);
+    const float sy = static_cast<float>(static_cast<float>(y + offsetY) * scale.y);
+    if (sx < minX) minX = sx;
+    if (sx > maxX) maxX = sx;
+    if (sy < minY) minY = sy;
+    if (sy > maxY) maxY = sy;
+    const cpVect turned = rotateVectbyAngle(cpv(sx, sy), degrees);
+    const float rx = static_cast<float>(turned.x), ry = static_cast<float>(turned.y);
+    if (rx < minRX) minRX = rx;
+    if (rx > maxRX) maxRX = rx;
+    if (ry < minRY) minRY = ry;
+    if (ry > maxRY) maxRY = ry;
+    p[static_cast<std::size_t>(i)] = cpv(rx, ry);
+  }
+  const float wR = maxRX - minRX, hR = maxRY - minRY;
+  cpVect sum = cpvzero;
+  for (cpVect& q : p) {
+    q = cpvadd(q, cpv(wR * anchor.x, hR * anchor.y));
+    sum = cpvadd(sum, q);
+  }
+  const cpVect centroid = cpvmult(sum, 1.0f / static_cast<float>(n));
+  const cpVect size = cpv(maxX - minX, maxY - minY);
+
+  cpVect origin = segmentEndPoint_;
+  if (firstShapePending_) {
+    firstShapePending_ = false;
+    origin = cpvzero;
+  }
+  const cpVect centre = cpvadd(origin, centroid);
+  addToGPSDataThePoint(centre, kGroundMapColour);
+  addToGPSDataThePoint(centre, kGroundMapColour);
+  extendWorldBounds(centre);
+
+  auto at = [&](int k) { return cpvadd(p[static_cast<std::size_t>(k)], origin); };
+  for (int k = segEnd; k <= n - 2; ++k) addStaticSegment(at(k), at(k + 1), collisionType);
+  cpShape* closing = addStaticSegment(at(n - 1), at(0), collisionType);
+  for (int k = 0; k < segEnd; ++k) addStaticSegment(at(k), at(k + 1), collisionType);
+
+  previous_.startPoint = at(0);
+  previous_.angle = degrees;
+  previous_.size = size;
+  previous_.spriteAnchorPoint = spriteAnchor;
+  previous_.lastShape = closing;
+  previous_.centre = centre;
+  lastLaidKind_ = 0;
+
+  const cpVect e = at(segEnd);
+  const cpVect d = cpvsub(e, previous_.startPoint);
+  const double len = std::sqrt(cpvdot(d, d)) + 2.2250738585072014e-308;
+  segmentEndPoint_ = cpvsub(e, cpvmult(d, 20.0 / len));
+  previous_.endPoint = segmentEndPoint_;
+  segmentBottomPoint_ = cpvadd(segmentEndPoint_, rotateVectbyAngle(cpv(0, -static_cast<float>(size.y * 0.5)), degrees));
+  return true;
+}
+
+DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine::Size boxSize, cpVect hinge,
+                                                        float degrees, float, float, bool springy, bool fromBottom) {
+  const double w = boxSize.width, h = boxSize.height;
+  if (!(w > 0.0) || !(h > 0.0)) {
+    engine::logError("dynamic box of size %gx%g: a box needs a positive size; not laid", w, h);
+    return {};
+  }
+  cpBody* body = cpBodyNew(100, cpMomentForBox(100, w, h));
+  cpSpaceAddBody(space_, body);
+  ownedBodies_.push_back(body);
+
+  if (lastLaidKind_ == 1) segmentEndPoint_ = cpvzero;
+  const double x0 = segmentEndPoint_.x + position.x * w;
+  const double y0 = segmentEndPoint_.y + position.y * h;
+  const cpVect corner = fromBottom ? cpvadd(segmentBottomPoint_, cpv(position.x * w, position.y * h)) : cpv(x0, y0);
+  const cpVect centre = cpvadd(corner, rotateVectbyAngle(cpv(w / 2, -h / 2), degrees));
+  extendWorldBounds(centre);
+
+  cpBodySetPosition(body, centre);
+  const float a = degrees * kDegreesToRadians;
+  cpBodySetAngle(body, -a);
+
+  cpBody* world = cpSpaceGetStaticBody(space_);
+  const cpVect local = cpv(-w / 2 + w * hinge.x, -h / 2 + h * hinge.y);
+  cpConstraint* slide = cpSlideJointNew(world, body, cpBodyLocalToWorld(body, local), local, 0, 0);
+  cpSpaceAddConstraint(space_, slide);
+  cpConstraint* angle = springy ? cpDampedRotarySpringNew(world, body, +a, 1000000000.0, 100000.0)
+                                : cpRotaryLimitJointNew(world, body, -a, -a);
+  cpSpaceAddConstraint(space_, angle);
+  ownedConstraints_.push_back(slide);
+  ownedConstraints_.push_back(angle);
+
+  cpShape* box = cpBoxShapeNew(body, w, h, 0.0);
+  cpShapeSetElasticity(box, elasticity_);
+  cpShapeSetFriction(box, friction_);
+  cpShapeSetCollisionType(box, kCollisionTrack);
+  chipmunk::setShapeGroup(box, kTrackGroup);
+  cpSpaceAddShape(space_, box);
+  ownedShapes_.push_back(box);
+
+  previous_.startPoint = cpv(x0, y0);
+  segmentEndPoint_ = cpv(x0 + w * std::cos(-a), y0 + w * std::sin(-a));
+  previous_.endPoint = segmentEndPoint_;
+  previous_.angle = degrees;
+  previous_.centre = centre;
+  previous_.lastShape = box;
+  lastLaidKind_ = 2;
+
+  const cpVect upperRight = cpBodyLocalToWorld(body, cpv(w / 2, h / 2));
+  addToGPSDataThePoint(upperRight, kBoxMapColour);
+  addToGPSDataThePoint(upperRight, kBoxMapColour);
+  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(w / 2, -h / 2)), kBoxMapColour);
+  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(-w / 2, -h / 2)), kBoxMapColour);
+  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(-w / 2, h / 2)), kBoxMapColour);
+  addToGPSDataThePoint(upperRight, kBoxMapColour);
+  return {angle, slide};
+}
+
+void KestroPhysics::addToGPSDataThePoint(cpVect point, engine::Color4B colour) {
+  if (!addCoordsToGPSMap_) return;
+  auto& entries = mapData_.entries;
+  if (entries.size() == entries.capacity())
+    entries.reserve(entries.capacity() + static_cast<std::size_t>(mapData_.growthStep));
+  entries.push_back({{static_cast<float>(point.x), static_cast<float>(point.y)}, colour});
+  mapData_.count = static_cast<int>(entries.size());
+}
+
+int KestroPhysics::createSensorAction() {
+  if (!trackSensors_) trackSensors_ = engine::Array::create();
+  KestroSensorAction* action = KestroSensorAction::create();
+  action->setPhysics(this);
+  trackSensors_->addObject(action);
+  return static_cast<int>(trackSensors_->count()) - 1;
+}
+
+KestroSensorAction* KestroPhysics::getSensorData(int index) const {
+  if (!trackSensors_ || index < 0) return nullptr;
+  return trackSensors_->objectAtIndexAs<KestroSensorAction>(static_cast<std::size_t>(index));
+}
+
+cpVect KestroPhysics::addToPreviousShape(int lookupNumber, float radius, cpVect offset) {
+  const cpVect centre = cpvadd(previous_.startPoint, cpv(offset.x * previous_.size.x, offset.y * previous_.size.y));
+  cpShape* circle = cpCircleShapeNew(cpSpaceGetStaticBody(space_), radius, centre);
+  cpShapeSetSensor(circle, cpTrue);
+  cpShapeSetCollisionType(circle, kCollisionSensor);
+  sensorLookups_.push_back(std::make_unique<t_sensorLookupNumber>(t_sensorLookupNumber{lookupNumber}));
+  cpShapeSetUserData(circle, sensorLookups_.back().get());
+  sensorShapes_.push_back(circle);
+  ownedShapes_.push_back(circle);
+  cpSpaceAddShape(space_, circle);
+  return centre;
+}
+
+void KestroPhysics::addToTrackActionTheRotaryLimitConstraint(cpConstraint* angleConstraint, cpConstraint* slideJoint,
+                                                             int actionNumber) {
+  trackActions_.push_back({angleConstraint, slideJoint, actionNumber});
+}
+
+void KestroPhysics::initCollisionDetection() { registerKestroCollisionHandlers(space_, this); }

@@ -1,0 +1,39 @@
+#include "physics/KestroPhysicsSprite.h"
+
+#include "physics/ChipmunkCompat.h"
+
+KestroPhysicsSprite* KestroPhysicsSprite::createWithSpriteFrameName(const std::string& frame) {
+  auto* sprite = new KestroPhysicsSprite();
+  if (!sprite->initWithSpriteFrameName(frame)) {
+    delete sprite;
+    return nullptr;
+  }
+  sprite->autorelease();
+  sprite->setName(frame);
+  sprite->scheduleUpdate();
+  return sprite;
+}
+
+KestroPhysicsSprite::~KestroPhysicsSprite() {
+  if (!ownsBody_ || !body_) return;
+  for (cpShape* shape : bodyShapes_) chipmunk::freeShape(shape);
+  chipmunk::freeBody(body_);
+}
+
+void KestroPhysicsSprite::setPhysicsBody(cpBody* body) {
+  body_ = body;
+  bodyShapes_ = chipmunk::shapesOf(body);
+}
+
+void KestroPhysicsSprite::update(float) {
+  if (!body_) return;
+  const cpVect p = cpBodyGetPosition(body_);
+  if (controlType_ == DrawObjectControlBodyPosition) {
+    setPosition(static_cast<float>(p.x), static_cast<float>(p.y));
+  } else if (controlType_ == DrawObjectControlBodyOffset) {
+    const cpVect rot = cpBodyGetRotation(body_);
+    setPosition(static_cast<float>(p.x + offset_.x * rot.x - offset_.y * rot.y),
+                static_cast<float>(p.y + offset_.x * rot.y + offset_.y * rot.x));
+  }
+  setRotation(static_cast<float>(-(cpBodyGetAngle(body_) * 57.29578f)));
+}

@@ -1,0 +1,152 @@
+#include "world/KestroGround.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "physics/KestroCollectableSprite.h"
+#include "physics/KestroPhysicsSprite.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kGroundZ = 1000;
+constexpr int kBoxCoverZ = 1001;
+constexpr int kPickupZ = 1100;
+
+cpVect toCp(Vec2 v) { return cpv(v.x, v.y); }
+Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+}  // namespace
+
+KestroGround::~KestroGround() { removeAllGroundSpritesFromLayer(); }
+
+void KestroGround::addToBatch(Node* node, int z) {
+  if (batch_ && node) batch_->addChild(node, z);
+}
+
+void KestroGround::reset() {
+  removeAllGroundSpritesFromLayer();
+  for (auto& light : redLights_) light.reset();
+  greenLight_.reset();
+  startLightAssembly_.reset();
+  finishFlag_.reset();
+  drawCustomGLUnderShape_ = false;
+  customGLColorTop_ = customGLColorBottom_ = Color4B{255, 255, 255, 255};
+}
+
+void KestroGround::removeAllGroundSpritesFromLayer() {
+  if (batch_) batch_->removeAllChildrenWithCleanup(true);
+}
+
+bool KestroGround::addGroundShape(const std::string& shapeName, const std::string& frame, Vec2 scale, Vec2 anchor,
+                                  float degrees, int collisionType, std::string* problem) {
+  if (!physics_ || !physics_->addGroundShapes(shapeName, toCp(scale), toCp(anchor), degrees, collisionType, problem))
+    return false;
+  addToCurrentGroundShapeTheSpritewithScale(frame, scale);
+  return true;
+}
+
+void KestroGround::addToCurrentGroundShapeTheSpritewithScale(const std::string& frame, Vec2 scale) {
+  const PreviousShapeData prev = physics_->getPreviousShapeData();
+  Sprite* picture = Sprite::createWithSpriteFrameName(frame);
+  if (!picture) return;
+  addToBatch(picture, kGroundZ);
+  picture->setAnchorPoint(toVec(prev.spriteAnchorPoint));
+  picture->setScale(scale.x, scale.y);
+  picture->setPosition(toVec(prev.startPoint));
+  picture->setRotation(prev.angle);
+}
+
+DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame, Vec2 scale, Vec2 position, float degrees,
+                                                       Vec2 hinge, bool springy, bool fromBottom) {
+  KestroPhysicsSprite* picture = KestroPhysicsSprite::createWithSpriteFrameName(frame);
+  if (!picture || !physics_) return {};
+  picture->setDrawObjectControlType(DrawObjectControlBodyPosition);
+  const Size content = picture->getContentSize();
+  const float w = static_cast<float>(content.width * 0.95) * scale.x;
+  const float h = static_cast<float>(content.height * 0.95) * scale.y;
+  const DynamicBoxConstraints pair =
+      physics_->addDynamicBoxShape(toCp(position), Size(w, h), toCp(hinge), degrees, 0, 0, springy, fromBottom);
+  if (!pair.slideJoint) return pair;
+  addToBatch(picture, kGroundZ);
+
+  cpShape* box = physics_->getPreviousShapeData().lastShape;
+  cpBody* body = cpShapeGetBody(box);
+  cpShapeSetUserData(box, picture);
+  // The physics world frees the box with the world; the picture only follows it.
+  picture->setDoesSpriteOwnBody(false);
+  picture->setPhysicsBody(body);
+  picture->setScale(scale.x, scale.y);
+  picture->update(0);
+
+  if (KestroPhysicsSprite* cover = KestroPhysicsSprite::createWithSpriteFrameName("manHoleCover.png")) {
+    cover->setName("manHoleCover.png");
+    addToBatch(cover, kBoxCoverZ);
+    cover->setDoesSpriteOwnBody(false);
+    cover->setScale(1.5f);
+    cover->setPhysicsBody(body);
+    cover->setDrawObjectControlType(DrawObjectControlBodyOffset);
+    cover->setOffsetOnBodyLocalCoords({-w / 2 + w * hinge.x, 0});
+    cover->update(0);
+  }
+  return pair;
+}
+
+void KestroGround::addCollectableCircleObject(Vec2 base, const std::string& frame, Vec2 scale, Vec2 offset,
+                                              const std::string& type, float percent, float duration,
+                                              const std::string& sound, float pitch, float gain) {
+  KestroCollectableSprite* pickup = KestroCollectableSprite::createWithSpriteFrameName(frame);
+  if (!pickup) return;
+  pickup->setDelegate(delegate_);
+  const float radius = static_cast<float>(scale.x * pickup->getContentSize().width * 0.5 * 0.9);
+  pickup->setScale(scale.x);
+  pickup->setAudioFileName(sound);
+  pickup->setAudioPitch(pitch);
+  pickup->setAudioGain(gain);
+  pickup->setObjectType(type);
+  pickup->setBoostDuration(duration);
+  pickup->setPercentBoost(percent);
+  pickup->setPosition(base + offset);
+  const float s = scale.x;
+  if (frame == "treasure.png") {
+    pickup->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, static_cast<float>(s * 1.1)),
+                                                             ScaleTo::create(0.5f, static_cast<float>(s * 0.9)))));
+  } else {
+    pickup->runAction(RepeatForever::create(RotateBy::create(1.0f, 360)));
+  }
+  pickup->setCircleShapeWithRadiusatLocation(radius, base + offset);
+  addToBatch(pickup, kPickupZ);
+}
+
+void KestroGround::addStartLight(cpVect offset) {
+  const cpVect at = cpvadd(physics_->getGroundSegmentEndPoint(), offset);
+  Sprite* assembly = Sprite::createWithSpriteFrameName("startLight.png");
+  if (!assembly) return;
+  startLightAssembly_ = assembly;
+  assembly->setScale(2.2f);
+  assembly->setAnchorPoint({0.5f, 0});
+  assembly->setPosition(toVec(at));
+  const Vec2 places[3] = {{28, 100}, {28, 138}, {28, 177.5f}};
+  for (int i = 0; i < 3; ++i) {
+    redLights_[i] = Sprite::createWithSpriteFrameName("redLight.png");
+    if (!redLights_[i]) continue;
+    redLights_[i]->setPosition(places[i]);
+    redLights_[i]->setVisible(false);
+    assembly->addChild(redLights_[i]);
+  }
+  greenLight_ = Sprite::createWithSpriteFrameName("greenLight.png");
+  if (greenLight_) {
+    greenLight_->setPosition({28, 219});
+    greenLight_->setVisible(false);
+    assembly->addChild(greenLight_);
+  }
+  addToBatch(assembly, kGroundZ);
+}
+
+void KestroGround::addFinishFlagToTrackAtPoint(Vec2 point) {
+  Sprite* flag = Sprite::createWithSpriteFrameName("flag.png");
+  if (!flag) return;
+  finishFlag_ = flag;
+  flag->setPosition(point);
+  flag->setScale(2.0f);
+  flag->setAnchorPoint({0.8f, 0});
+  flag->setRotation(-30);
+  addToBatch(flag, kGroundZ);
+}
