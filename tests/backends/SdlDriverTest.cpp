@@ -72,6 +72,13 @@ TEST_F(SdlDriverTest, InstallsItsServicesWithSizesInPointsAndTheScale) {
   driver_->step();
   EXPECT_EQ(driver_->getCapturedPixels().size(), 320u * 240u * 4u);
 
+  // Resizing keeps the scale: the points follow the window.
+  SDL_SetWindowSize(driver_->getWindow().getWindow(), 400, 300);
+  driver_->step();
+  EXPECT_EQ(director.getWinSize().width, 200);
+  EXPECT_EQ(director.getWinSize().height, 150);
+  EXPECT_EQ(driver_->getRenderer().getPixelsWide(), 400);
+
   driver_.reset();
   EXPECT_EQ(director.getRenderer(), nullptr);
   EXPECT_EQ(director.getAudioEngine(), nullptr);
