@@ -41,8 +41,9 @@ Scene* createDemoScene() {
     truck->setAnchorPoint({0.5f, 0.0f});
     truck->setPosition(win.width * (0.2f + 0.1f * static_cast<float>(i)), win.height * 0.2f);
     const float run = win.width * 0.5f;
-    truck->runAction(RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(2.0f + i, {run, 0}), 2.0f),
-                                                            EaseOut::create(MoveBy::create(2.0f + i, {-run, 0}), 2.0f))));
+    truck->runAction(
+        RepeatForever::create(Sequence::create(EaseOut::create(MoveBy::create(2.0f + i, {run, 0}), 2.0f),
+                                               EaseOut::create(MoveBy::create(2.0f + i, {-run, 0}), 2.0f))));
     scene->addChild(truck);
   }
   DemoQuad* wheel = DemoQuad::create({win.height * 0.1f, win.height * 0.1f}, {30, 30, 30});

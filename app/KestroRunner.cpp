@@ -67,7 +67,8 @@ int runHeadless(engine::Application& app, const KestroOptions& options) {
 int runWithSdl(engine::Application& app, const KestroOptions& options) {
   const bool screenshot = !options.screenshot.empty();
   // Screenshots need no display: SDL's offscreen driver renders with Mesa's software GL.
-  if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
   engine::sdl::SdlDriver::Options sdl;
   sdl.window.points = options.window;
   sdl.window.scale = options.scale;
@@ -82,8 +83,10 @@ int runWithSdl(engine::Application& app, const KestroOptions& options) {
     return 1;
   }
   // Without a display SDL falls back to drawing offscreen: a window nobody could see or close.
-  if (!screenshot && !std::getenv("SDL_VIDEODRIVER") && std::string(driver->getWindow().getVideoDriver()) == "offscreen") {
-    std::fprintf(stderr, "kestro: there is no display. Try --headless, or --screenshot FILE, which renders offscreen.\n");
+  if (!screenshot && !std::getenv("SDL_VIDEODRIVER") &&
+      std::string(driver->getWindow().getVideoDriver()) == "offscreen") {
+    std::fprintf(stderr,
+                 "kestro: there is no display. Try --headless, or --screenshot FILE, which renders offscreen.\n");
     return 1;
   }
   if (!app.applicationDidFinishLaunching()) {

@@ -104,10 +104,14 @@ std::array<float, 16> multiply(const std::array<float, 16>& m, const AffineTrans
 
 GLenum glPrimitive(Primitive primitive) {
   switch (primitive) {
-    case Primitive::Triangles: return GL_TRIANGLES;
-    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
-    case Primitive::Lines: return GL_LINES;
+    case Primitive::Triangles:
+      return GL_TRIANGLES;
+    case Primitive::TriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case Primitive::TriangleFan:
+      return GL_TRIANGLE_FAN;
+    case Primitive::Lines:
+      return GL_LINES;
   }
   return GL_TRIANGLES;
 }
@@ -154,8 +158,12 @@ bool GlesRenderer::createGlObjects() {
   for (std::size_t q = 0; q < kMaxQuadsPerCall; ++q) {
     const auto v = static_cast<GLushort>(q * 4);
     // (bl, br, tl) and (tl, br, tr).
-    const GLushort quad[6] = {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2),
-                              static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 3)};
+    const GLushort quad[6] = {v,
+                              static_cast<GLushort>(v + 1),
+                              static_cast<GLushort>(v + 2),
+                              static_cast<GLushort>(v + 2),
+                              static_cast<GLushort>(v + 1),
+                              static_cast<GLushort>(v + 3)};
     std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
@@ -255,8 +263,8 @@ GLuint GlesRenderer::textureFor(const Texture2D* texture) {
   return data->name;
 }
 
-void GlesRenderer::drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program,
-                             const Quad* quads, std::size_t count) {
+void GlesRenderer::drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program, const Quad* quads,
+                             std::size_t count) {
   if (!ready_ || count == 0) return;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, textureFor(program == ShaderProgram::PositionTextureColor ? texture : nullptr));
@@ -267,8 +275,10 @@ void GlesRenderer::drawQuads(const Texture2D* texture, const BlendFunc& blend, S
   const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
   glEnableVertexAttribArray(kPosition);
   glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
   if (program == ShaderProgram::PositionTextureColor) {
     glEnableVertexAttribArray(kTexCoord);
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, u)));
@@ -289,7 +299,8 @@ void GlesRenderer::drawVertices(const VertexBuffer& buffer, std::size_t count, P
   count = std::min(count, buffer.size());
   if (!ready_ || count == 0) return;
   if (program != ShaderProgram::PositionColor) {
-    if (!warnedVertexProgram_) logWarning("GL: vertex buffers hold position and colour only; drawing them with that program");
+    if (!warnedVertexProgram_)
+      logWarning("GL: vertex buffers hold position and colour only; drawing them with that program");
     warnedVertexProgram_ = true;
     program = ShaderProgram::PositionColor;
   }
@@ -305,8 +316,8 @@ void GlesRenderer::drawVertices(const VertexBuffer& buffer, std::size_t count, P
   }
   glBindBuffer(GL_ARRAY_BUFFER, data->name);
   if (data->version != buffer.getVersion()) {
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.size() * sizeof(VertexPositionColor)),
-                 buffer.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.size() * sizeof(VertexPositionColor)), buffer.data(),
+                 GL_STREAM_DRAW);
     data->version = buffer.getVersion();
   }
   useProgram(program, multiply(projection_, transform));
@@ -315,7 +326,8 @@ void GlesRenderer::drawVertices(const VertexBuffer& buffer, std::size_t count, P
   glEnableVertexAttribArray(kPosition);
   glEnableVertexAttribArray(kColor);
   glDisableVertexAttribArray(kTexCoord);
-  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(VertexPositionColor, x)));
+  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(VertexPositionColor, x)));
   glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<void*>(offsetof(VertexPositionColor, color)));
   if (primitive == Primitive::Lines) glLineWidth(1.0f);
@@ -332,8 +344,9 @@ std::vector<std::uint8_t> GlesRenderer::readPixels() const {
   // GL rows go bottom-up; pictures are written top row first.
   std::vector<std::uint8_t> topDown(bottomUp.size());
   for (int y = 0; y < pixelsHigh_; ++y) {
-    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(pixelsHigh_ - 1 - y)),
-                rowBytes, topDown.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+    std::copy_n(
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(pixelsHigh_ - 1 - y)),
+        rowBytes, topDown.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
   }
   return topDown;
 }

@@ -65,8 +65,8 @@ std::unique_ptr<OpenALAudioEngine> OpenALAudioEngine::openLoopback(int sampleRat
   }
   std::unique_ptr<OpenALAudioEngine> engine(new OpenALAudioEngine(device));
   engine->render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(device, "alcRenderSamplesSOFT"));
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                               ALC_FREQUENCY, sampleRate, 0};
+  const ALCint attributes[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, sampleRate, 0};
   if (!engine->createContext(attributes, voices)) return nullptr;
   return engine;
 }
@@ -91,7 +91,8 @@ bool OpenALAudioEngine::createContext(const ALCint* attributes, int voices) {
   for (Voice& voice : voices_) {
     voice.source = AlSource::generate();
     if (!voice.source) {
-      logWarning("audio: only %zu of %d voices could be created", static_cast<std::size_t>(&voice - voices_.data()), voices);
+      logWarning("audio: only %zu of %d voices could be created", static_cast<std::size_t>(&voice - voices_.data()),
+                 voices);
       voices_.resize(static_cast<std::size_t>(&voice - voices_.data()));
       break;
     }
@@ -141,7 +142,9 @@ void OpenALAudioEngine::pauseBackgroundMusic() { music_->pause(); }
 void OpenALAudioEngine::resumeBackgroundMusic() { music_->resume(); }
 bool OpenALAudioEngine::isBackgroundMusicPlaying() const { return music_->isPlaying(); }
 float OpenALAudioEngine::getBackgroundMusicVolume() const { return music_->getVolume(); }
-void OpenALAudioEngine::setBackgroundMusicVolume(float volume) { music_->setVolume(checkedVolume(volume, "music volume")); }
+void OpenALAudioEngine::setBackgroundMusicVolume(float volume) {
+  music_->setVolume(checkedVolume(volume, "music volume"));
+}
 
 // Effects.
 

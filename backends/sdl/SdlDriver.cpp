@@ -62,7 +62,9 @@ void SdlDriver::applySizes() {
 void SdlDriver::handleEvent(const SDL_Event& event) {
   Application* app = Application::getInstance();
   switch (event.type) {
-    case SDL_QUIT: quit_ = true; return;
+    case SDL_QUIT:
+      quit_ = true;
+      return;
     case SDL_APP_WILLENTERBACKGROUND:
       if (!inBackground_ && app) app->applicationDidEnterBackground();
       inBackground_ = true;
@@ -75,8 +77,12 @@ void SdlDriver::handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.windowID != window_->getWindowID()) return;
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: applySizes(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: input_->cancelAll(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          applySizes();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          input_->cancelAll();
+          break;
         // On the desktop a minimised window is the app in the background.
         case SDL_WINDOWEVENT_MINIMIZED:
           if (!inBackground_ && app) app->applicationDidEnterBackground();
@@ -86,10 +92,13 @@ void SdlDriver::handleEvent(const SDL_Event& event) {
           if (inBackground_ && app) app->applicationWillEnterForeground();
           inBackground_ = false;
           break;
-        default: break;
+        default:
+          break;
       }
       return;
-    default: input_->handleEvent(event); return;
+    default:
+      input_->handleEvent(event);
+      return;
   }
 }
 

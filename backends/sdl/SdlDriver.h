@@ -13,7 +13,7 @@
 namespace engine {
 class Application;
 class NullAudioEngine;
-}
+}  // namespace engine
 
 namespace engine::sdl {
 

@@ -16,19 +16,29 @@ constexpr float kStickPressThreshold = 0.5f;
 std::optional<TouchPad> padForKey(SDL_Keycode key, bool& letter) {
   letter = false;
   switch (key) {
-    case SDLK_UP: return TouchPad::Gas;
-    case SDLK_DOWN: return TouchPad::Brake;
-    case SDLK_LEFT: return TouchPad::RotateLeft;
-    case SDLK_RIGHT: return TouchPad::RotateRight;
-    default: break;
+    case SDLK_UP:
+      return TouchPad::Gas;
+    case SDLK_DOWN:
+      return TouchPad::Brake;
+    case SDLK_LEFT:
+      return TouchPad::RotateLeft;
+    case SDLK_RIGHT:
+      return TouchPad::RotateRight;
+    default:
+      break;
   }
   letter = true;
   switch (key) {
-    case SDLK_w: return TouchPad::Gas;
-    case SDLK_s: return TouchPad::Brake;
-    case SDLK_a: return TouchPad::RotateLeft;
-    case SDLK_d: return TouchPad::RotateRight;
-    default: return std::nullopt;
+    case SDLK_w:
+      return TouchPad::Gas;
+    case SDLK_s:
+      return TouchPad::Brake;
+    case SDLK_a:
+      return TouchPad::RotateLeft;
+    case SDLK_d:
+      return TouchPad::RotateRight;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -72,9 +82,7 @@ Vec2 SdlInput::mouseToPoints(int x, int y) const {
           points_.height - static_cast<float>(y) * points_.height / static_cast<float>(windowH_)};
 }
 
-Vec2 SdlInput::fingerToPoints(float x, float y) const {
-  return {x * points_.width, (1.0f - y) * points_.height};
-}
+Vec2 SdlInput::fingerToPoints(float x, float y) const { return {x * points_.width, (1.0f - y) * points_.height}; }
 
 void SdlInput::dispatch(TouchPhase phase, Touch& touch) {
   EventTouch event(phase, {&touch});
@@ -114,9 +122,8 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     }
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      auto finger = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) {
-        return f.down && f.sdlId == event.tfinger.fingerId;
-      });
+      auto finger = std::find_if(fingers_.begin(), fingers_.end(),
+                                 [&](const Finger& f) { return f.down && f.sdlId == event.tfinger.fingerId; });
       if (finger == fingers_.end()) return true;
       finger->touch.moveTo(fingerToPoints(event.tfinger.x, event.tfinger.y));
       if (event.type == SDL_FINGERUP) finger->down = false;
@@ -124,7 +131,8 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
       return true;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return handleKey(event.key, event.type == SDL_KEYDOWN);
+    case SDL_KEYUP:
+      return handleKey(event.key, event.type == SDL_KEYDOWN);
     case SDL_CONTROLLERDEVICEADDED:
       if (controllersEnabled_ && SDL_IsGameController(event.cdevice.which)) {
         if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
@@ -142,8 +150,11 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP:
       handleControllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
-    case SDL_CONTROLLERAXISMOTION: handleControllerAxis(event.caxis.axis, event.caxis.value); return true;
-    default: return false;
+    case SDL_CONTROLLERAXISMOTION:
+      handleControllerAxis(event.caxis.axis, event.caxis.value);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -171,9 +182,13 @@ bool SdlInput::handleKey(const SDL_KeyboardEvent& key, bool down) {
 void SdlInput::handleControllerButton(Uint8 button, bool down) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: holdPad(TouchPad::Gas, kPadButton, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      holdPad(TouchPad::Gas, kPadButton, down);
+      break;
     case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: holdPad(TouchPad::Brake, kPadButton, down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      holdPad(TouchPad::Brake, kPadButton, down);
+      break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
       const TouchPad pad = button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? TouchPad::RotateLeft : TouchPad::RotateRight;
@@ -183,7 +198,8 @@ void SdlInput::handleControllerButton(Uint8 button, bool down) {
     case SDL_CONTROLLER_BUTTON_START:
       if (down) requestPause();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

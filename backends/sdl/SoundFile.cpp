@@ -30,8 +30,7 @@ std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
 
 bool SoundFile::rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }
 
-bool SoundFile::decodeAll(const std::string& path, std::vector<std::int16_t>& samples, int& channels,
-                          int& sampleRate) {
+bool SoundFile::decodeAll(const std::string& path, std::vector<std::int16_t>& samples, int& channels, int& sampleRate) {
   std::unique_ptr<SoundFile> file = open(path);
   if (!file) return false;
   channels = file->getChannels();

@@ -8,24 +8,42 @@ namespace {
 
 const char* opName(AudioCall::Op op) {
   switch (op) {
-    case AudioCall::Op::PreloadMusic: return "preloadBackgroundMusic";
-    case AudioCall::Op::PlayMusic: return "playBackgroundMusic";
-    case AudioCall::Op::StopMusic: return "stopBackgroundMusic";
-    case AudioCall::Op::PauseMusic: return "pauseBackgroundMusic";
-    case AudioCall::Op::ResumeMusic: return "resumeBackgroundMusic";
-    case AudioCall::Op::SetMusicVolume: return "setBackgroundMusicVolume";
-    case AudioCall::Op::PlayEffect: return "playEffect";
-    case AudioCall::Op::StopEffect: return "stopEffect";
-    case AudioCall::Op::StopAllEffects: return "stopAllEffects";
-    case AudioCall::Op::PauseAllEffects: return "pauseAllEffects";
-    case AudioCall::Op::ResumeAllEffects: return "resumeAllEffects";
-    case AudioCall::Op::SetEffectsVolume: return "setEffectsVolume";
-    case AudioCall::Op::SetEffectVolume: return "setEffectVolume";
-    case AudioCall::Op::SetEffectPitch: return "setEffectPitch";
-    case AudioCall::Op::SetEffectPriority: return "setEffectPriority";
-    case AudioCall::Op::PreloadEffect: return "preloadEffect";
-    case AudioCall::Op::UnloadEffect: return "unloadEffect";
-    case AudioCall::Op::End: return "end";
+    case AudioCall::Op::PreloadMusic:
+      return "preloadBackgroundMusic";
+    case AudioCall::Op::PlayMusic:
+      return "playBackgroundMusic";
+    case AudioCall::Op::StopMusic:
+      return "stopBackgroundMusic";
+    case AudioCall::Op::PauseMusic:
+      return "pauseBackgroundMusic";
+    case AudioCall::Op::ResumeMusic:
+      return "resumeBackgroundMusic";
+    case AudioCall::Op::SetMusicVolume:
+      return "setBackgroundMusicVolume";
+    case AudioCall::Op::PlayEffect:
+      return "playEffect";
+    case AudioCall::Op::StopEffect:
+      return "stopEffect";
+    case AudioCall::Op::StopAllEffects:
+      return "stopAllEffects";
+    case AudioCall::Op::PauseAllEffects:
+      return "pauseAllEffects";
+    case AudioCall::Op::ResumeAllEffects:
+      return "resumeAllEffects";
+    case AudioCall::Op::SetEffectsVolume:
+      return "setEffectsVolume";
+    case AudioCall::Op::SetEffectVolume:
+      return "setEffectVolume";
+    case AudioCall::Op::SetEffectPitch:
+      return "setEffectPitch";
+    case AudioCall::Op::SetEffectPriority:
+      return "setEffectPriority";
+    case AudioCall::Op::PreloadEffect:
+      return "preloadEffect";
+    case AudioCall::Op::UnloadEffect:
+      return "unloadEffect";
+    case AudioCall::Op::End:
+      return "end";
   }
   return "?";
 }
@@ -43,19 +61,26 @@ std::string AudioCall::toString() const {
   switch (op) {
     case Op::PreloadMusic:
     case Op::PreloadEffect:
-    case Op::UnloadEffect: return format("%s(%s)", name, file.c_str());
-    case Op::PlayMusic: return format("%s(%s, loop=%d)", name, file.c_str(), flag ? 1 : 0);
-    case Op::StopMusic: return format("%s(release=%d)", name, flag ? 1 : 0);
+    case Op::UnloadEffect:
+      return format("%s(%s)", name, file.c_str());
+    case Op::PlayMusic:
+      return format("%s(%s, loop=%d)", name, file.c_str(), flag ? 1 : 0);
+    case Op::StopMusic:
+      return format("%s(release=%d)", name, flag ? 1 : 0);
     case Op::SetMusicVolume:
-    case Op::SetEffectsVolume: return format("%s(%g)", name, value);
+    case Op::SetEffectsVolume:
+      return format("%s(%g)", name, value);
     case Op::PlayEffect:
       return format("%s(%s, loop=%d, pitch=%g, pan=%g, gain=%g) -> %u", name, file.c_str(), flag ? 1 : 0, pitch, pan,
                     gain, id);
-    case Op::StopEffect: return format("%s(%u)", name, id);
+    case Op::StopEffect:
+      return format("%s(%u)", name, id);
     case Op::SetEffectVolume:
     case Op::SetEffectPitch:
-    case Op::SetEffectPriority: return format("%s(%u, %g)", name, id, value);
-    default: return format("%s()", name);
+    case Op::SetEffectPriority:
+      return format("%s(%u, %g)", name, id, value);
+    default:
+      return format("%s()", name);
   }
 }
 
@@ -65,7 +90,9 @@ AudioCall& NullAudioEngine::record(AudioCall::Op op) {
   return call;
 }
 
-void NullAudioEngine::preloadBackgroundMusic(const std::string& file) { record(AudioCall::Op::PreloadMusic).file = file; }
+void NullAudioEngine::preloadBackgroundMusic(const std::string& file) {
+  record(AudioCall::Op::PreloadMusic).file = file;
+}
 
 void NullAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
   AudioCall& call = record(AudioCall::Op::PlayMusic);

@@ -11,16 +11,31 @@ namespace engine {
 // One command given to the audio engine, as the null engine saw it.
 struct AudioCall {
   enum class Op {
-    PreloadMusic, PlayMusic, StopMusic, PauseMusic, ResumeMusic, SetMusicVolume,
-    PlayEffect, StopEffect, StopAllEffects, PauseAllEffects, ResumeAllEffects, SetEffectsVolume,
-    SetEffectVolume, SetEffectPitch, SetEffectPriority, PreloadEffect, UnloadEffect, End
+    PreloadMusic,
+    PlayMusic,
+    StopMusic,
+    PauseMusic,
+    ResumeMusic,
+    SetMusicVolume,
+    PlayEffect,
+    StopEffect,
+    StopAllEffects,
+    PauseAllEffects,
+    ResumeAllEffects,
+    SetEffectsVolume,
+    SetEffectVolume,
+    SetEffectPitch,
+    SetEffectPriority,
+    PreloadEffect,
+    UnloadEffect,
+    End
   };
   Op op = Op::End;
   std::string file;
   AudioEngine::EffectId id = AudioEngine::kNoEffect;  // the argument, or what playEffect returned
-  bool flag = false;                                   // loop, or stopBackgroundMusic's releaseData
-  float value = 0.0f;                                  // a volume, a pitch or a priority
-  float pitch = 0.0f, pan = 0.0f, gain = 0.0f;         // playEffect only
+  bool flag = false;                                  // loop, or stopBackgroundMusic's releaseData
+  float value = 0.0f;                                 // a volume, a pitch or a priority
+  float pitch = 0.0f, pan = 0.0f, gain = 0.0f;        // playEffect only
 
   // Readable form for test output, e.g. playEffect(a.wav, loop=0, pitch=1, pan=0, gain=1) -> 1.
   std::string toString() const;

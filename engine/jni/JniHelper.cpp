@@ -106,7 +106,8 @@ void JniHelper::logFailure(const char* what, const char* classPath, const char* 
 
 void JniHelper::logMissingOnce(const char* classPath, const char* name, const char* signature) {
   std::string key = std::string(classPath) + "." + name + signature;
-  if (reportedMissing_.insert(key).second) logWarning("JNI: static method %s not found; calls to it are skipped", key.c_str());
+  if (reportedMissing_.insert(key).second)
+    logWarning("JNI: static method %s not found; calls to it are skipped", key.c_str());
 }
 
 JniStaticMethod JniHelper::findStaticMethod(const char* classPath, const char* name, const char* signature) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
 #include <stdlib.h>
+#include "GlTestSupport.h"
 
 #include <array>
 #include <memory>
@@ -131,10 +131,11 @@ TEST_F(GlesRendererTest, CustomCommandDrawsItsVerticesWithTheNodeTransform) {
   triangle.push({16, 0, kGreen});
   triangle.push({0, 16, kGreen});
   draw([&] {
-    renderer_->addCustomCommand(0, engine::AffineTransform::translation(20, 10), [&](engine::Renderer& r, const auto& t) {
-      r.drawVertices(triangle, triangle.size(), engine::Primitive::Triangles, ShaderProgram::PositionColor,
-                     BlendFunc::disable(), t);
-    });
+    renderer_->addCustomCommand(0, engine::AffineTransform::translation(20, 10),
+                                [&](engine::Renderer& r, const auto& t) {
+                                  r.drawVertices(triangle, triangle.size(), engine::Primitive::Triangles,
+                                                 ShaderProgram::PositionColor, BlendFunc::disable(), t);
+                                });
   });
   EXPECT_EQ(pixel(22, 12), kGreen);
   EXPECT_EQ(pixel(18, 12), kBlue);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GlTestSupport.h"
 #include <stdlib.h>
+#include "GlTestSupport.h"
 
 #include <memory>
 #include <vector>
@@ -44,10 +44,11 @@ void writeSheet(const kestro::test::TempDir& dir) {
            ",0},{4,4}}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
            "<key>sourceSize</key><string>{4,4}</string></dict>";
   };
-  dir.write("sheet.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
-                               frame("red.png", 0) + frame("green.png", 4) +
-                               "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
-                               "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>\n");
+  dir.write("sheet.plist",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                frame("red.png", 0) + frame("green.png", 4) +
+                "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>\n");
   // A font whose only glyph, 'A', is a solid white 4 x 4 block.
   std::vector<std::uint8_t> white(4 * 4 * 4, 255);
   ASSERT_TRUE(engine::Image::writePng((dir.path() / "font.png").string(), white.data(), 4, 4));

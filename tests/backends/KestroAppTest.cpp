@@ -36,9 +36,17 @@ TEST(KestroOptionsTest, ParsesEveryOption) {
 
 TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frames"},          {"--frames", "-1"},        {"--frames", "12x"},    {"--window", "800"},
-      {"--window", "0x600"}, {"--window", "800x99999"}, {"--scale", "0"},       {"--scale", "nan"},
-      {"--scale", "9"},      {"--bogus"},               {"--headless", "--screenshot", "a.png"},
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "12x"},
+      {"--window", "800"},
+      {"--window", "0x600"},
+      {"--window", "800x99999"},
+      {"--scale", "0"},
+      {"--scale", "nan"},
+      {"--scale", "9"},
+      {"--bogus"},
+      {"--headless", "--screenshot", "a.png"},
   };
   for (const auto& args : cases) {
     KestroOptions options;
@@ -66,9 +74,9 @@ TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
   const std::string shot = (dir.path() / "shot.png").string();
   // Mesa's driver is unloaded at exit with allocations LeakSanitizer then cannot name; the GL
   // tests of the backend check for leaks with the driver pinned instead.
-  const std::string output = run("--screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " +
-                                     (dir.path() / "data").string(),
-                                 "ASAN_OPTIONS=detect_leaks=0");
+  const std::string output =
+      run("--screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
+          "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]"))) << output;
 
   engine::Image image;

@@ -185,8 +185,8 @@ TEST_F(OpenALAudioEngineTest, MusicStreamsPausesLoopsAndStops) {
 }
 
 TEST_F(OpenALAudioEngineTest, Mp3MusicAndEffectsDecode) {
-  ASSERT_TRUE(writeTone((dir_.path() / "music.mp3").string(), 440, 0.6, kRate, 0.5,
-                        SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+  ASSERT_TRUE(
+      writeTone((dir_.path() / "music.mp3").string(), 440, 0.6, kRate, 0.5, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
   audio_->playBackgroundMusic("music.mp3", false);
   const auto music = right(1.0);
   EXPECT_NEAR(music.audibleSeconds, 0.6, 0.03);

@@ -12,7 +12,9 @@ using engine::JniHelper;
 
 // The VM lives until the process ends and keeps memory (its own, and the zip reader of the
 // class path) that LeakSanitizer cannot see it reach. This program uses zlib for nothing else.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}
 
 namespace {
 
@@ -66,7 +68,8 @@ TEST_F(JniHelperTest, CallsReachJavaWithTheirArgumentsAndResults) {
   EXPECT_EQ(JniHelper::callStaticStringMethod(kProbe, "nothing", "()Ljava/lang/String;"), "");
 
   const auto last = [] { return JniHelper::callStaticStringMethod(kProbe, "last", "()Ljava/lang/String;"); };
-  EXPECT_TRUE(JniHelper::callStaticVoidMethod(kProbe, "storeWithLong", "(Ljava/lang/String;J)V", "daily", 123456789012LL));
+  EXPECT_TRUE(
+      JniHelper::callStaticVoidMethod(kProbe, "storeWithLong", "(Ljava/lang/String;J)V", "daily", 123456789012LL));
   EXPECT_EQ(last(), "daily:123456789012");
   EXPECT_TRUE(JniHelper::callStaticVoidMethod(kProbe, "storeTwo", "(Ljava/lang/String;Ljava/lang/String;)V",
                                               std::string("level=3"), ""));
@@ -83,11 +86,17 @@ TEST_F(JniHelperTest, TextCrossesAsUtf8BothWays) {
   const std::vector<Case> cases = {
       {"", ""},
       {"plain", "plain"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       // Outside the basic plane: a surrogate pair in Java.
       {"\xF0\x9F\x98\x80 truck", "\xF0\x9F\x98\x80 truck"},
       // Invalid bytes and a truncated sequence become U+FFFD instead of corrupting the call.
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"x\xE2\x82", "x\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
