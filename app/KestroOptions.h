@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Size.h"
+
+// The command line of the kestro executable. Only the app shell reads it; the game never does.
+struct KestroOptions {
+  bool help = false;
+  bool headless = false;
+  bool sound = true;
+  std::string screenshot;  // a PNG path: render offscreen and write the last frame
+  int frames = -1;         // -1: the mode's default
+  engine::Size window{1024, 768};
+  float scale = 1.0f;
+  std::vector<std::string> assets;  // resource search paths, in order
+  std::string data;                 // the writable folder; empty: the default
+
+  // Frames to run: the given count, or 120 headless, 1 for a screenshot, 0 (until closed) in a window.
+  int framesToRun() const;
+};
+
+// False with a message naming the bad argument.
+bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& options, std::string& error);
+const char* kestroUsage();

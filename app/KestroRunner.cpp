@@ -1,0 +1,115 @@
+#include "app/KestroRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "backends/headless/HeadlessDriver.h"
+#include "backends/sdl/SdlDriver.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+
+namespace {
+
+std::string defaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestro";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kestro";
+  return "./kestro-data";
+}
+
+bool setUpFiles(const KestroOptions& options) {
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  std::vector<std::string> search = options.assets;
+  if (search.empty()) search.push_back("./");
+  for (const std::string& dir : search) {
+    if (!std::filesystem::is_directory(dir)) engine::logWarning("assets: %s is not a folder", dir.c_str());
+  }
+  files.setSearchPaths(search);
+  const std::string data = options.data.empty() ? defaultDataFolder() : options.data;
+  std::error_code error;
+  std::filesystem::create_directories(data, error);
+  if (!std::filesystem::is_directory(data)) {
+    std::fprintf(stderr, "kestro: cannot use %s as the data folder: %s\n", data.c_str(), error.message().c_str());
+    return false;
+  }
+  files.setWritablePath(data);
+  return true;
+}
+
+int runHeadless(engine::Application& app, const KestroOptions& options) {
+  engine::NullRenderer renderer;
+  engine::NullAudioEngine audio;
+  engine::HeadlessDriver driver(&renderer);
+  engine::Director& director = engine::Director::getInstance();
+  director.setWinSize(options.window);
+  director.setContentScaleFactor(options.scale);
+  director.setAudioEngine(&audio);
+  if (!app.applicationDidFinishLaunching()) {
+    std::fprintf(stderr, "kestro: the application did not start\n");
+    return 1;
+  }
+  const int frames = options.framesToRun();
+  driver.runFrames(frames, static_cast<float>(director.getAnimationInterval()));
+  const auto& stats = renderer.getLastFrameStats();
+  std::printf("{\"mode\":\"headless\",\"frames\":%d,\"seconds\":%.3f,\"drawCalls\":%zu,\"quads\":%zu,\"sounds\":%zu}\n",
+              frames, driver.getClock().now(), stats.drawCalls, stats.quads, audio.getCalls().size());
+  director.setAudioEngine(nullptr);
+  director.reset();
+  return 0;
+}
+
+int runWithSdl(engine::Application& app, const KestroOptions& options) {
+  const bool screenshot = !options.screenshot.empty();
+  // Screenshots need no display: SDL's offscreen driver renders with Mesa's software GL.
+  if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  engine::sdl::SdlDriver::Options sdl;
+  sdl.window.points = options.window;
+  sdl.window.scale = options.scale;
+  sdl.window.hidden = screenshot;
+  sdl.sound = options.sound && !screenshot;
+  sdl.fixedStep = screenshot;
+  std::unique_ptr<engine::sdl::SdlDriver> driver = engine::sdl::SdlDriver::create(sdl);
+  if (!driver) {
+    std::fprintf(stderr,
+                 "kestro: no window could be opened (no display?). Try --headless, or --screenshot FILE, "
+                 "which renders offscreen.\n");
+    return 1;
+  }
+  // Without a display SDL falls back to drawing offscreen: a window nobody could see or close.
+  if (!screenshot && !std::getenv("SDL_VIDEODRIVER") &&
+      std::string(driver->getWindow().getVideoDriver()) == "offscreen") {
+    std::fprintf(stderr,
+                 "kestro: there is no display. Try --headless, or --screenshot FILE, which renders offscreen.\n");
+    return 1;
+  }
+  if (!app.applicationDidFinishLaunching()) {
+    std::fprintf(stderr, "kestro: the application did not start\n");
+    return 1;
+  }
+  const int frames = options.framesToRun();
+  int code = 0;
+  if (screenshot) {
+    driver->run(static_cast<std::uint64_t>(frames > 1 ? frames - 1 : 0));
+    driver->captureNextFrame();
+    driver->step();
+    if (!driver->writeScreenshot(options.screenshot)) code = 1;
+  } else {
+    driver->run(static_cast<std::uint64_t>(frames));
+  }
+  engine::Director::getInstance().reset();
+  return code;
+}
+
+}  // namespace
+
+int runKestro(engine::Application& app, const KestroOptions& options) {
+  if (!setUpFiles(options)) return 1;
+  return options.headless ? runHeadless(app, options) : runWithSdl(app, options);
+}

@@ -1,0 +1,23 @@
+// The kestro executable: reads the command line, makes the application, runs it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/DemoScene.h"
+#include "app/KestroOptions.h"
+#include "app/KestroRunner.h"
+
+int main(int argc, char** argv) {
+  KestroOptions options;
+  std::string error;
+  if (!parseKestroOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "kestro: %s\n%s", error.c_str(), kestroUsage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kestroUsage(), stdout);
+    return 0;
+  }
+  DemoApplication app;
+  return runKestro(app, options);
+}

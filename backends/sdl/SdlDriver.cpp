@@ -1,0 +1,167 @@
+#include "backends/sdl/SdlDriver.h"
+
+#include <algorithm>
+
+#include "backends/sdl/OpenALAudioEngine.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/EventDispatcher.h"
+#include "engine/scene/Image.h"
+
+namespace engine::sdl {
+
+std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
+  std::unique_ptr<SdlDriver> self(new SdlDriver());
+  self->window_ = SdlWindow::open(options.window);
+  if (!self->window_) return nullptr;
+  self->renderer_ = std::make_unique<GlesRenderer>();
+  if (!self->renderer_->isReady()) {
+    logError("GL: the renderer could not be set up");
+    return nullptr;
+  }
+  Director& director = Director::getInstance();
+  self->input_ = std::make_unique<SdlInput>(director.getEventDispatcher());
+  self->input_->enableGameControllers();
+  if (options.sound) self->openal_ = OpenALAudioEngine::openDefaultDevice();
+  if (self->openal_) {
+    self->audio_ = self->openal_.get();
+  } else {
+    if (options.sound) logWarning("audio: no sound device; the game runs silent");
+    self->silent_ = std::make_unique<NullAudioEngine>();
+    self->audio_ = self->silent_.get();
+  }
+  self->fixedStep_ = options.fixedStep;
+  self->applySizes();
+  director.setRenderer(self->renderer_.get());
+  director.setAudioEngine(self->audio_);
+  director.startAnimation();
+  logInfo("SDL: video driver %s, %gx%g points at scale %g", self->window_->getVideoDriver(),
+          self->window_->getSizeInPoints().width, self->window_->getSizeInPoints().height,
+          self->window_->getContentScaleFactor());
+  return self;
+}
+
+SdlDriver::~SdlDriver() {
+  Director& director = Director::getInstance();
+  if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
+  if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
+}
+
+void SdlDriver::applySizes() {
+  window_->refreshSizes();
+  const Size points = window_->getSizeInPoints();
+  Director& director = Director::getInstance();
+  director.setWinSize(points);
+  director.setContentScaleFactor(window_->getContentScaleFactor());
+  renderer_->setViewSize(points, window_->getDrawableWidth(), window_->getDrawableHeight());
+  input_->setView(window_->getWindowWidth(), window_->getWindowHeight(), points);
+}
+
+void SdlDriver::handleEvent(const SDL_Event& event) {
+  Application* app = Application::getInstance();
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_APP_WILLENTERBACKGROUND:
+      if (!inBackground_ && app) app->applicationDidEnterBackground();
+      inBackground_ = true;
+      input_->cancelAll();
+      return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (inBackground_ && app) app->applicationWillEnterForeground();
+      inBackground_ = false;
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID != window_->getWindowID()) return;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          applySizes();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          input_->cancelAll();
+          break;
+        // On the desktop a minimised window is the app in the background.
+        case SDL_WINDOWEVENT_MINIMIZED:
+          if (!inBackground_ && app) app->applicationDidEnterBackground();
+          inBackground_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          if (inBackground_ && app) app->applicationWillEnterForeground();
+          inBackground_ = false;
+          break;
+        default:
+          break;
+      }
+      return;
+    default:
+      input_->handleEvent(event);
+      return;
+  }
+}
+
+bool SdlDriver::step() {
+  Director& director = Director::getInstance();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+  if (quit_) director.end();
+  if (director.isEnding()) return false;
+  if (!director.isAnimating()) {
+    // In the background: no frames, little CPU, and no time jump when frames start again.
+    SDL_Delay(50);
+    lastCounter_ = 0;
+    return true;
+  }
+
+  const double interval = std::max(director.getAnimationInterval(), 0.001);
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  std::uint64_t now = SDL_GetPerformanceCounter();
+  if (!fixedStep_ && lastCounter_ != 0) {
+    // Wait out the rest of the interval, then take the real time since the last frame.
+    const double elapsed = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency);
+    if (elapsed < interval) SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+  }
+  float dt = static_cast<float>(interval);
+  if (!fixedStep_ && lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
+  lastCounter_ = now;
+
+  director.drawScene(dt);
+  if (openal_) openal_->update();
+  if (captureNext_) {
+    // Before the swap: afterwards the back buffer's content is undefined in GL ES.
+    captureNext_ = false;
+    capturedPixels_ = renderer_->readPixels();
+    capturedWidth_ = renderer_->getPixelsWide();
+    capturedHeight_ = renderer_->getPixelsHigh();
+  }
+  window_->swap();
+  return !director.isEnding();
+}
+
+void SdlDriver::run(std::uint64_t maxFrames) {
+  for (std::uint64_t frame = 0; maxFrames == 0 || frame < maxFrames; ++frame) {
+    if (!step()) break;
+  }
+}
+
+bool SdlDriver::writeScreenshot(const std::string& path) const {
+  if (capturedPixels_.empty()) {
+    logError("screenshot: no frame was captured for %s", path.c_str());
+    return false;
+  }
+  if (!Image::writePng(path, capturedPixels_.data(), capturedWidth_, capturedHeight_)) {
+    logError("screenshot: cannot write %s", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SdlDriver::notifyContextRecreated() {
+  renderer_->recreateGlObjects();
+  Director::getInstance().getEventDispatcher().dispatchCustomEvent("event_come_to_foreground");
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/GlesRenderer.h"
+#include "backends/sdl/SdlInput.h"
+#include "backends/sdl/SdlWindow.h"
+#include "engine/audio/AudioEngine.h"
+
+namespace engine {
+class Application;
+class NullAudioEngine;
+}  // namespace engine
+
+namespace engine::sdl {
+
+class OpenALAudioEngine;
+
+// The desktop platform: a window with a GL ES 2 renderer, OpenAL sound (or silence when there is
+// no sound device), input, and the frame loop at the director's animation interval. Installs its
+// services into the director and takes them out again when it goes.
+class SdlDriver final {
+public:
+  struct Options {
+    SdlWindow::Options window;
+    bool sound = true;
+    // Frames are stepped by exactly the animation interval and never wait for the clock
+    // (screenshots and tests); otherwise dt is measured.
+    bool fixedStep = false;
+  };
+
+  static std::unique_ptr<SdlDriver> create(const Options& options);
+  ~SdlDriver();
+  SdlDriver(const SdlDriver&) = delete;
+  SdlDriver& operator=(const SdlDriver&) = delete;
+
+  // Runs frames until the window closes or the director ends, or `maxFrames` frames (0: no limit).
+  void run(std::uint64_t maxFrames = 0);
+  // One frame: events, the director's frame, sound, then the picture. False once quitting.
+  bool step();
+  // The next step() keeps its picture; writeScreenshot() writes it as PNG.
+  void captureNextFrame() { captureNext_ = true; }
+  const std::vector<std::uint8_t>& getCapturedPixels() const { return capturedPixels_; }
+  bool writeScreenshot(const std::string& path) const;
+  // The GL context was re-created (the app came back to the foreground on a device that drops
+  // it): GL objects are rebuilt and nodes hear "event_come_to_foreground".
+  void notifyContextRecreated();
+
+  SdlWindow& getWindow() { return *window_; }
+  GlesRenderer& getRenderer() { return *renderer_; }
+  SdlInput& getInput() { return *input_; }
+  AudioEngine& getAudio() { return *audio_; }
+  bool isSoundDeviceOpen() const { return openal_ != nullptr; }
+
+private:
+  SdlDriver() = default;
+  void handleEvent(const SDL_Event& event);
+  void applySizes();
+
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<GlesRenderer> renderer_;
+  std::unique_ptr<SdlInput> input_;
+  std::unique_ptr<OpenALAudioEngine> openal_;
+  std::unique_ptr<NullAudioEngine> silent_;
+  AudioEngine* audio_ = nullptr;
+  bool fixedStep_ = false;
+  bool quit_ = false;
+  bool inBackground_ = false;
+  std::uint64_t lastCounter_ = 0;
+  bool captureNext_ = false;
+  std::vector<std::uint8_t> capturedPixels_;
+  int capturedWidth_ = 0, capturedHeight_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,272 @@
+#include "backends/sdl/SdlInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/platform/EventDispatcher.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kStickPressThreshold = 0.5f;
+
+std::optional<TouchPad> padForKey(SDL_Keycode key, bool& letter) {
+  letter = false;
+  switch (key) {
+    case SDLK_UP:
+      return TouchPad::Gas;
+    case SDLK_DOWN:
+      return TouchPad::Brake;
+    case SDLK_LEFT:
+      return TouchPad::RotateLeft;
+    case SDLK_RIGHT:
+      return TouchPad::RotateRight;
+    default:
+      break;
+  }
+  letter = true;
+  switch (key) {
+    case SDLK_w:
+      return TouchPad::Gas;
+    case SDLK_s:
+      return TouchPad::Brake;
+    case SDLK_a:
+      return TouchPad::RotateLeft;
+    case SDLK_d:
+      return TouchPad::RotateRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool isTilt() {
+  const TouchPadProvider* provider = TouchPadMapping::getProvider();
+  return provider && provider->isTiltBalancing();
+}
+
+void requestPause() {
+  if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onPauseRequested();
+}
+
+}  // namespace
+
+SdlInput::SdlInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+
+SdlInput::~SdlInput() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (controllersEnabled_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlInput::enableGameControllers() {
+  if (controllersEnabled_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    logWarning("SDL: no game controller support: %s", SDL_GetError());
+    return false;
+  }
+  controllersEnabled_ = true;
+  return true;
+}
+
+void SdlInput::setView(int windowWidth, int windowHeight, const Size& points) {
+  windowW_ = std::max(windowWidth, 1);
+  windowH_ = std::max(windowHeight, 1);
+  points_ = points;
+}
+
+Vec2 SdlInput::mouseToPoints(int x, int y) const {
+  // SDL counts from the top; the engine from the bottom.
+  return {static_cast<float>(x) * points_.width / static_cast<float>(windowW_),
+          points_.height - static_cast<float>(y) * points_.height / static_cast<float>(windowH_)};
+}
+
+Vec2 SdlInput::fingerToPoints(float x, float y) const { return {x * points_.width, (1.0f - y) * points_.height}; }
+
+void SdlInput::dispatch(TouchPhase phase, Touch& touch) {
+  EventTouch event(phase, {&touch});
+  dispatcher_.dispatchTouchEvent(&event);
+}
+
+bool SdlInput::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      // Touch screens also report their fingers as a mouse; those arrive as fingers.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
+      if (mouseDown_) dispatch(TouchPhase::Cancelled, mouse_);
+      mouseDown_ = true;
+      mouse_ = Touch(kMouseTouchId, mouseToPoints(event.button.x, event.button.y));
+      dispatch(TouchPhase::Began, mouse_);
+      return true;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return true;
+      mouse_.moveTo(mouseToPoints(event.motion.x, event.motion.y));
+      dispatch(TouchPhase::Moved, mouse_);
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) return true;
+      mouseDown_ = false;
+      mouse_.moveTo(mouseToPoints(event.button.x, event.button.y));
+      dispatch(TouchPhase::Ended, mouse_);
+      return true;
+    case SDL_FINGERDOWN: {
+      auto free = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; });
+      if (free == fingers_.end()) return true;  // more fingers than the engine tracks
+      free->down = true;
+      free->sdlId = event.tfinger.fingerId;
+      free->touch = Touch(kFirstFingerTouchId + static_cast<int>(free - fingers_.begin()),
+                          fingerToPoints(event.tfinger.x, event.tfinger.y));
+      dispatch(TouchPhase::Began, free->touch);
+      return true;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto finger = std::find_if(fingers_.begin(), fingers_.end(),
+                                 [&](const Finger& f) { return f.down && f.sdlId == event.tfinger.fingerId; });
+      if (finger == fingers_.end()) return true;
+      finger->touch.moveTo(fingerToPoints(event.tfinger.x, event.tfinger.y));
+      if (event.type == SDL_FINGERUP) finger->down = false;
+      dispatch(event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, finger->touch);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return handleKey(event.key, event.type == SDL_KEYDOWN);
+    case SDL_CONTROLLERDEVICEADDED:
+      if (controllersEnabled_ && SDL_IsGameController(event.cdevice.which)) {
+        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+          controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
+        }
+      }
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
+        SDL_GameControllerClose(it->second);
+        controllers_.erase(it);
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      handleControllerButton(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      handleControllerAxis(event.caxis.axis, event.caxis.value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SdlInput::handleKey(const SDL_KeyboardEvent& key, bool down) {
+  if (key.repeat) return true;
+  if (key.keysym.sym == SDLK_ESCAPE) {
+    if (down) requestPause();
+    return true;
+  }
+  bool letter = false;
+  const std::optional<TouchPad> pad = padForKey(key.keysym.sym, letter);
+  if (!pad) return false;
+  const unsigned holder = letter ? kLetterKey : kArrowKey;
+  const bool rotate = *pad == TouchPad::RotateLeft || *pad == TouchPad::RotateRight;
+  if (rotate && (isTilt() || !down)) {
+    // Releases always reach both paths, so a key pressed in one mode never sticks in the other.
+    keyTilt_[*pad == TouchPad::RotateLeft ? 0 : 1] = down ? 1.0f : 0.0f;
+    sendTilt();
+    if (down) return true;
+  }
+  holdPad(*pad, holder, down);
+  return true;
+}
+
+void SdlInput::handleControllerButton(Uint8 button, bool down) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      holdPad(TouchPad::Gas, kPadButton, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      holdPad(TouchPad::Brake, kPadButton, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: {
+      const TouchPad pad = button == SDL_CONTROLLER_BUTTON_DPAD_LEFT ? TouchPad::RotateLeft : TouchPad::RotateRight;
+      if (!isTilt() || !down) holdPad(pad, kPadButton, down);
+      break;
+    }
+    case SDL_CONTROLLER_BUTTON_START:
+      if (down) requestPause();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlInput::handleControllerAxis(Uint8 axis, Sint16 value) {
+  const float v = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+  if (axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    holdPad(TouchPad::Gas, kTrigger, v > kStickPressThreshold);
+  } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+    holdPad(TouchPad::Brake, kTrigger, v > kStickPressThreshold);
+  } else if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    stickTilt_ = std::fabs(v) < kStickDeadZone ? 0.0f : v;
+    if (isTilt()) {
+      sendTilt();
+    } else {
+      holdPad(TouchPad::RotateLeft, kStick, v < -kStickPressThreshold);
+      holdPad(TouchPad::RotateRight, kStick, v > kStickPressThreshold);
+    }
+  }
+}
+
+void SdlInput::holdPad(TouchPad pad, unsigned holder, bool down) {
+  PadFinger& finger = pads_[static_cast<std::size_t>(pad)];
+  const unsigned before = finger.holders;
+  finger.holders = down ? (finger.holders | holder) : (finger.holders & ~holder);
+  if (before == 0 && finger.holders != 0 && !finger.down) {
+    const std::optional<Vec2> centre = TouchPadMapping::getTouchPadCentre(pad);
+    if (!centre) return;  // the pad is not in use now; the key stays without effect
+    finger.down = true;
+    finger.touch = Touch(kFirstPadTouchId + static_cast<int>(pad), *centre);
+    dispatch(TouchPhase::Began, finger.touch);
+  } else if (finger.holders == 0 && finger.down) {
+    finger.down = false;
+    dispatch(TouchPhase::Ended, finger.touch);
+  }
+}
+
+void SdlInput::sendTilt() {
+  const float x = std::clamp(keyTilt_[1] - keyTilt_[0] + stickTilt_, -1.0f, 1.0f);
+  if (x == sentTilt_) return;
+  sentTilt_ = x;
+  Acceleration reading;
+  reading.x = x;
+  reading.z = -1.0;
+  reading.timestamp = SDL_GetTicks() / 1000.0;
+  EventAcceleration event(reading);
+  dispatcher_.dispatchEvent(&event);
+}
+
+void SdlInput::cancelAll() {
+  if (mouseDown_) {
+    mouseDown_ = false;
+    dispatch(TouchPhase::Cancelled, mouse_);
+  }
+  for (Finger& finger : fingers_) {
+    if (!finger.down) continue;
+    finger.down = false;
+    dispatch(TouchPhase::Cancelled, finger.touch);
+  }
+  for (PadFinger& pad : pads_) {
+    pad.holders = 0;
+    if (!pad.down) continue;
+    pad.down = false;
+    dispatch(TouchPhase::Cancelled, pad.touch);
+  }
+  keyTilt_[0] = keyTilt_[1] = 0;
+  stickTilt_ = 0;
+  sendTilt();
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/base/Size.h"
+#include "engine/platform/Event.h"
+#include "engine/platform/TouchPadMapping.h"
+
+namespace engine {
+class EventDispatcher;
+}
+
+namespace engine::sdl {
+
+// Turns SDL events into the engine's touches and accelerometer readings. The mouse is one
+// finger; touch-screen fingers are up to ten more. Keys and gamepad buttons hold a finger on
+// the pad the game's TouchPadProvider names (Up/W gas, Down/S brake, Left/A rotate left,
+// Right/D rotate right); while the game balances by tilt, Left/Right and the left stick give
+// the accelerometer's x reading instead (left = -1 g). Esc or Start asks the provider to pause.
+// State comes from the events alone, never from SDL's polled state.
+class SdlInput final {
+public:
+  static constexpr int kMaxFingers = 10;
+  // Touch ids: the mouse, then fingers, then one per pad.
+  static constexpr int kMouseTouchId = 0;
+  static constexpr int kFirstFingerTouchId = 1;
+  static constexpr int kFirstPadTouchId = 100;
+
+  explicit SdlInput(EventDispatcher& dispatcher);
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  // Window size in SDL screen coordinates (mouse positions) and in points.
+  void setView(int windowWidth, int windowHeight, const Size& points);
+  // True when the event was input this class handles.
+  bool handleEvent(const SDL_Event& event);
+  // Cancels every touch and releases every held pad (focus lost, going to the background).
+  void cancelAll();
+  // Opens game controllers as they are plugged in; false when SDL has no controller support.
+  bool enableGameControllers();
+
+private:
+  struct Finger {
+    bool down = false;
+    SDL_FingerID sdlId = 0;
+    Touch touch;
+  };
+  struct PadFinger {
+    unsigned holders = 0;  // one bit per key or button holding the pad
+    bool down = false;
+    Touch touch;
+  };
+  enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2, kPadButton = 4, kStick = 8, kTrigger = 16 };
+
+  Vec2 mouseToPoints(int x, int y) const;
+  Vec2 fingerToPoints(float x, float y) const;
+  void dispatch(TouchPhase phase, Touch& touch);
+  void holdPad(TouchPad pad, unsigned holder, bool down);
+  void sendTilt();
+  bool handleKey(const SDL_KeyboardEvent& key, bool down);
+  void handleControllerButton(Uint8 button, bool down);
+  void handleControllerAxis(Uint8 axis, Sint16 value);
+
+  EventDispatcher& dispatcher_;
+  int windowW_ = 1, windowH_ = 1;
+  Size points_{1, 1};
+  bool mouseDown_ = false;
+  Touch mouse_;
+  std::array<Finger, kMaxFingers> fingers_{};
+  std::array<PadFinger, 4> pads_{};
+  // Tilt sources: keys give -1/0/1, the stick its deflection; the reading is their sum, clamped.
+  float keyTilt_[2] = {0, 0};  // left key, right key
+  float stickTilt_ = 0;
+  float sentTilt_ = 0;
+  bool controllersEnabled_ = false;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,66 @@
+#include "backends/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine::sdl {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
+  std::unique_ptr<SdlWindow> self(new SdlWindow());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    logError("SDL: no video: %s", SDL_GetError());
+    return nullptr;
+  }
+  self->videoInitialised_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  const float scale = std::isfinite(options.scale) && options.scale > 0 ? options.scale : 1.0f;
+  self->requestedScale_ = scale;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  const int w = std::max(1, static_cast<int>(std::lround(options.points.width * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(options.points.height * scale)));
+  self->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!self->window_) {
+    logError("SDL: cannot create a %dx%d window: %s", w, h, SDL_GetError());
+    return nullptr;
+  }
+  self->context_ = SDL_GL_CreateContext(self->window_);
+  if (!self->context_) {
+    logError("SDL: no OpenGL ES 2 context: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(self->window_, self->context_);
+  SDL_GL_SetSwapInterval(0);
+  self->points_ = options.points;
+  self->refreshSizes();
+  return self;
+}
+
+SdlWindow::~SdlWindow() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::refreshSizes() {
+  SDL_GetWindowSize(window_, &windowW_, &windowH_);
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+  windowW_ = std::max(windowW_, 1);
+  windowH_ = std::max(windowH_, 1);
+  // Screen coordinates x HiDPI factor = drawable pixels; points = pixels / requested scale / HiDPI.
+  const float hiDpi = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
+  contentScale_ = requestedScale_ * hiDpi;
+  points_ = {static_cast<float>(windowW_) / requestedScale_, static_cast<float>(windowH_) / requestedScale_};
+}
+
+}  // namespace engine::sdl

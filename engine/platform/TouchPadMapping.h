@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/base/Rect.h"
+
+namespace engine {
+
+// The on-screen pads a game drives with touches. Platforms without a touch screen (keys,
+// gamepads) press them as fingers, so the game's touch code is the only input path.
+enum class TouchPad { Gas, Brake, RotateLeft, RotateRight };
+
+// Implemented by the game's input layer: where its pads are right now.
+class TouchPadProvider {
+public:
+  virtual ~TouchPadProvider() = default;
+  // The pad's area in window points (origin lower left), or nothing while it is not in use.
+  virtual std::optional<Rect> getTouchPadRect(TouchPad pad) const = 0;
+  // True while balancing follows the accelerometer; rotate keys then tilt instead of pressing pads.
+  virtual bool isTiltBalancing() const = 0;
+  // The pause key or button was pressed.
+  virtual void onPauseRequested() {}
+};
+
+// Where the platform finds the provider. The input layer registers itself while it exists.
+class TouchPadMapping final {
+public:
+  static void setProvider(TouchPadProvider* provider) { provider_ = provider; }
+  static TouchPadProvider* getProvider() { return provider_; }
+  // The pad's centre, the point a key's finger holds; nothing without a provider or a pad.
+  static std::optional<Vec2> getTouchPadCentre(TouchPad pad);
+
+private:
+  static TouchPadProvider* provider_;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/KestroOptions.h"
+#include "engine/scene/Image.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(KestroOptionsTest, ParsesEveryOption) {
+  KestroOptions options;
+  std::string error;
+  ASSERT_TRUE(parseKestroOptions({"--screenshot", "out.png", "--frames", "30", "--window", "800x600", "--scale", "2",
+                                  "--assets", "a", "--assets", "b", "--data", "d", "--no-sound"},
+                                 options, error))
+      << error;
+  EXPECT_EQ(options.screenshot, "out.png");
+  EXPECT_EQ(options.framesToRun(), 30);
+  EXPECT_EQ(options.window.width, 800);
+  EXPECT_EQ(options.window.height, 600);
+  EXPECT_FLOAT_EQ(options.scale, 2.0f);
+  EXPECT_THAT(options.assets, testing::ElementsAre("a", "b"));
+  EXPECT_EQ(options.data, "d");
+  EXPECT_FALSE(options.sound);
+
+  KestroOptions defaults;
+  EXPECT_EQ(defaults.framesToRun(), 0);
+  defaults.headless = true;
+  EXPECT_EQ(defaults.framesToRun(), 120);
+}
+
+TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "12x"},
+      {"--window", "800"},
+      {"--window", "0x600"},
+      {"--window", "800x99999"},
+      {"--scale", "0"},
+      {"--scale", "nan"},
+      {"--scale", "9"},
+      {"--bogus"},
+      {"--headless", "--screenshot", "a.png"},
+  };
+  for (const auto& args : cases) {
+    KestroOptions options;
+    std::string error;
+    EXPECT_FALSE(parseKestroOptions(args, options, error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+std::string run(const std::string& arguments, const std::string& environment = "") {
+  const std::string command =
+      "SDL_VIDEODRIVER=offscreen " + environment + " " + std::string(KESTRO_EXE) + " " + arguments + " 2>&1";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    if (pclose(pipe) != 0) output += "[exit code not 0]";
+  }
+  return output;
+}
+
+// The executable end to end: an offscreen GL frame written as PNG, and a headless run.
+TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
+  kestro::test::TempDir dir;
+  const std::string shot = (dir.path() / "shot.png").string();
+  // Mesa's driver is unloaded at exit with allocations LeakSanitizer then cannot name; the GL
+  // tests of the backend check for leaks with the driver pinned instead.
+  const std::string output =
+      run("--screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
+          "ASAN_OPTIONS=detect_leaks=0");
+  EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]"))) << output;
+
+  engine::Image image;
+  ASSERT_TRUE(image.initWithFile(shot)) << output;
+  ASSERT_EQ(image.getWidth(), 320);
+  ASSERT_EQ(image.getHeight(), 240);
+  const auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = &image.getData()[static_cast<std::size_t>((y * image.getWidth() + x) * 4)];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  // Top row first: the sky above, the road along the bottom.
+  EXPECT_EQ(pixel(2, 2), (std::vector<int>{90, 160, 220, 255}));
+  EXPECT_EQ(pixel(2, 237), (std::vector<int>{70, 60, 50, 255}));
+}
+
+TEST(KestroAppTest, HeadlessRunPrintsASummary) {
+  kestro::test::TempDir dir;
+  const std::string output = run("--headless --frames 30 --data " + (dir.path() / "data").string());
+  EXPECT_THAT(output, testing::HasSubstr("\"mode\":\"headless\",\"frames\":30,\"seconds\":0.500"));
+  EXPECT_THAT(run("--window nonsense"), testing::HasSubstr("--window wants"));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "backends/sdl/SdlDriver.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GlTestSupport.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/EventDispatcher.h"
+#include "engine/platform/EventListener.h"
+#include "engine/scene/Scene.h"
+
+using engine::Director;
+using engine::sdl::SdlDriver;
+
+namespace {
+
+class RecordingApp final : public engine::Application {
+public:
+  bool applicationDidFinishLaunching() override { return true; }
+  void applicationDidEnterBackground() override { calls.push_back("background"); }
+  void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+  std::vector<std::string> calls;
+};
+
+// The whole desktop platform on SDL's offscreen driver: sizes, the frame loop, events, life cycle.
+class SdlDriverTest : public testing::Test {
+protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Director::getInstance().reset();
+    SdlDriver::Options options;
+    options.window.points = {160, 120};
+    options.window.scale = 2;
+    options.window.hidden = true;
+    options.sound = false;
+    options.fixedStep = true;
+    driver_ = SdlDriver::create(options);
+    ASSERT_NE(driver_, nullptr);
+    kestro::test::pinGlDrivers();
+    Director::getInstance().runWithScene(engine::Scene::create());
+  }
+  void TearDown() override {
+    Director::getInstance().reset();
+    driver_.reset();
+    engine::AutoreleasePool::getInstance().clear();
+  }
+  void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1); }
+
+  RecordingApp app_;
+  std::unique_ptr<SdlDriver> driver_;
+};
+
+TEST_F(SdlDriverTest, InstallsItsServicesWithSizesInPointsAndTheScale) {
+  Director& director = Director::getInstance();
+  EXPECT_EQ(director.getRenderer(), &driver_->getRenderer());
+  EXPECT_EQ(director.getAudioEngine(), &driver_->getAudio());
+  EXPECT_FALSE(driver_->isSoundDeviceOpen());
+  EXPECT_EQ(director.getWinSize().width, 160);
+  EXPECT_EQ(director.getWinSize().height, 120);
+  EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
+  EXPECT_EQ(driver_->getRenderer().getPixelsWide(), 320);
+
+  driver_->run(3);
+  EXPECT_EQ(director.getTotalFrames(), 3u);
+  driver_->captureNextFrame();
+  driver_->step();
+  EXPECT_EQ(driver_->getCapturedPixels().size(), 320u * 240u * 4u);
+
+  // Resizing keeps the scale: the points follow the window.
+  SDL_SetWindowSize(driver_->getWindow().getWindow(), 400, 300);
+  driver_->step();
+  EXPECT_EQ(director.getWinSize().width, 200);
+  EXPECT_EQ(director.getWinSize().height, 150);
+  EXPECT_EQ(driver_->getRenderer().getPixelsWide(), 400);
+
+  driver_.reset();
+  EXPECT_EQ(director.getRenderer(), nullptr);
+  EXPECT_EQ(director.getAudioEngine(), nullptr);
+}
+
+TEST_F(SdlDriverTest, EventsReachTheEngineAndQuitEndsTheLoop) {
+  int touches = 0, foregroundEvents = 0;
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](engine::Touch* touch, engine::Event*) {
+    ++touches;
+    EXPECT_EQ(touch->getLocation().x, 80.0f);  // window pixel 160 at two pixels per point
+    return true;
+  };
+  engine::EventDispatcher& dispatcher = Director::getInstance().getEventDispatcher();
+  dispatcher.addEventListenerWithFixedPriority(listener, 1);
+  dispatcher.addCustomEventListener("event_come_to_foreground", [&](engine::EventCustom*) { ++foregroundEvents; });
+
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 160;
+  click.button.y = 120;
+  push(click);
+  SDL_Event minimised{};
+  minimised.type = SDL_WINDOWEVENT;
+  minimised.window.windowID = driver_->getWindow().getWindowID();
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(minimised);
+  SDL_Event restored = minimised;
+  restored.window.event = SDL_WINDOWEVENT_RESTORED;
+  push(restored);
+  EXPECT_TRUE(driver_->step());
+  EXPECT_EQ(touches, 1);
+  EXPECT_EQ(app_.calls, (std::vector<std::string>{"background", "foreground"}));
+
+  // A re-created context rebuilds the GL objects and tells the nodes.
+  driver_->notifyContextRecreated();
+  EXPECT_TRUE(driver_->getRenderer().isReady());
+  EXPECT_EQ(foregroundEvents, 1);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  EXPECT_FALSE(driver_->step());
+  EXPECT_TRUE(Director::getInstance().isEnding());
+}
+
+}  // namespace

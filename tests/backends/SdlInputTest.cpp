@@ -1,0 +1,192 @@
+#include "backends/sdl/SdlInput.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/RefPtr.h"
+#include "engine/platform/EventDispatcher.h"
+#include "engine/platform/EventListener.h"
+
+using engine::Rect;
+using engine::TouchPad;
+using engine::sdl::SdlInput;
+using testing::ElementsAre;
+
+namespace {
+
+class FakePads final : public engine::TouchPadProvider {
+public:
+  std::optional<Rect> getTouchPadRect(TouchPad pad) const override {
+    auto it = rects.find(pad);
+    return it == rects.end() ? std::nullopt : std::optional<Rect>(it->second);
+  }
+  bool isTiltBalancing() const override { return tilt; }
+  void onPauseRequested() override { ++pauses; }
+
+  std::map<TouchPad, Rect> rects = {{TouchPad::Gas, {300, 0, 100, 60}},
+                                    {TouchPad::Brake, {200, 0, 100, 60}},
+                                    {TouchPad::RotateLeft, {0, 0, 100, 60}},
+                                    {TouchPad::RotateRight, {100, 0, 100, 60}}};
+  bool tilt = false;
+  int pauses = 0;
+};
+
+// Synthetic SDL events, pushed and polled back as the frame loop would, into the engine's
+// dispatcher; a listener writes down what arrived.
+class SdlInputTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    input_.setView(200, 100, {400, 200});
+    engine::TouchPadMapping::setProvider(&pads_);
+
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    const auto note = [this](const char* phase) {
+      return [this, phase](engine::Touch* t, engine::Event*) {
+        log_.push_back(std::string(phase) + " " + std::to_string(t->getID()) + " " +
+                       std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+                       std::to_string(static_cast<int>(t->getLocation().y)));
+      };
+    };
+    touches->onTouchBegan = [note](engine::Touch* t, engine::Event* e) {
+      note("began")(t, e);
+      return true;
+    };
+    touches->onTouchMoved = note("moved");
+    touches->onTouchEnded = note("ended");
+    touches->onTouchCancelled = note("cancelled");
+    dispatcher_.addEventListenerWithFixedPriority(touches, 1);
+    dispatcher_.addEventListenerWithFixedPriority(
+        engine::EventListenerAcceleration::create([this](engine::Acceleration* a, engine::Event*) {
+          log_.push_back("tilt " + std::to_string(static_cast<int>(a->x)));
+        }),
+        1);
+  }
+  void TearDown() override {
+    engine::TouchPadMapping::setProvider(nullptr);
+    dispatcher_.removeAllEventListeners();
+    engine::AutoreleasePool::getInstance().clear();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+
+  void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    SDL_Event polled;
+    while (SDL_PollEvent(&polled)) input_.handleEvent(polled);
+  }
+  void mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+    }
+    push(e);
+  }
+  void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id, e.tfinger.x = x, e.tfinger.y = y;
+    push(e);
+  }
+  void key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    push(e);
+  }
+
+  engine::EventDispatcher dispatcher_;
+  SdlInput input_{dispatcher_};
+  FakePads pads_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(SdlInputTest, MouseIsOneTouchInPointsFromTheLowerLeft) {
+  mouse(SDL_MOUSEMOTION, 10, 10);  // no button held: no touch
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+  mouse(SDL_MOUSEMOTION, 150, 25);
+  mouse(SDL_MOUSEBUTTONUP, 150, 0);
+  mouse(SDL_MOUSEBUTTONUP, 150, 0);  // a second release has no touch to end
+  EXPECT_THAT(log_, ElementsAre("began 0 200,100", "moved 0 300,150", "ended 0 300,200"));
+}
+
+TEST_F(SdlInputTest, FingersAreTouchesUpToTen) {
+  finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
+  finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+  finger(SDL_FINGERUP, 99, 0.5f, 0.5f);  // never went down
+  finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  EXPECT_THAT(log_, ElementsAre("began 1 100,50", "moved 1 200,100", "ended 1 200,100"));
+
+  log_.clear();
+  for (SDL_FingerID id = 0; id < 11; ++id) finger(SDL_FINGERDOWN, 100 + id, 0.1f, 0.1f);
+  EXPECT_EQ(log_.size(), 10u);
+  EXPECT_EQ(log_.back(), "began 10 40,180");
+  input_.cancelAll();
+  EXPECT_EQ(log_.size(), 20u);
+  EXPECT_EQ(log_.back(), "cancelled 10 40,180");
+}
+
+TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
+  key(SDL_KEYDOWN, SDLK_UP);
+  key(SDL_KEYDOWN, SDLK_UP, true);  // auto-repeat
+  key(SDL_KEYDOWN, SDLK_w);         // a second key on the same pad
+  key(SDL_KEYUP, SDLK_UP);
+  key(SDL_KEYUP, SDLK_w);
+  key(SDL_KEYDOWN, SDLK_s);
+  key(SDL_KEYDOWN, SDLK_LEFT);
+  key(SDL_KEYDOWN, SDLK_d);
+  key(SDL_KEYUP, SDLK_s);
+  key(SDL_KEYUP, SDLK_LEFT);
+  key(SDL_KEYUP, SDLK_d);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30", "began 101 250,30", "began 102 50,30",
+                                "began 103 150,30", "ended 101 250,30", "ended 102 50,30", "ended 103 150,30"));
+
+  log_.clear();
+  pads_.rects.erase(TouchPad::Gas);  // not shown now: the key does nothing
+  key(SDL_KEYDOWN, SDLK_UP);
+  key(SDL_KEYUP, SDLK_UP);
+  key(SDL_KEYDOWN, SDLK_ESCAPE);
+  key(SDL_KEYUP, SDLK_ESCAPE);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(pads_.pauses, 1);
+}
+
+TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
+  pads_.tilt = true;
+  key(SDL_KEYDOWN, SDLK_LEFT);
+  key(SDL_KEYDOWN, SDLK_RIGHT);
+  key(SDL_KEYUP, SDLK_LEFT);
+  key(SDL_KEYDOWN, SDLK_UP);  // gas still presses its pad
+  key(SDL_KEYUP, SDLK_RIGHT);
+  key(SDL_KEYUP, SDLK_UP);
+  EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0", "tilt 1", "began 100 350,30", "tilt 0", "ended 100 350,30"));
+
+  // The left stick tilts too, past a small dead zone.
+  log_.clear();
+  const auto stick = [this](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    e.caxis.value = value;
+    push(e);
+  };
+  stick(-32768);
+  stick(3000);
+  EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0"));
+
+  // A key held across the switch to touch mode is released cleanly.
+  log_.clear();
+  key(SDL_KEYDOWN, SDLK_a);
+  pads_.tilt = false;
+  key(SDL_KEYUP, SDLK_a);
+  EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0"));
+}
+
+}  // namespace
