@@ -74,6 +74,9 @@ bool KestroGameManager::init() {
   vehicleZOrder = -500;
   resetCameraState();
 
+  kestroPlayerStats.setBankLabelRefresh([this] {
+    if (userInput) updateVirtualCurrencyLabel();
+  });
   kestroPhysics.setGameConfigData(getGameConfigData());
   kestroPhysics.setGameManagerDelegate(this);
   kestroGround.setDelegate(this);
@@ -92,6 +95,7 @@ bool KestroGameManager::init() {
 
   vehicles = engine::Dictionary::create();
   vehicleStats = VehicleStats::create();
+  kestroPlayerStats.setVehicleStats(vehicleStats);
   playerVehicleKey = "mainTruck";
 
   const engine::Size win = Director::getInstance().getWinSize();

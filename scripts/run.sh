@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs the program (for now the headless engine demo).
+# Installs what is needed, builds the game and runs it. Extra arguments go to kestro (see kestro --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
-exec ./build/default/backends/headless/kestro-engine-demo "$@"
+exec ./build/default/app/kestro "$@"

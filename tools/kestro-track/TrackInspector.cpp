@@ -185,7 +185,7 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
   std::set<std::string> used;
   auto& frames = engine::SpriteFrameCache::getInstance();
   auto needFrame = [&](const ScriptProblem& p, const std::string& frame) {
-    if (!frame.empty() && !frames.findSpriteFrame(frame)) add(p, "sprite frame '" + frame + "' is on no loaded sheet");
+    if (checkFrames_ && !frame.empty() && !frames.findSpriteFrame(frame)) add(p, "sprite frame '" + frame + "' is on no loaded sheet");
   };
 
   auto observer = [&](const KestroWorldBuilder::Tokens& t, bool known, const ScriptProblem& p) {

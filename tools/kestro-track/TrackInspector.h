@@ -20,6 +20,8 @@ struct TrackFinding {
 class TrackInspector {
 public:
   explicit TrackInspector(engine::Dictionary* config);
+  // Frames are checked only when some sheet was loaded.
+  void setCheckFrames(bool check) { checkFrames_ = check; }
 
   // Every world of the configuration's "level" section, sorted.
   std::vector<std::string> worldNames() const;
@@ -32,4 +34,5 @@ public:
 
 private:
   engine::RefPtr<engine::Dictionary> config_;
+  bool checkFrames_ = true;
 };

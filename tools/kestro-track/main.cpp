@@ -63,10 +63,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto& frames = engine::SpriteFrameCache::getInstance();
+  bool anySheet = false;
   for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
-    if (files.isFileExist(sheet)) frames.addSpriteFramesWithFile(sheet);
+    if (files.isFileExist(sheet)) anySheet = frames.addSpriteFramesWithFile(sheet) || anySheet;
 
   TrackInspector inspector(configuration.getGameConfigData());
+  inspector.setCheckFrames(anySheet);
   if (mode == "dump") {
     engine::setLogLevel(engine::LogLevel::Warning);
     const std::string json = inspector.dump(worlds[0]);
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   }
 
   if (worlds.empty()) worlds = inspector.worldNames();
+  if (!anySheet) std::printf("note: no sprite sheets along the asset folders; sprite frames are not checked\n");
   engine::setLogHandler([](engine::LogLevel, const std::string&) {});  // findings say it better
   int errors = 0;
   for (const std::string& world : worlds) {
