@@ -76,7 +76,17 @@ std::string KestroGameUtility::appendTextToString(const std::string& text, const
 void KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;
   if (to.find(from) == std::string::npos) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
+    // Rewriting can still rebuild `from` across the seams without end (ab -> bbaa on aab); no real
+    // text grows anywhere near this much.
+    const std::size_t maxLength = 64 * text.size() + 65536;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) {
+      text.replace(at, from.size(), to);
+      if (text.size() > maxLength) {
+        engine::logError("KestroGameUtility::replace: \"%s\" -> \"%s\" keeps growing the text; stopped at %zu bytes",
+                         from.c_str(), to.c_str(), text.size());
+        return;
+      }
+    }
     return;
   }
   engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),

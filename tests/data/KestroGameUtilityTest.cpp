@@ -81,6 +81,19 @@ TEST(KestroGameUtilityTextTest, ReplaceAlwaysTerminates) {
   }
 }
 
+class KestroGameUtilityLogTest : public DataFixture {};
+
+TEST_F(KestroGameUtilityLogTest, ReplaceThatWouldGrowForeverStopsWithALogLine) {
+  std::string text = "aab";
+  KestroGameUtility::replace(text, "ab", "bbaa");  // rebuilds "ab" after every step
+  EXPECT_GT(text.size(), 3u);
+  EXPECT_TRUE(loggedContaining("keeps growing"));
+  logged.clear();
+  text = "x.y";
+  KestroGameUtility::replace(text, ".", "..");
+  EXPECT_TRUE(loggedContaining("replacing each occurrence once"));
+}
+
 TEST(KestroGameUtilityTextTest, CashDisplayForm) {
   struct Case {
     const char* value;
