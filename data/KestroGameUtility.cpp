@@ -195,13 +195,16 @@ bool KestroGameUtility::writeDataToFile(const std::string& bytes, const std::str
   return writeDataToPath(bytes, getWritablePath() + name);
 }
 
-bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path) {
+bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path, unsigned permissions) {
   const std::string temporary = path + ".partial";
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  const auto mode = static_cast<mode_t>(permissions);
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
   if (file.get() < 0) {
     engine::logError("KestroGameUtility: cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
+  // A temporary file left by an interrupted write keeps its old mode otherwise.
+  ::fchmod(file.get(), mode);
   const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
   const int writeError = errno;
   if (!file.close() || !written) {

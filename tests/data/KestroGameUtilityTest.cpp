@@ -67,10 +67,8 @@ TEST(KestroGameUtilityTextTest, ReplaceAlwaysTerminates) {
     const char* result;
   };
   const Case cases[] = {
-      {"a-b-c", "-", "+", "a+b+c"},
-      {"aaaa", "aa", "a", "a"},  // restarts from the start: aaaa -> aaa -> aa -> a
-      {"abc", "", "x", "abc"},
-      {"none here", "zz", "y", "none here"},
+      {"a-b-c", "-", "+", "a+b+c"},  {"aaaa", "aa", "a", "a"},  // restarts from the start: aaaa -> aaa -> aa -> a
+      {"abc", "", "x", "abc"},       {"none here", "zz", "y", "none here"},
       {"a.b", ".", "..", "a..b"},  // `to` holds `from`: each original occurrence once
       {"$x$x", "x", "xx", "$xx$xx"},
   };

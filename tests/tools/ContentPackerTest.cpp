@@ -100,7 +100,8 @@ TEST_F(ContentPackerTest, MistakesStopThePackerAndNameTheSource) {
   progress.clear();
   Dictionary* config = packer.pack(content.str(), error);
   ASSERT_NE(config, nullptr) << error;
-  EXPECT_EQ(config->objectForKeyAs<Dictionary>("level")->valueForKey("menu")->getString(), "vsp offset=0,40\nstartGPS\n");
+  EXPECT_EQ(config->objectForKeyAs<Dictionary>("level")->valueForKey("menu")->getString(),
+            "vsp offset=0,40\nstartGPS\n");
   EXPECT_EQ(config->objectForKeyAs<Dictionary>("grp")->count(), 0u) << "a missing folder gives an empty section";
   bool warnedAboutNotes = false;
   for (const auto& line : progress) warnedAboutNotes = warnedAboutNotes || line.find("notes.md") != std::string::npos;
