@@ -42,8 +42,8 @@ Dictionary* makeConfiguration() {
   for (int i = 0; i < 33; ++i) {
     std::string script;
     for (int line = 0; line < 120; ++line)
-      script += "shape name=hill" + std::to_string(line % 17) + " sprite=hill.png scale=1," +
-                std::to_string(line % 3) + " anchor=0,0 angle=" + std::to_string(line % 11) + "\n";
+      script += "shape name=hill" + std::to_string(line % 17) + " sprite=hill.png scale=1," + std::to_string(line % 3) +
+                " anchor=0,0 angle=" + std::to_string(line % 11) + "\n";
     levels->setObject(String::create(script), std::to_string(i / 10) + "_" + std::to_string(i % 10));
   }
   config->setObject(levels, "level");
@@ -56,7 +56,8 @@ Dictionary* makeConfiguration() {
   for (int i = 0; i < 60; ++i) {
     auto* shape = Dictionary::create();
     auto* vectors = Array::create();
-    for (int v = 0; v < 40; ++v) vectors->addObject(String::create(std::to_string(v * 8) + "," + std::to_string(v % 9)));
+    for (int v = 0; v < 40; ++v)
+      vectors->addObject(String::create(std::to_string(v * 8) + "," + std::to_string(v % 9)));
     shape->setObject(vectors, "vectors");
     shape->setObject(String::create("39"), "segmentEndCoord");
     shape->setObject(String::create("0,0.5"), "spriteAnchorPoint");
@@ -124,7 +125,8 @@ void BM_WritePlayerData(benchmark::State& state) {
   Scratch scratch;
   engine::RefPtr<Dictionary> root = makePlayerData();
   const std::string plist = KestroDictionaryMaker::createPlistString(root);
-  for (auto _ : state) benchmark::DoNotOptimize(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
   state.counters["plist_bytes"] = static_cast<double>(plist.size());
   engine::AutoreleasePool::getInstance().clear();
 }

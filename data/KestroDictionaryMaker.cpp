@@ -18,8 +18,8 @@ constexpr int kMaxWriteDepth = 90;
 
 void writeValue(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* parent, const engine::Ref* value, int depth);
 
-void writeDictionary(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* parent, const engine::Dictionary* dictionary,
-                     int depth) {
+void writeDictionary(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* parent,
+                     const engine::Dictionary* dictionary, int depth) {
   auto* element = parent->InsertNewChildElement("dict");
   for (const auto& [key, value] : *dictionary) {
     element->InsertNewChildElement("key")->SetText(key.c_str());

@@ -76,7 +76,17 @@ std::string KestroGameUtility::appendTextToString(const std::string& text, const
 void KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;
   if (to.find(from) == std::string::npos) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
+    // Rewriting can still rebuild `from` across the seams without end (ab -> bbaa on aab); no real
+    // text grows anywhere near this much.
+    const std::size_t maxLength = 64 * text.size() + 65536;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) {
+      text.replace(at, from.size(), to);
+      if (text.size() > maxLength) {
+        engine::logError("KestroGameUtility::replace: \"%s\" -> \"%s\" keeps growing the text; stopped at %zu bytes",
+                         from.c_str(), to.c_str(), text.size());
+        return;
+      }
+    }
     return;
   }
   engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),
@@ -185,13 +195,16 @@ bool KestroGameUtility::writeDataToFile(const std::string& bytes, const std::str
   return writeDataToPath(bytes, getWritablePath() + name);
 }
 
-bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path) {
+bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path, unsigned permissions) {
   const std::string temporary = path + ".partial";
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  const auto mode = static_cast<mode_t>(permissions);
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
   if (file.get() < 0) {
     engine::logError("KestroGameUtility: cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
+  // A temporary file left by an interrupted write keeps its old mode otherwise.
+  ::fchmod(file.get(), mode);
   const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
   const int writeError = errno;
   if (!file.close() || !written) {

@@ -43,7 +43,8 @@ public:
   // Replaces the file as a whole: a temporary file beside it is written, flushed to disk and
   // renamed over it, so an interrupted write keeps the previous file. False (logged) on failure.
   static bool writeDataToFile(const std::string& bytes, const std::string& name);
-  static bool writeDataToPath(const std::string& bytes, const std::string& path);
+  // The same for a full path; the player's files stay owner-only, shipped files may be wider.
+  static bool writeDataToPath(const std::string& bytes, const std::string& path, unsigned permissions = 0600);
   // An empty text writes nothing and leaves any existing file.
   static bool writeStringToFile(const std::string& text, const std::string& name);
 

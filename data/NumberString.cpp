@@ -66,6 +66,4 @@ double NumberString::doubleValue() const { return std::strtod(text_.c_str(), nul
 
 float NumberString::floatValue() const { return static_cast<float>(std::strtod(text_.c_str(), nullptr)); }
 
-engine::String* NumberString::getCCS() const {
-  return engine::String::create(text_);
-}
+engine::String* NumberString::getCCS() const { return engine::String::create(text_); }

@@ -51,7 +51,7 @@ KestroPlayerDataManager::KestroPlayerDataManager() {
 void KestroPlayerDataManager::keepDamagedFileAside(const std::string& path) {
   char stamp[32] = {};
   const std::time_t now = std::time(nullptr);
-  std::tm utc {};
+  std::tm utc{};
   ::gmtime_r(&now, &utc);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   std::string aside = path + ".damaged-" + stamp;

@@ -72,7 +72,8 @@ int KestroPlayerStats::getStarCountForWorldNamed(const std::string& levelName) c
 }
 
 int KestroPlayerStats::getLevelCountForTerrainNumber(int location) const {
-  return static_cast<int>(getScoreForGameObjectNamed(KestroGameUtility::stringWithFormat("levelCountLocation_%d", location)));
+  return static_cast<int>(
+      getScoreForGameObjectNamed(KestroGameUtility::stringWithFormat("levelCountLocation_%d", location)));
 }
 
 void KestroPlayerStats::updateLevelFinished(int location, int level) {

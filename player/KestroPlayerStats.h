@@ -43,8 +43,12 @@ public:
   void updatePlayerPreferenceNumber(NumberString value, const std::string& key) {
     dataManager_.setPlayerPreferenceNumber(value, key);
   }
-  NumberString getGlobalPreferenceNumber(const std::string& key) const { return dataManager_.getGlobalPreferenceNumber(key); }
-  std::string getGlobalPreferenceString(const std::string& key) const { return dataManager_.getGlobalPreferenceString(key); }
+  NumberString getGlobalPreferenceNumber(const std::string& key) const {
+    return dataManager_.getGlobalPreferenceNumber(key);
+  }
+  std::string getGlobalPreferenceString(const std::string& key) const {
+    return dataManager_.getGlobalPreferenceString(key);
+  }
   void setGlobalPreferenceNumber(NumberString value, const std::string& key) {
     dataManager_.setGlobalPreferenceNumber(value, key);
   }
@@ -72,7 +76,9 @@ public:
   int getHighestLevelNumberForLocationNumber(int location) const;
   int getGlobalHighestLevelNumberForLocationNumber(int location) const;
   bool isTerrainUnlocked(int location) const;
-  std::string getTrackName(int location, int level) const { return KestroPlayerDataManager::getTrackName(location, level); }
+  std::string getTrackName(int location, int level) const {
+    return KestroPlayerDataManager::getTrackName(location, level);
+  }
 
   bool foundTreasureFirstTime();
   bool isTreasureFoundForCurrentLevel() const;

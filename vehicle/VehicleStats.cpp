@@ -14,14 +14,10 @@ struct TruckRow {
 };
 
 constexpr TruckRow kTrucks[VehicleStats::kVehicleCount] = {
-    {"Burner", 0.6f, 0.6f, 0.3f, 0},
-    {"Mambo", 0.6f, 0.6f, 0.4f, 250000},
-    {"Coolio", 0.6f, 0.6f, 0.5f, 500000},
-    {"Bart", 0.6f, 0.6f, 0.6f, 750000},
-    {"Turbo Fire", 0.7f, 0.65f, 0.7f, 975000},
-    {"Smooth Cat", 0.9f, 0.7f, 0.5f, 1650000},
-    {"HPD", 0.9f, 0.9f, 0.7f, 2400000},
-    {"Big Mambo", 1.0f, 1.0f, 1.0f, 3100000},
+    {"Burner", 0.6f, 0.6f, 0.3f, 0},           {"Mambo", 0.6f, 0.6f, 0.4f, 250000},
+    {"Coolio", 0.6f, 0.6f, 0.5f, 500000},      {"Bart", 0.6f, 0.6f, 0.6f, 750000},
+    {"Turbo Fire", 0.7f, 0.65f, 0.7f, 975000}, {"Smooth Cat", 0.9f, 0.7f, 0.5f, 1650000},
+    {"HPD", 0.9f, 0.9f, 0.7f, 2400000},        {"Big Mambo", 1.0f, 1.0f, 1.0f, 3100000},
 };
 
 }  // namespace

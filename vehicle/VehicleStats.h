@@ -49,7 +49,8 @@ public:
   // The record of vehicle number 1 ... 8, or null.
   VehicleStatsOneVehicle* getVehicle(int vehicleNumber) const;
   // Every truck whose price the balance has reached earns its "unlockedTruck%d" achievement once.
-  void awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance, KestroPlayerStats& playerStats) const;
+  void awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance,
+                                                            KestroPlayerStats& playerStats) const;
 
 private:
   VehicleStats() = default;

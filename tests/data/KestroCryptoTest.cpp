@@ -26,8 +26,7 @@ class KestroCryptoTest : public DataFixture {};
 
 TEST_F(KestroCryptoTest, DefaultKeyIsFixedForever) {
   // Every stored file ever written depends on these bytes.
-  EXPECT_EQ(KestroCrypto::getDefaultKey(),
-            R"key((Eb!>[x7Tq0Mj)Fc"?\y8Ur1Nk*Gd#@]z9Vs2Ol+He$A^{:Wt3Pm,If%B_|;Xu4Q)key");
+  EXPECT_EQ(KestroCrypto::getDefaultKey(), R"key((Eb!>[x7Tq0Mj)Fc"?\y8Ur1Nk*Gd#@]z9Vs2Ol+He$A^{:Wt3Pm,If%B_|;Xu4Q)key");
   EXPECT_EQ(KestroCrypto::getKey(), KestroCrypto::getDefaultKey());
   EXPECT_EQ(KestroCrypto::encryptDecrypt(std::string(64, '\0')), KestroCrypto::getDefaultKey());
 }

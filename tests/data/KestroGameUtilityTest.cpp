@@ -67,10 +67,8 @@ TEST(KestroGameUtilityTextTest, ReplaceAlwaysTerminates) {
     const char* result;
   };
   const Case cases[] = {
-      {"a-b-c", "-", "+", "a+b+c"},
-      {"aaaa", "aa", "a", "a"},  // restarts from the start: aaaa -> aaa -> aa -> a
-      {"abc", "", "x", "abc"},
-      {"none here", "zz", "y", "none here"},
+      {"a-b-c", "-", "+", "a+b+c"},  {"aaaa", "aa", "a", "a"},  // restarts from the start: aaaa -> aaa -> aa -> a
+      {"abc", "", "x", "abc"},       {"none here", "zz", "y", "none here"},
       {"a.b", ".", "..", "a..b"},  // `to` holds `from`: each original occurrence once
       {"$x$x", "x", "xx", "$xx$xx"},
   };
@@ -79,6 +77,19 @@ TEST(KestroGameUtilityTextTest, ReplaceAlwaysTerminates) {
     KestroGameUtility::replace(text, c.from, c.to);
     EXPECT_EQ(text, c.result) << c.text << " / " << c.from << " -> " << c.to;
   }
+}
+
+class KestroGameUtilityLogTest : public DataFixture {};
+
+TEST_F(KestroGameUtilityLogTest, ReplaceThatWouldGrowForeverStopsWithALogLine) {
+  std::string text = "aab";
+  KestroGameUtility::replace(text, "ab", "bbaa");  // rebuilds "ab" after every step
+  EXPECT_GT(text.size(), 3u);
+  EXPECT_TRUE(loggedContaining("keeps growing"));
+  logged.clear();
+  text = "x.y";
+  KestroGameUtility::replace(text, ".", "..");
+  EXPECT_TRUE(loggedContaining("replacing each occurrence once"));
 }
 
 TEST(KestroGameUtilityTextTest, CashDisplayForm) {

@@ -96,8 +96,8 @@ TEST_F(KestroPlayerDataManagerTest, SavedDataLoadsBackKeyForKey) {
 }
 
 TEST_F(KestroPlayerDataManagerTest, ResourceCopyIsReadWhenTheWritableOneIsMissing) {
-  resources.write("KestroGameStats",
-                  KestroCrypto::encryptString("<plist><dict><key>bestTruckUsed</key><string>6</string></dict></plist>"));
+  resources.write("KestroGameStats", KestroCrypto::encryptString(
+                                         "<plist><dict><key>bestTruckUsed</key><string>6</string></dict></plist>"));
   KestroPlayerDataManager manager;
   EXPECT_EQ(manager.getGlobalPreferenceNumber("bestTruckUsed").intValue(), 6);
 }
@@ -114,8 +114,9 @@ TEST_F(KestroPlayerDataManagerTest, ScoresAreKeptOnlyWhenStrictlyBetter) {
     long long after;
   };
   const Step steps[] = {
-      {65000, "1_4", false, true, 65000}, {70000, "1_4", false, false, 65000}, {65000, "1_4", false, false, 65000},
-      {64000, "1_4", false, true, 64000}, {0, "frontFlipCount", true, false, -1}, {3, "frontFlipCount", true, true, 3},
+      {65000, "1_4", false, true, 65000},     {70000, "1_4", false, false, 65000},
+      {65000, "1_4", false, false, 65000},    {64000, "1_4", false, true, 64000},
+      {0, "frontFlipCount", true, false, -1}, {3, "frontFlipCount", true, true, 3},
       {3, "frontFlipCount", true, false, 3},  {2, "frontFlipCount", true, false, 3},
   };
   for (const auto& s : steps) {
@@ -142,11 +143,13 @@ TEST_F(KestroPlayerDataManagerTest, CashStaysBetweenZeroAndATrillion) {
       {"1000000000000", 0, 1000000000000LL},
       {"0", LLONG_MAX, 1000000000000LL},
       {"0", LLONG_MIN, 0},
-      {"-999", 100, 100},                       // damaged stored values are clamped first
+      {"-999", 100, 100},  // damaged stored values are clamped first
       {"99999999999999999999", -1, 999999999999LL},
       {"junk", 7, 7},
   };
-  auto* currency = manager.getRootDictionary()->objectForKeyAs<engine::Dictionary>("Anonymous")->objectForKeyAs<engine::Dictionary>("virt");
+  auto* currency = manager.getRootDictionary()
+                       ->objectForKeyAs<engine::Dictionary>("Anonymous")
+                       ->objectForKeyAs<engine::Dictionary>("virt");
   for (const auto& c : cases) {
     currency->setObject(engine::String::create(c.stored), "balance");
     manager.addToVirtualCurrency("Anonymous", c.added);
@@ -218,7 +221,8 @@ TEST_F(KestroPlayerDataManagerTest, UnreadableFileIsKeptAsideBeforeAFreshStart) 
     const auto copies = damagedCopies();
     ASSERT_EQ(copies.size(), static_cast<std::size_t>(++expectedCopies));
     bool kept = false;
-    for (const auto& copy : copies) kept = kept || writable.read(fs::relative(copy, writable.path()).string()) == damaged;
+    for (const auto& copy : copies)
+      kept = kept || writable.read(fs::relative(copy, writable.path()).string()) == damaged;
     EXPECT_TRUE(kept) << "the unreadable bytes are kept unchanged";
     EXPECT_TRUE(loggedContaining("KestroGameStats.damaged-"));
     ASSERT_TRUE(manager.writeDataForAllPlayers());

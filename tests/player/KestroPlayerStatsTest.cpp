@@ -18,9 +18,7 @@ protected:
     DataFixture::SetUp();
     stats.loadPlayerDataForAnonymousPlayer();
   }
-  void setBalance(long long balance) {
-    stats.getPlayerDataManager().setVirtualCurrencyAmount("Anonymous", balance);
-  }
+  void setBalance(long long balance) { stats.getPlayerDataManager().setVirtualCurrencyAmount("Anonymous", balance); }
   void recordTimes(int location, int fromLevel, int toLevel) {
     for (int level = fromLevel; level <= toLevel; ++level) stats.submitRaceTimeFixedDecimal(60000, location, level);
   }

@@ -51,6 +51,8 @@ private:
 TEST_F(ContentPackerTest, SampleContentBecomesAConfigurationTheGameLoads) {
   ASSERT_EQ(run(std::string(KESTRO_SAMPLE_CONTENT) + " " + output.str()), 0);
   EXPECT_TRUE(std::filesystem::exists(output.path() / "kestroUnencrypted.plist"));
+  const auto mode = std::filesystem::status(output.path() / "kestro.aaa").permissions();
+  EXPECT_EQ(mode & std::filesystem::perms::others_read, std::filesystem::perms::others_read) << "shipped as a resource";
 
   engine::FileUtils::getInstance().setSearchPaths({output.str()});
   std::filesystem::remove(output.path() / "kestroUnencrypted.plist");  // the enciphered file alone suffices
@@ -100,7 +102,8 @@ TEST_F(ContentPackerTest, MistakesStopThePackerAndNameTheSource) {
   progress.clear();
   Dictionary* config = packer.pack(content.str(), error);
   ASSERT_NE(config, nullptr) << error;
-  EXPECT_EQ(config->objectForKeyAs<Dictionary>("level")->valueForKey("menu")->getString(), "vsp offset=0,40\nstartGPS\n");
+  EXPECT_EQ(config->objectForKeyAs<Dictionary>("level")->valueForKey("menu")->getString(),
+            "vsp offset=0,40\nstartGPS\n");
   EXPECT_EQ(config->objectForKeyAs<Dictionary>("grp")->count(), 0u) << "a missing folder gives an empty section";
   bool warnedAboutNotes = false;
   for (const auto& line : progress) warnedAboutNotes = warnedAboutNotes || line.find("notes.md") != std::string::npos;

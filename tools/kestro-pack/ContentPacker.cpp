@@ -120,8 +120,9 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
   const std::string stored = KestroCrypto::encryptString(plist);
   const fs::path plainPath = fs::path(outputFolder) / GameConfigDataManager::kPlainFileName;
   const fs::path storedPath = fs::path(outputFolder) / GameConfigDataManager::kEncryptedFileName;
-  if (!KestroGameUtility::writeDataToPath(plist, plainPath.string()) ||
-      !KestroGameUtility::writeDataToPath(stored, storedPath.string())) {
+  // Shipped beside the game, so readable by all like the other resources.
+  if (!KestroGameUtility::writeDataToPath(plist, plainPath.string(), 0644) ||
+      !KestroGameUtility::writeDataToPath(stored, storedPath.string(), 0644)) {
     error = "cannot write into " + outputFolder;
     return false;
   }

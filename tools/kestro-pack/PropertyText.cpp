@@ -94,7 +94,8 @@ public:
         return fail(why, "\"" + step.name + "[" + std::to_string(index) + "]\" skips entries; the next is [" +
                              std::to_string(array->count()) + "]");
       if (last) {
-        if (index < array->count()) return fail(why, "\"" + step.name + "[" + std::to_string(index) + "]\" is set twice");
+        if (index < array->count())
+          return fail(why, "\"" + step.name + "[" + std::to_string(index) + "]\" is set twice");
         array->addObject(engine::String::create(value));
         return true;
       }
