@@ -513,10 +513,10 @@ void KestroGameManager::loadNextAvailableWorld() {
       loadNewWorld("menu");
       return;
     }
-    ++terrainNumber;
-    levelNumber = 0;
+    setTerrainNumber(terrainNumber + 1);
+    setLevelNumber(0);
   } else {
-    ++levelNumber;
+    setLevelNumber(levelNumber + 1);
   }
   loadNewWorld(KestroGameUtility::stringWithFormat("%d_%d", terrainNumber, levelNumber));
 }
@@ -562,6 +562,17 @@ void KestroGameManager::reloadCurrentTruck() {
   const cpVect start = kestroPhysics.getVehicleStartPoint();
   addNewTruck(playerVehicleKey, -1, {static_cast<float>(start.x), static_cast<float>(start.y)});
   isLoadingTruck = false;
+}
+
+// The leaderboard service names the current level's treasure from these.
+void KestroGameManager::setTerrainNumber(int terrain) {
+  terrainNumber = terrain;
+  kestroPlayerStats.getLeaderBoardService()->setCurrentLevel(terrainNumber, levelNumber);
+}
+
+void KestroGameManager::setLevelNumber(int level) {
+  levelNumber = level;
+  kestroPlayerStats.getLeaderBoardService()->setCurrentLevel(terrainNumber, levelNumber);
 }
 
 VehicleTruckPhysics* KestroGameManager::getPlayersCharacter() {

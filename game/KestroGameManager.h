@@ -120,8 +120,8 @@ public:
   int getLevelNumber() override { return levelNumber; }
   int getSelectedTruckNumber() override { return selectedTruckNumber; }
   std::string getCurrentWorldName() override { return currentWorldName; }
-  void setTerrainNumber(int terrain) override { terrainNumber = terrain; }
-  void setLevelNumber(int level) override { levelNumber = level; }
+  void setTerrainNumber(int terrain) override;
+  void setLevelNumber(int level) override;
   void setSelectedTruckNumber(int truck) override { selectedTruckNumber = truck; }
   void setSelectedTruckToPreferredTruckIfPlayerCanAffordIt() override;
   int getHighestLevelNumberForLocationNumber(int location) override;

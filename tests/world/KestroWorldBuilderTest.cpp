@@ -45,6 +45,32 @@ TEST_F(KestroWorldBuilderTest, ShortFormsRepeatThePreviousShapeAndChainOnItsEnd)
   EXPECT_EQ(batch->getChildrenCount(), 3u);
 }
 
+TEST_F(KestroWorldBuilderTest, EveryShapeFormTakesWhatItGivesAndKeepsTheRest) {
+  defineShape("tall", {{"0,0", "100,0", "100,100", "0,100"}, 2, 0, "0.5,0.5"});
+  build(std::string(kSlab) + "\n"
+        "shape scale=1,2 anchor=0,0 angle=0\n"                 // 4 tokens: scale, anchor, angle
+        "shape sprite=box.png scale=1,1 anchor=0,0 angle=0\n"  // 5 tokens: sprite too
+        "shape name=tall sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"
+        "shape angle=0\n");                                     // repeats the tall one
+  const PreviousShapeData prev = physics.getPreviousShapeData();
+  EXPECT_NEAR(prev.size.x, 100, 1e-4);
+  EXPECT_NEAR(prev.size.y, 100, 1e-4);
+  EXPECT_EQ(prev.spriteAnchorPoint.x, 0.5);
+  EXPECT_EQ(batch->getChildrenCount(), 5u);
+  EXPECT_EQ(countShapes(kCollisionTrack), 4 * 5);
+}
+
+TEST_F(KestroWorldBuilderTest, BoxesLaidFromTheBottomPointHangBelowTheTrackEnd) {
+  build(std::string(kSlab) + "\ndynamicBox f=box.png s=1,1 p=0,0 h=0 a=0 spring=0 n=0\n");
+  // The slab's end is 20 back from its upper right corner, its bottom point half its height (25) lower,
+  // and the 95 x 38 box hangs from there by its upper left corner.
+  const DynamicBoxRecord& box = physics.getDynamicBoxes().at(0);
+  EXPECT_NEAR(box.hinge.x, 0.05, 1e-6);
+  EXPECT_NEAR(box.hinge.y, 0.7, 1e-6);
+  const cpVect centre = cpBodyGetPosition(box.body);
+  EXPECT_NEAR(centre.y, 50 - 20 * 50 / std::sqrt(200.0 * 200 + 50 * 50) - 25 - 19, 1e-3);
+}
+
 TEST_F(KestroWorldBuilderTest, LinesOfTwoCharactersAreSkippedAndCarriageReturnsStickToTokens) {
   build(std::string(kSlab) + "\nvsp\n");
   EXPECT_NEAR(physics.getVehicleStartPoint().y, end().y + 300, 1e-6) << "a three-character line is read";
