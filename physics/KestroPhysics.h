@@ -92,6 +92,7 @@ public:
 
   // The configuration whose "groundObjects" hold the shape definitions.
   void setGameConfigData(engine::Dictionary* config) { config_ = config; }
+  engine::Dictionary* getGameConfigData() const { return config_.get(); }
   // The game manager, as sensors and pickups see it.
   void setGameManagerDelegate(GameManagerDelegate* delegate) { delegate_ = delegate; }
   GameManagerDelegate* getGameManagerDelegate() const { return delegate_; }
