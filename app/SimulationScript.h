@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A timed input script for the headless game: what a player's fingers and the device's tilt do.
+//
+//   # seconds since the start, then an action; '#' starts a comment
+//   0.0   press gas        # pads: gas, brake, left, right
+//   4.5   release gas
+//   5.0   tilt -0.3        # the accelerometer's x reading, in g
+//   9.0   pause
+//   10.0  resume
+struct SimulationEvent {
+  enum class Kind { Press, Release, Tilt, Pause, Resume };
+  double time = 0;
+  Kind kind = Kind::Press;
+  std::string pad;  // for press and release
+  double value = 0;  // for tilt
+};
+
+class SimulationScript {
+public:
+  // False with a message naming the line at fault.
+  bool parse(const std::string& text, std::string& error);
+  bool load(const std::string& path, std::string& error);
+
+  const std::vector<SimulationEvent>& getEvents() const { return events_; }
+  // The events due by `time` that have not been taken yet, in order.
+  std::vector<SimulationEvent> takeDue(double time);
+
+private:
+  std::vector<SimulationEvent> events_;
+  std::size_t next_ = 0;
+};
