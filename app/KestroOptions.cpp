@@ -19,6 +19,7 @@ bool parseInt(const std::string& text, long min, long max, long& out) {
 
 int KestroOptions::framesToRun() const {
   if (frames >= 0) return frames;
+  if (seconds > 0) return static_cast<int>(std::ceil(seconds / dt - 1e-9));
   if (!screenshot.empty()) return 1;
   return headless ? 120 : 0;
 }
@@ -33,6 +34,17 @@ const char* kestroUsage() {
          "  --assets DIR         a resource folder; repeat for more, searched in order\n"
          "  --data DIR           the writable data folder\n"
          "  --no-sound           do not open a sound device\n"
+         "  --demo               the engine demo scene instead of the game\n"
+         "simulator (with --headless):\n"
+         "  --world NAME         load this world after the start (menu, garage, 0_3, ...)\n"
+         "  --truck N            drive truck N (1-8)\n"
+         "  --seconds S          simulate S seconds (instead of --frames)\n"
+         "  --dt SECONDS         fixed frame time (1/60)\n"
+         "  --seed N             seed of the game's random draws (1)\n"
+         "  --input FILE         timed input script: lines of 'TIME press|release gas|brake|left|right',\n"
+         "                       'TIME tilt X', 'TIME pause', 'TIME resume'\n"
+         "  --autopilot          hold the gas and balance the truck by tilting\n"
+         "  --trace FILE         write one JSON line per frame\n"
          "  --help               this text\n";
 }
 
@@ -88,10 +100,61 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.assets.push_back(text);
     } else if (arg == "--data") {
       if (!value(options.data)) return false;
+    } else if (arg == "--demo") {
+      options.demo = true;
+    } else if (arg == "--world") {
+      if (!value(options.world)) return false;
+    } else if (arg == "--truck") {
+      long truck = 0;
+      if (!value(text)) return false;
+      if (!parseInt(text, 1, 8, truck)) {
+        error = "--truck wants a truck number from 1 to 8, not '" + text + "'";
+        return false;
+      }
+      options.truck = static_cast<int>(truck);
+    } else if (arg == "--seconds" || arg == "--dt") {
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const double number = std::strtod(text.c_str(), &end);
+      const bool isDt = arg == "--dt";
+      if (text.empty() || *end != '\0' || !std::isfinite(number) || number <= 0 || (isDt && number > 0.5) ||
+          (!isDt && number > 86400)) {
+        error = arg + (isDt ? " wants seconds above 0 and at most 0.5" : " wants seconds above 0") + ", not '" + text + "'";
+        return false;
+      }
+      if (isDt) {
+        options.dt = static_cast<float>(number);
+      } else {
+        options.seconds = number;
+      }
+    } else if (arg == "--seed") {
+      long seed = 0;
+      if (!value(text)) return false;
+      if (!parseInt(text, -2147483647L - 1, 2147483647L, seed)) {
+        error = "--seed wants a whole number, not '" + text + "'";
+        return false;
+      }
+      options.seed = seed;
+    } else if (arg == "--input") {
+      if (!value(options.input)) return false;
+    } else if (arg == "--autopilot") {
+      options.autopilot = true;
+    } else if (arg == "--trace") {
+      if (!value(options.trace)) return false;
     } else {
       error = "unknown option '" + arg + "'";
       return false;
     }
+  }
+  const bool simulating = !options.world.empty() || options.truck || options.seconds > 0 || !options.input.empty() ||
+                          options.autopilot || !options.trace.empty();
+  if (simulating && !options.headless) {
+    error = "--world, --truck, --seconds, --input, --autopilot and --trace belong to the simulator: add --headless";
+    return false;
+  }
+  if (simulating && options.demo) {
+    error = "the simulator drives the game, not the demo";
+    return false;
   }
   if (options.headless && !options.screenshot.empty()) {
     error = "--screenshot draws with the GPU and cannot be combined with --headless";

@@ -16,6 +16,17 @@ struct KestroOptions {
   float scale = 1.0f;
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default
+  bool demo = false;                // the engine demo instead of the game
+
+  // The simulator (with --headless).
+  std::string world;      // a world to load after the start, e.g. "0_3"
+  int truck = 0;          // 1-8; 0 keeps the player's preferred truck
+  double seconds = -1;    // run this long instead of a frame count
+  float dt = 1.0f / 60;   // fixed frame time
+  long seed = 1;          // the game's random draws
+  std::string input;      // a timed input script
+  bool autopilot = false;  // hold the gas and balance by tilt
+  std::string trace;      // one JSON line per frame
 
   // Frames to run: the given count, or 120 headless, 1 for a screenshot, 0 (until closed) in a window.
   int framesToRun() const;

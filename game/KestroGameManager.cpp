@@ -205,12 +205,7 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
   updateCamera(dt);
 }
 
-// The race itself comes with the race flow; until then a race world only steps its physics.
-void KestroGameManager::updateRace(float, VehicleTruckPhysics*) {}
 
-// The camera comes with the race flow; the world layer keeps its start placement meanwhile.
-void KestroGameManager::updateCamera(float) {}
-void KestroGameManager::resetCameraState() { cameraFinishDestination = {}; }
 
 void KestroGameManager::setGamePaused(bool paused) {
   if (!isGamePaused && paused) {
@@ -309,10 +304,6 @@ void KestroGameManager::enteredSelectLocationMode() {
   kestroAudio.playMusicLoopNumber(101);
 }
 
-// The race's own entry and exit (opponents, lights, results) come with the race flow.
-void KestroGameManager::exitingRaceMode() {}
-void KestroGameManager::enteredRaceMode() {}
-void KestroGameManager::setFoundTreasure() {}
 
 void KestroGameManager::loadNeededImages() {
   batchSpriteSheets = engine::Dictionary::create();
@@ -377,7 +368,6 @@ void KestroGameManager::loadNewWorld(std::string name) {
   menu->destroySubMenus();
   isCashBonusLevel = levelNumber >= 7 && levelNumber <= 9;
   vehicleZOrder = -500;
-  resetCameraState();
   kestroAudio.setAudioForPauseMenuState(false);
 
   backgroundParallax = KestroBackgroundParallax::create();
@@ -487,6 +477,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
   kestroPhysics.initCollisionDetection();
   isPhysicsStepEnabled = true;
   isRaceComplete = false;
+  resetCameraForWorld();
 
   const cpVect minCoords = kestroPhysics.getMinWorldCoords(), maxCoords = kestroPhysics.getMaxWorldCoords();
   // A world with nothing laid keeps infinite bounds; its size is then zero, not infinite.

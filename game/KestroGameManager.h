@@ -73,6 +73,26 @@ public:
   void updateMainMenu(float dt, VehicleTruckPhysics* truck);
   void updateRace(float dt, VehicleTruckPhysics* truck);
   void updateCamera(float dt);
+  float getCameraSpeedZoom() const { return cameraSpeedZoom; }
+  engine::Vec2 getCameraFocus() const { return cameraFocus; }
+
+  // The race.
+  void startGamePlayCountdownWithInterval(float interval);
+  void updateGamePlayCountdown(float dt);
+  void calledOnceAfterRaceCountdownFinishes(float dt);
+  void calledThreeSecondsAfterRaceStarts(float dt);
+  void showComputerVehicleAtStartOfRace(float dt);
+  void calledOnceAfterCompletingRace(float dt);
+  void calledOnceThreeSecondsAfterCompletingRace(float dt);
+  void calledOnceAfterVehicleCrashes(float dt);
+  void calledOnceWhenCashBonusTrackTimerStartsCountingDown(float dt);
+  void calledOnceAfterFindingTreasureOnCashLevel(float dt);
+  void calledOnceWhenRaceTimerCountDownReachedZero();
+  bool getHasGhost() const { return hasGhost; }
+  bool getIsNewBestTime() const { return isNewBestTime; }
+  double getPlayerTrackTime() const { return playerTrackTime; }
+  long long getLastRaceCashEarned() const { return lastRaceCashEarned; }
+  bool getTreasureFoundFirstTime() const { return treasureFoundFirstTime; }
 
   // World and truck loading.
   void loadNeededImages();
@@ -159,6 +179,8 @@ public:
 private:
   KestroGameManager();
   void resetCameraState();
+  // The per-world camera values, from the world's start point.
+  void resetCameraForWorld();
   void leaveMode(int mode);
   void enterMode(int mode);
   // Mode hooks.
@@ -211,6 +233,35 @@ private:
   bool isUpdateScheduled = false;
   engine::Vec2 minWorldCoords, maxWorldCoords;
   engine::Size worldSize;
-  engine::Vec2 cameraFinishDestination;
   engine::Random48 random;
+
+  // Race.
+  bool hasGhost = false;
+  double ghostBestTime = 1.0;
+  double ghostFinishTime = 10000.0;
+  double computerFinishTime = 10000.0;
+  bool ghostFinished = false;
+  bool computerFinished = false;
+  double playerTrackTime = 0.0;
+  bool isNewBestTime = false;
+  bool treasureFoundFirstTime = false;
+  bool cashBonusTimerStarted = false;
+  bool crashHandled = false;
+  bool raceCompletionHandled = false;
+  int countdownStep = 3;
+  float countdownInterval = 0.6f;
+  long long lastRaceCashEarned = 0;
+  void keepOrCancelGhostRecording();
+  void countRace();
+
+  // Camera.
+  engine::Vec2 cameraFocus, cameraFocusDelta;
+  float cameraSpeedZoom = 0.0f;
+  float cameraNearDistance = 0.0f, cameraFarDistance = 0.0f;
+  float cameraDistance = 0.0f;
+  float cameraDistanceEase = 0.01f;
+  engine::Vec2 cameraStartPoint, cameraLookAhead;
+  engine::Vec2 cameraFinishDestination, cameraFinishPanPosition, cameraFinishPanStep;
+  bool cameraFinishPanStarted = false;
+  float menuZoom = 1.0f, menuZoomDirection = 1.0f;
 };

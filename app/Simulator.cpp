@@ -1,0 +1,180 @@
+#include "app/Simulator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "app/SimulationScript.h"
+#include "backends/headless/HeadlessDriver.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/TouchPadMapping.h"
+#include "engine/render/NullRenderer.h"
+#include "game/KestroApplication.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
+#include "vehicle/VehicleTruckPhysics.h"
+
+namespace {
+
+constexpr int kPadTouchBase = 100;  // touch ids of the scripted fingers, one per pad
+
+std::optional<engine::TouchPad> padNamed(const std::string& name) {
+  if (name == "gas") return engine::TouchPad::Gas;
+  if (name == "brake") return engine::TouchPad::Brake;
+  if (name == "left") return engine::TouchPad::RotateLeft;
+  if (name == "right") return engine::TouchPad::RotateRight;
+  return std::nullopt;
+}
+
+// Holds the gas and keeps the chassis level in the air and along the ground, through the tilt
+// reading, as a careful player would.
+class Autopilot {
+public:
+  // The accelerometer x reading that asks the truck for the tilt it needs now.
+  double tiltReading(VehicleTruckPhysics* truck, KestroUserInput* input) const {
+    cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+    if (!chassis) return 0;
+    const double angle = cpBodyGetAngle(chassis);
+    const double spin = cpBodyGetAngularVelocity(chassis);
+    // Counter-clockwise lean is positive; a positive tilt value turns the truck clockwise.
+    double wanted = 1.6 * std::remainder(angle, 2 * M_PI) + 0.35 * spin;
+    wanted = std::fmax(-1.0, std::fmin(1.0, wanted));
+    // The input layer reads the tilt as -x times its strength.
+    const float strength = input->getBalanceSensitivity() * 0.7f + 0.3f;
+    return -wanted / strength;
+  }
+};
+
+struct Summary {
+  int frames = 0;
+  double seconds = 0;
+};
+
+void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* manager) {
+  VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+  cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+  const cpVect p = chassis ? cpBodyGetPosition(chassis) : cpvzero;
+  const double angle = chassis ? -cpBodyGetAngle(chassis) * 57.29578 : 0.0;
+  KestroRaceTimer* timer = manager->getKestroUserInput()->getHudFeedback()->getRaceTimer();
+  std::fprintf(trace,
+               "{\"frame\":%d,\"t\":%.4f,\"raceTime\":%.4f,\"x\":%.2f,\"y\":%.2f,\"angle\":%.2f,"
+               "\"frontContact\":%s,\"rearContact\":%s,\"health\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,"
+               "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
+               frame, time, timer->getVehicleTrackTime(), p.x, p.y, angle,
+               truck && truck->getIsFrontWheelOnGround() ? "true" : "false",
+               truck && truck->getIsRearWheelOnGround() ? "true" : "false", truck ? truck->getVehicleHealth() : 0.0f,
+               truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
+               truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
+               manager->getGameMode(), manager->getIsRaceComplete() ? "true" : "false",
+               manager->getIsVehicleCrashed() ? "true" : "false");
+}
+
+}  // namespace
+
+int runSimulator(const KestroOptions& options) {
+  SimulationScript script;
+  std::string error;
+  if (!options.input.empty() && !script.load(options.input, error)) {
+    std::fprintf(stderr, "kestro: %s\n", error.c_str());
+    return 2;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
+  if (!options.trace.empty()) {
+    trace.reset(std::fopen(options.trace.c_str(), "w"));
+    if (!trace) {
+      std::fprintf(stderr, "kestro: cannot write the trace file %s\n", options.trace.c_str());
+      return 1;
+    }
+  }
+
+  engine::NullRenderer renderer;
+  engine::NullAudioEngine audio;
+  engine::HeadlessDriver driver(&renderer);
+  engine::Director& director = engine::Director::getInstance();
+  director.setWinSize(options.window);
+  director.setContentScaleFactor(options.scale);
+  director.setAudioEngine(&audio);
+  KestroApplication app;
+  app.applicationDidFinishLaunching();
+  driver.step(options.dt);  // the scene enters and the manager starts on the menu world
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!manager) {
+    std::fprintf(stderr, "kestro: the game did not start\n");
+    return 1;
+  }
+  manager->getRandom().setSeed(options.seed);
+  KestroUserInput* input = manager->getKestroUserInput();
+
+  std::string world = options.world.empty() ? manager->getCurrentWorldName() : options.world;
+  if (options.autopilot) manager->updatePlayerPreferenceNumber(NumberString(1), "balanceControlType");
+  if (options.truck) manager->getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
+  if (!options.world.empty()) {
+    int location = 0, level = 0;
+    if (std::sscanf(world.c_str(), "%d_%d", &location, &level) == 2) {
+      manager->setTerrainNumber(location);
+      manager->setLevelNumber(level);
+    }
+    if (options.truck) manager->setSelectedTruckNumber(options.truck);
+    manager->loadNewWorld(world);
+  }
+
+  const int frames = options.framesToRun();
+  Autopilot autopilot;
+  bool gasHeld = false;
+  double time = 0;
+  for (int frame = 0; frame < frames && !director.isEnding(); ++frame) {
+    for (const SimulationEvent& event : script.takeDue(time)) {
+      switch (event.kind) {
+        case SimulationEvent::Kind::Press:
+        case SimulationEvent::Kind::Release: {
+          const engine::TouchPad pad = *padNamed(event.pad);
+          const int id = kPadTouchBase + static_cast<int>(pad);
+          const auto centre = engine::TouchPadMapping::getTouchPadCentre(pad);
+          if (event.kind == SimulationEvent::Kind::Press && centre) driver.touchBegan(id, *centre);
+          if (event.kind == SimulationEvent::Kind::Release) driver.touchEnded(id, centre.value_or(engine::Vec2{}));
+          break;
+        }
+        case SimulationEvent::Kind::Tilt: driver.accelerate(event.value, 0, -1); break;
+        case SimulationEvent::Kind::Pause: manager->setGamePaused(true); break;
+        case SimulationEvent::Kind::Resume: manager->setGamePaused(false); break;
+      }
+    }
+    if (options.autopilot) {
+      // The pads come alive at the green light; keep a finger on the gas from then on.
+      const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
+      const int id = kPadTouchBase + static_cast<int>(engine::TouchPad::Gas);
+      if (gas && !gasHeld) {
+        driver.touchBegan(id, *gas);
+        gasHeld = input->getInputState().gas;
+        if (!gasHeld) driver.touchCancelled(id);
+      }
+      driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
+    }
+    driver.step(options.dt);
+    time += options.dt;
+    if (trace) writeTrace(trace.get(), frame, time, manager);
+  }
+
+  VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+  cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+  const cpVect p = chassis ? cpBodyGetPosition(chassis) : cpvzero;
+  KestroRaceTimer* timer = input->getHudFeedback()->getRaceTimer();
+  std::printf(
+      "{\"world\":\"%s\",\"truck\":%d,\"frames\":%d,\"seconds\":%.3f,\"position\":[%.2f,%.2f],\"raceComplete\":%s,"
+      "\"crashed\":%s,\"exploded\":%s,\"raceTime\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,\"cashEarned\":%lld}\n",
+      manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), frames, time, p.x, p.y,
+      manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
+      truck && truck->getIsVehicleExploded() ? "true" : "false",
+      manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getVehicleTrackTime(),
+      truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
+      truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
+      manager->getLastRaceCashEarned());
+  director.setAudioEngine(nullptr);
+  director.reset();
+  return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/KestroOptions.h"
+
+// The game without a window: loads a world, drives it with an input script or the autopilot at a
+// fixed frame time, optionally writes a per-frame trace, and prints a JSON summary as the last line
+// of standard output. Returns the process exit code.
+int runSimulator(const KestroOptions& options);

@@ -1,0 +1,316 @@
+// The race: start lights, controls, opponents, finish, crash and the cash-bonus hunt.
+#include "data/KestroGameUtility.h"
+#include "data/NumberString.h"
+#include "engine/platform/Director.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "ghost/ComputerVehicle.h"
+#include "hud/HUDFeedback.h"
+#include "menus/FinishLineStats.h"
+#include "menus/KestroMenu.h"
+#include "scenery/KestroBackgroundParallax.h"
+#include "vehicle/VehicleTruckPhysics.h"
+#include "vehicle/VehicleTruckSprite.h"
+
+using engine::Vec2;
+
+namespace {
+
+std::string twoDecimals(double seconds) { return KestroGameUtility::stringWithFormat("%.2f", seconds); }
+
+}  // namespace
+
+void KestroGameManager::enteredRaceMode() {
+  cashBonusTimerStarted = ghostFinished = computerFinished = isFoundBankOnCashBonusLevel = false;
+  ghostFinishTime = computerFinishTime = 10000.0;
+  HUDFeedback* hud = userInput->getHudFeedback();
+  KestroGPSMap* gps = hud->getGpsMap();
+  KestroRaceTimer* timer = hud->getRaceTimer();
+  gps->setComputerTruckNumber(terrainNumber < 1 ? 9 : 10);
+  userInput->updateBalanceControlType();
+  hud->getVehicleRaceStatsDisplay()->resetStatsBarDisplay();
+  setRaceTimerVisible(true);
+  engine::Node* lights = kestroGround.getStartLightAssembly();
+  VehicleTruckPhysics* truck = getPlayersCharacter();
+
+  if (!isCashBonusLevel) {
+    if (lights) lights->setVisible(true);
+    userInput->setTouchPadsEnabled(false);
+    ComputerVehicle* ghost = ComputerVehicle::create();
+    vehicles->setObject(ghost, "ghost");
+    hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
+    ghostBestTime = hasGhost ? ghost->getGhostData()->getVehicleFinsihTime() : 1.0;
+    gps->setGhostDotVisible(false);
+    gps->setComputerDotVisible(false);
+    ComputerVehicle* computer = ComputerVehicle::create();
+    if (computer->setup(currentWorldName, 10, -1001)) {
+      vehicles->setObject(computer, "computer");
+      computer->setVisible(false);
+    }
+    timer->setTimerDirection(1.0f);
+    if (truck) truck->startRecordingGhost();
+    startGamePlayCountdownWithInterval(0.6f);
+  } else {
+    gps->setGhostDotVisible(false);
+    gps->setComputerDotVisible(false);
+    if (engine::Node* dot = gps->getVehicleGPSDotGhost()) dot->setVisible(false);
+    if (engine::Node* dot = gps->getVehicleGPSDotComputer()) dot->setVisible(false);
+    if (lights) lights->setVisible(false);
+    userInput->showFindTheStarLevelTip(true);
+    userInput->setTouchPadsEnabled(true);
+  }
+  if (!getPlayerPreferenceNumberForKey("showHowToPlayInstructions").boolValue()) hud->hideTiltToBalanceSprite(0);
+  if (truck) truck->setExplodeIfBelowThisAltitude(static_cast<float>(static_cast<double>(minWorldCoords.y) - 1000.0));
+}
+
+void KestroGameManager::startGamePlayCountdownWithInterval(float interval) {
+  countdownInterval = interval;
+  countdownStep = 3;
+  updateGamePlayCountdown(0);
+}
+
+void KestroGameManager::updateGamePlayCountdown(float) {
+  engine::Node* light = nullptr;
+  float pitch = 0.5f;
+  switch (countdownStep) {
+    case 3: light = kestroGround.getRedLight1(); break;
+    case 2: light = kestroGround.getRedLight2(); break;
+    case 1: light = kestroGround.getRedLight3(); break;
+    default:
+      light = kestroGround.getGreenLight();
+      pitch = 1.0f;
+      break;
+  }
+  if (light) light->setVisible(true);
+  playEffect("C5.wav", pitch, 0.0f, 0.3f);
+  if (countdownStep == 3) {
+    countdownStep = 2;
+    schedule([this](float dt) { updateGamePlayCountdown(dt); }, countdownInterval, "updateGamePlayCountdown");
+  } else if (countdownStep == 2 || countdownStep == 1) {
+    --countdownStep;
+  } else {
+    unschedule("updateGamePlayCountdown");
+    calledOnceAfterRaceCountdownFinishes(0);
+  }
+}
+
+void KestroGameManager::calledOnceAfterRaceCountdownFinishes(float) {
+  if (gameMode != GameModeRace) return;
+  userInput->setTouchPadsEnabled(true);
+  scheduleOnce([this](float dt) { calledThreeSecondsAfterRaceStarts(dt); }, 3.0f, "calledThreeSecondsAfterRaceStarts");
+  KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
+  timer->resetRaceTimer();
+  timer->startRaceTimer();
+  kestroAudio.playMusic();
+  scheduleOnce([this](float dt) { showComputerVehicleAtStartOfRace(dt); }, 0.1f, "showComputerVehicleAtStartOfRace");
+}
+
+void KestroGameManager::calledThreeSecondsAfterRaceStarts(float) { userInput->getHudFeedback()->hideTiltToBalanceSprite(0.5f); }
+
+void KestroGameManager::showComputerVehicleAtStartOfRace(float) {
+  if (auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer")) computer->setVisible(true);
+}
+
+void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
+  HUDFeedback* hud = userInput->getHudFeedback();
+  KestroRaceTimer* timer = hud->getRaceTimer();
+  KestroGPSMap* gps = hud->getGpsMap();
+  const cpVect finish = kestroPhysics.getVehicleFinishPoint();
+
+  if (!isCashBonusLevel) {
+    auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer");
+    auto* ghost = vehicles->objectForKeyAs<ComputerVehicle>("ghost");
+    if (computer) computer->updateVehicleWithRaceTime(timer->getRaceDuration());
+    if (ghost) ghost->updateVehicleWithRaceTime(timer->getRaceDuration());
+    FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
+    if (computer && computer->getVehicleSprites()) {
+      const Vec2 p = computer->getVehicleSprites()->getVehicleSprite()->getPosition();
+      if (p.x > static_cast<float>(finish.x) && !computerFinished) {
+        computerFinished = true;
+        computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
+        stats->setComputerTimeText(twoDecimals(computerFinishTime));
+      }
+      gps->updateComputerPosition(p);
+    }
+    if (hasGhost && ghost && ghost->getVehicleSprites()) {
+      const Vec2 p = ghost->getVehicleSprites()->getVehicleSprite()->getPosition();
+      if (static_cast<double>(p.x) > finish.x && !ghostFinished) {
+        ghostFinished = true;
+        ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();
+        stats->setBestTimeText(twoDecimals(ghostFinishTime));
+      }
+      gps->updateGhostPosition(p);
+    }
+  } else if (!cashBonusTimerStarted && userInput->getHasScreenBeenTouchedAfterEnablingTouch()) {
+    cashBonusTimerStarted = true;
+    timer->startRaceTimer();
+    calledOnceWhenCashBonusTrackTimerStartsCountingDown(0);
+  }
+  if (!truck) return;
+
+  // One input state per frame: the pads, or the tilt reading, scaled by the balance sensitivity.
+  const KestroInputState input = userInput->getInputState();
+  truck->setGasOn(input.gas);
+  truck->setBrakeOn(input.brake);
+  const float tilt = input.tilt;
+  if (userInput->getBalanceControlType() != 1) {
+    hud->setGasPadIsTouched(userInput->getIsGasPadTouched());
+    hud->setBrakePadIsTouched(userInput->getIsBrakePadTouched());
+    hud->setRotateLeftPadIsTouched(userInput->getIsRotateLeftPadTouched());
+    hud->setRotateRightPadIsTouched(userInput->getIsRotateRightPadTouched());
+  }
+  truck->setTiltTruckValue(tilt);
+
+  VehicleTruckSprite* sprites = truck->getVehicleSprites();
+  const Vec2 chassis = sprites ? sprites->getVehicleSprite()->getPosition() : Vec2{};
+  if (!isCashBonusLevel && sprites && static_cast<double>(chassis.x) > finish.x) isRaceComplete = true;
+  if ((!isCashBonusLevel && isRaceComplete) || (isCashBonusLevel && isFoundBankOnCashBonusLevel)) {
+    truck->setGasOn(false);
+    truck->setBrakeOn(true);
+    truck->setBrakeNoReverseOn(true);
+  }
+
+  timer->updateRaceTimer();
+  hud->getVehicleRaceStatsDisplay()->updateStatsBarActionsIfNeeded();
+  if (isVehicleCrashed && !crashHandled) {
+    crashHandled = true;
+    calledOnceAfterVehicleCrashes(0);
+  }
+  if (!isCashBonusLevel && isRaceComplete && !raceCompletionHandled) {
+    raceCompletionHandled = true;
+    calledOnceAfterCompletingRace(0);
+  }
+  if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition(chassis);
+  truck->updateVehicle(dt);
+  updateCamera(dt);
+}
+
+void KestroGameManager::countRace() {
+  long long races = kestroPlayerStats.getScoreForGameObjectNamed("TOTAL_RACE_COUNT");
+  if (races == -1) races = 0;
+  kestroPlayerStats.submitScore(races + 1, "TOTAL_RACE_COUNT", 0, true);
+  userInput->getKestroMenu()->getFinishLineStats()->setTotalRacesText(
+      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
+}
+
+void KestroGameManager::calledOnceAfterCompletingRace(float) {
+  KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
+  FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
+  VehicleTruckPhysics* truck = getPlayersCharacter();
+  setRaceTimerVisible(false);
+  timer->stopRaceTimer();
+  long long cash = treasureFoundFirstTime ? 125000 : 50000;
+  if (computerFinishTime < 1000) stats->setComputerTimeText(twoDecimals(computerFinishTime));
+  if (ghostFinishTime < 1000) stats->setBestTimeText(twoDecimals(ghostFinishTime));
+  if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
+    stats->setTreasureText("Yes");
+    kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
+        kestroPlayerStats.getLeaderBoardService()->getTreasureGameObjectNameForCurrentLevel(), 100.0f);
+  }
+  if (truck) {
+    truck->setIsFinishedRace(true);
+    truck->updateFlipStatistics();
+    cash += 5000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
+            5000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
+  }
+  playerTrackTime = timer->getVehicleTrackTime();
+  const int ms = static_cast<int>(NumberString(playerTrackTime * 1000.0).longValue());
+  const double raceTime = ms * 0.001;
+  const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
+  isNewBestTime = raceTime < stored;
+  const double best = isNewBestTime ? raceTime : stored;
+  stats->setTrackTimeText(twoDecimals(raceTime));
+  timer->setRaceDuration(raceTime);
+
+  int stars = kestroPlayerStats.isTreasureFoundForCurrentLevel() ? 2 : 1;
+  if (best < computerFinishTime) {
+    ++stars;
+    cash += 5000;
+  }
+  kestroPlayerStats.updateStarCountforWorldNamed(stars, currentWorldName);
+  stats->setStarCount(kestroPlayerStats.getStarCountForWorldNamed(currentWorldName));
+  countRace();
+
+  for (int i = 0; i <= levelNumber; ++i) kestroPlayerStats.updateLevelFinished(terrainNumber, i);
+  for (int location = terrainNumber - 1; location >= 0; --location)
+    for (int i = 0; i <= 9; ++i) kestroPlayerStats.updateLevelFinished(location, i);
+  kestroPlayerStats.submitRaceTimeFixedDecimal(ms, terrainNumber, levelNumber);
+  if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
+  kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
+  lastRaceCashEarned = cash;
+  stats->setMoneyText(KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+  userInput->getKestroMenu()->showFinishLineStats(true);
+  userInput->setTouchPadsEnabled(false);
+  userInput->getHudFeedback()->cheerlearderCheer();
+  scheduleOnce([this](float dt) { calledOnceThreeSecondsAfterCompletingRace(dt); }, 3.0f,
+               "calledOnceThreeSecondsAfterCompletingRace");
+  kestroPlayerStats.flushAllPlayerDataToFile();
+}
+
+void KestroGameManager::keepOrCancelGhostRecording() {
+  VehicleTruckPhysics* truck = getPlayersCharacter();
+  if (!truck) return;
+  if (isRaceComplete && (isNewBestTime || !hasGhost || playerTrackTime < ghostBestTime)) {
+    truck->stopRecordingGhostAndSaveRecording();
+  } else {
+    truck->cancelRecordingGhost();
+  }
+}
+
+void KestroGameManager::calledOnceThreeSecondsAfterCompletingRace(float) { keepOrCancelGhostRecording(); }
+
+void KestroGameManager::calledOnceAfterVehicleCrashes(float) {
+  crashHandled = true;
+  userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
+  userInput->getKestroMenu()->showVehcileCrashedStuff(true);
+}
+
+void KestroGameManager::calledOnceWhenCashBonusTrackTimerStartsCountingDown(float) { kestroAudio.playMusic(); }
+
+void KestroGameManager::calledOnceWhenRaceTimerCountDownReachedZero() {
+  VehicleTruckPhysics* truck = getPlayersCharacter();
+  if (truck && !truck->getIsVehicleExploded()) truck->setVehicleHealthToPercent(0);
+}
+
+void KestroGameManager::setFoundTreasure() { treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime(); }
+
+void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
+  isFoundBankOnCashBonusLevel = true;
+  userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
+  long long cash = userInput->getLevelCashBonusAmount();
+  if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
+    truck->setIsFinishedRace(true);
+    truck->updateFlipStatistics();
+    cash += 1000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
+            1000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
+  }
+  countRace();
+  kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
+  lastRaceCashEarned = cash;
+  userInput->getKestroMenu()->getFinishLineStats()->setMoneyText(
+      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+  userInput->setTouchPadsEnabled(false);
+  userInput->getHudFeedback()->cheerlearderCheer();
+  userInput->showFindTheStarLevelTip(false);
+  if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
+  userInput->getKestroMenu()->showFinishLineStats(true);
+  kestroPlayerStats.flushAllPlayerDataToFile();
+}
+
+void KestroGameManager::exitingRaceMode() {
+  KestroMenu* menu = userInput->getKestroMenu();
+  HUDFeedback* hud = userInput->getHudFeedback();
+  menu->destroyFinishLineAndPauseMenu();
+  unscheduleAllCallbacks();
+  unscheduleUpdate();
+  isUpdateScheduled = false;
+  if (isCashBonusLevel) userInput->showFindTheStarLevelTip(false);
+  menu->showVehcileCrashedStuff(false);
+  showOptionsNode(false);
+  hud->removeThePadSprites();
+  hud->hideTiltToBalanceSprite(0.1f);
+  keepOrCancelGhostRecording();
+  setRaceTimerVisible(false);
+  hud->getRaceTimer()->resetRaceTimer();
+  hud->getRaceTimer()->moveRaceTimerNormalPositionNoAnimation();
+}
