@@ -305,7 +305,7 @@ def star_badge(ctx, w, h):
 
 
 reg.add("badgeStar.png", 18, 18, lambda ctx, w, h: gold_star(ctx, w / 2.0, h / 2.0 + 0.5, 8))
-reg.add("starForFinishLine.png", 40, 40, lambda ctx, w, h: gold_star(ctx, w / 2.0, h / 2.0 + 1, 18))
+reg.add("starForFinishLine.png", 40, 40, lambda ctx, w, h: gold_star(ctx, w / 2.0, h / 2.0 + 1.5, 16.5))
 
 # The finish-line panel: captions are overlays of the panel's size, drawn at the rows where the labels sit
 # (label positions are bottom-left corners in the panel's coordinates, y up).
