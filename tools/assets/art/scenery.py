@@ -120,11 +120,15 @@ def cloud(ctx, w, h, seed):
 
 def trees(ctx, w, h, seed):
     rnd = random.Random(seed)
+    # A grass strip along the foot, so the layer never shows sky below its trees.
+    ctx.rectangle(0, h - 14, w, 14)
+    set_colour(ctx, rgb("#3a8f3a"))
+    ctx.fill()
     x = 8
     while x < w - 20:
         kind = rnd.random()
         th = rnd.uniform(h * 0.45, h * 0.9)
-        base = h - 2
+        base = h - 8
         ctx.rectangle(x - 3, base - th * 0.35, 6, th * 0.35)
         fill_stroke(ctx, rgb("#7a4a24"), OUTLINE, 1.5)
         green = rgb("#2f9e44") if kind < 0.5 else rgb("#3cb371")
