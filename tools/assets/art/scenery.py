@@ -12,7 +12,9 @@ LAYER_W = 1016  # leaves room for the padding between frames
 country = Registry()
 city = Registry()
 locations = Registry()
-SHEETS = {"sceneryCountry": (country, SHEET_WIDTH), "sceneryCity": (city, SHEET_WIDTH)}
+desert = Registry()
+SHEETS = {"sceneryCountry": (country, SHEET_WIDTH), "sceneryCity": (city, SHEET_WIDTH),
+          "sceneryDesert": (desert, SHEET_WIDTH)}
 
 
 def sky(top, bottom):
@@ -242,6 +244,57 @@ city.add("city_blimp.png", 160, 64, blimp)
 city.add("city_birds.png", 64, 24, birds)
 
 
+def mesas(ctx, w, h, colour, seed):
+    rnd = random.Random(seed)
+    ground_y = h * 0.85
+    ctx.rectangle(0, ground_y, w, h - ground_y)
+    set_colour(ctx, colour)
+    ctx.fill()
+    x = rnd.uniform(0, 60)
+    while x < w - 120:
+        mw, top = rnd.uniform(90, 200), rnd.uniform(h * 0.15, h * 0.55)
+        poly(ctx, [(x, ground_y + 1), (x + 18, top), (x + mw - 18, top), (x + mw, ground_y + 1)])
+        ctx.set_source(vgrad(top, ground_y, [(0, shade(colour, 0.12)), (1, shade(colour, -0.1))]))
+        ctx.fill()
+        for i in range(1, 4):  # rock strata
+            y = top + (ground_y - top) * i / 4.0
+            ctx.move_to(x + 18 * (1 - i / 4.0) + 4, y)
+            ctx.line_to(x + mw - 18 * (1 - i / 4.0) - 4, y)
+        ctx.set_source_rgba(0.3, 0.1, 0.05, 0.18)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        x += mw + rnd.uniform(40, 160)
+
+
+def cacti(ctx, w, h, seed):
+    rnd = random.Random(seed)
+    ctx.rectangle(0, h - 12, w, 12)
+    set_colour(ctx, rgb("#d9a35f"))
+    ctx.fill()
+    x = rnd.uniform(10, 60)
+    green = rgb("#4f9a4a")
+    while x < w - 30:
+        th = rnd.uniform(h * 0.4, h * 0.85)
+        base = h - 6
+
+        def arm(x0, y0, dx, up):
+            ctx.move_to(x0, y0)
+            ctx.line_to(x0 + dx, y0)
+            ctx.line_to(x0 + dx, y0 - up)
+        for side in (-1, 1):  # arms first, so the trunk covers where they join
+            if rnd.random() < 0.8:
+                arm(x, base - th * rnd.uniform(0.35, 0.6), side * 14, th * 0.25)
+                set_colour(ctx, shade(green, -0.5))
+                ctx.set_line_width(11)
+                ctx.stroke_preserve()
+                set_colour(ctx, green)
+                ctx.set_line_width(7)
+                ctx.stroke()
+        rrect(ctx, x - 6, base - th, 12, th, 6)
+        fill_stroke(ctx, green, shade(green, -0.5), 2)
+        x += rnd.uniform(60, 180)
+
+
 def location(sky_top, sky_bottom, mountain, land, seed, extra=None):
     def draw(ctx, w, h):
         sky(sky_top, sky_bottom)(ctx, w, h)
@@ -259,6 +312,17 @@ def location(sky_top, sky_bottom, mountain, land, seed, extra=None):
         if extra:
             extra(ctx, w, h)
     return draw
+
+
+# Desert: hot sky, distant mesas, dunes, cacti, a vulture circling.
+desert.add("desert_sky.png", 32, 256, sky(rgb("#e07b39"), rgb("#ffe0a3")))
+desert.add("desert_mesas.png", LAYER_W, 256, lambda ctx, w, h: mesas(ctx, w, h, rgb("#c0683a"), 31))
+desert.add("desert_dunes.png", LAYER_W, 160,
+           lambda ctx, w, h: ridge(ctx, w, h, h * 0.45, h * 0.3, [(2, 0.6), (5, 0.25)], 33, rgb("#e0b070"), outline=False))
+desert.add("desert_cacti.png", LAYER_W, 128, lambda ctx, w, h: cacti(ctx, w, h, 35))
+desert.add("desert_cloud1.png", 256, 96, lambda ctx, w, h: cloud(ctx, w, h, 7))
+desert.add("desert_sun.png", 128, 128, sun)
+desert.add("desert_birds.png", 64, 24, birds)
 
 
 def city_extra(ctx, w, h):
