@@ -339,49 +339,65 @@ def man_hole_cover(ctx, w, h):
     ctx.stroke()
 
 
-@reg.picture("startLight.png", 48, 128)
+# Lamp centres in the picture's own coordinates, y up from the bottom edge: three red, then the green.
+START_LAMPS_Y = (100, 138, 177.5, 219)
+START_LIGHT_W, START_LIGHT_H = 56, 244
+
+
+@reg.picture("startLight.png", START_LIGHT_W, START_LIGHT_H)
 def start_light(ctx, w, h):
-    ctx.rectangle(w / 2 - 3, 84, 6, h - 86)
-    fill_stroke(ctx, hgrad(w / 2 - 3, w / 2 + 3, [(0, rgb("#9aa2ad")), (1, rgb("#4b5059"))]), OUTLINE, 1.5)
-    rrect(ctx, 4, 2, w - 8, 84, 8)
-    fill_stroke(ctx, vgrad(0, 86, [(0, rgb("#3a3d45")), (1, rgb("#1c1d22"))]), OUTLINE, 2)
-    for i in range(3):
-        cy = 16 + i * 26
-        ctx.arc(w / 2, cy, 10, 0, 2 * math.pi)
+    cx = w / 2.0
+    ctx.rectangle(cx - 4, h - 84, 8, 82)
+    fill_stroke(ctx, hgrad(cx - 4, cx + 4, [(0, rgb("#9aa2ad")), (1, rgb("#4b5059"))]), OUTLINE, 1.5)
+    rrect(ctx, cx - 10, h - 4, 20, 4, 1.5)
+    fill_stroke(ctx, rgb("#4b5059"), OUTLINE, 1)
+    rrect(ctx, 4, h - 240, w - 8, 158, 10)
+    fill_stroke(ctx, vgrad(h - 240, h - 82, [(0, rgb("#3a3d45")), (1, rgb("#1c1d22"))]), OUTLINE, 2.5)
+    for y in START_LAMPS_Y:
+        cy = h - y
+        ctx.arc(cx, cy, 15, math.pi, 2 * math.pi)  # visor over each lamp
+        set_colour(ctx, rgb("#0c0d10"))
+        ctx.set_line_width(4)
+        ctx.stroke()
+        ctx.arc(cx, cy, 13, 0, 2 * math.pi)
         fill_stroke(ctx, rgb("#15161a"), rgb("#55585f"), 1.5)
-        ctx.arc(w / 2 - 3, cy - 3, 3, 0, 2 * math.pi)
+        ctx.arc(cx - 4, cy - 4, 4, 0, 2 * math.pi)
         ctx.set_source_rgba(1, 1, 1, 0.12)
         ctx.fill()
 
 
 def lamp(ctx, w, h, colour):
+    """A lit lamp with its glow; the core matches the 13 pt lamps of startLight.png."""
     cx, cy, r = w / 2.0, h / 2.0, w / 2.0
     ctx.arc(cx, cy, r, 0, 2 * math.pi)
     ctx.set_source(rgrad(cx, cy, r, [(0, shade(colour, 0.2)), (0.55, shade(colour, 0)[:3] + (0.6,)),
                                      (1, colour[:3] + (0.0,))]))
     ctx.fill()
-    ctx.arc(cx, cy, r * 0.42, 0, 2 * math.pi)
-    ctx.set_source(rgrad(cx, cy, r * 0.42, [(0, (1, 1, 1, 1)), (0.6, shade(colour, 0.5)), (1, colour)],
+    ctx.arc(cx, cy, 13, 0, 2 * math.pi)
+    ctx.set_source(rgrad(cx, cy, 13, [(0, (1, 1, 1, 1)), (0.6, shade(colour, 0.5)), (1, colour)],
                          fx=cx - 1, fy=cy - 1))
     ctx.fill()
 
 
-reg.add("redLight.png", 32, 32, lambda ctx, w, h: lamp(ctx, w, h, rgb("#ff2a1a")))
-reg.add("greenLight.png", 32, 32, lambda ctx, w, h: lamp(ctx, w, h, rgb("#31ff4a")))
+reg.add("redLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#ff2a1a")))
+reg.add("greenLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#31ff4a")))
 
 
 @reg.picture("flag.png", 96, 128)
 def flag(ctx, w, h):
-    ctx.rectangle(4, 4, 5, h - 6)
-    fill_stroke(ctx, hgrad(4, 9, [(0, rgb("#d9dde3")), (1, rgb("#6c727c"))]), OUTLINE, 1.5)
-    ctx.arc(6.5, 5, 4, 0, 2 * math.pi)
+    # The game anchors the flag at (0.8, 0): the pole stands there and the cloth flies back to the left.
+    px = w * 0.8
+    ctx.rectangle(px - 2.5, 4, 5, h - 4)
+    fill_stroke(ctx, hgrad(px - 2.5, px + 2.5, [(0, rgb("#d9dde3")), (1, rgb("#6c727c"))]), OUTLINE, 1.5)
+    ctx.arc(px, 5, 4, 0, 2 * math.pi)
     fill_stroke(ctx, rgb("#ffd23a"), OUTLINE, 1.5)
+    left, right = 3, px - 2.5
 
     def cloth():
-        ctx.move_to(9, 8)
-        ctx.curve_to(35, 0, 60, 16, w - 3, 8)
-        ctx.line_to(w - 3, 60)
-        ctx.curve_to(60, 68, 35, 52, 9, 60)
+        ctx.move_to(right, 8)
+        ctx.curve_to(right - 25, 0, right - 45, 16, left, 8)
+        ctx.line_to(left, 60)
+        ctx.curve_to(right - 45, 68, right - 25, 52, right, 60)
         ctx.close_path()
     cloth()
     ctx.save()
@@ -389,13 +405,13 @@ def flag(ctx, w, h):
     set_colour(ctx, (1, 1, 1))
     ctx.paint()
     set_colour(ctx, rgb("#1b1b1f"))
-    cell = 10.5
-    for i in range(10):
+    cell = (right - left) / 7.0
+    for i in range(8):
         for j in range(7):
             if (i + j) % 2 == 0:
-                x = 9 + i * cell
-                wave = 6 * math.sin((x - 9) / (w - 12) * math.pi * 1.2)
-                ctx.rectangle(x, 2 + j * cell - wave, cell, cell)
+                x = left + i * cell
+                wave = 6 * math.sin((right - x) / (right - left) * math.pi * 1.2)
+                ctx.rectangle(x, 2 + j * cell * 1.02 - wave, cell, cell * 1.02)
     ctx.fill()
     ctx.restore()
     cloth()

@@ -321,11 +321,9 @@ Buffer winch(double seconds, double fromHz, double toHz, double clickRate, std::
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate, x = t / seconds;
     const double f = fromHz + (toHz - fromHz) * std::min(1.0, x * 2);
-    double v = 0.6 * bp(o.saw(f)) + 0.1 * rng.noise() * 0.3;
-    clickPhase += clickRate / kRate;
-    if (clickPhase >= 1) {
-      clickPhase -= 1;
-    }
+    double v = 0.6 * bp(o.saw(f)) + 0.03 * rng.noise();
+    clickPhase += clickRate / kRate;  // the ratchet: one click per tooth
+    if (clickPhase >= 1) clickPhase -= 1;
     v += 0.7 * clickHp(rng.noise()) * std::exp(-clickPhase * 40);
     const double env = std::min(1.0, t / 0.05) * std::min(1.0, (seconds - t) / 0.1);
     b[i] = static_cast<float>(v * env);
