@@ -155,17 +155,19 @@ reg.add("raceStatsRedBar.png", BAR_W, BAR_H, bar(rgb("#ef3b36")))
 reg.add("raceStatsGreenBar.png", BAR_W, BAR_H, bar(rgb("#35c44a")))
 
 
-@reg.picture("bank.png", 160, 48)
+@reg.picture("bank.png", 160, 64)
 def bank(ctx, w, h):
+    # The game hangs the amount from the picture's centre downwards: the slot is the lower half.
     rrect(ctx, 2, 2, w - 4, h - 4, 14)
     fill_stroke(ctx, vgrad(0, h, [(0, rgb("#2fa84f")), (1, rgb("#156b2c"))]), OUTLINE, 2.5)
-    ctx.arc(24, h / 2, 15, 0, 2 * math.pi)
-    fill_stroke(ctx, rgrad(24, h / 2, 15, [(0, rgb("#fff6a0")), (1, rgb("#e0a800"))]), OUTLINE, 2)
-    text(ctx, "$", 24, h / 2, 18, fill=rgb("#8a5a00"), outline=None)
-    rrect(ctx, 44, 9, w - 54, h - 18, 8)
-    set_colour(ctx, (0, 0, 0, 0.35))
+    ctx.arc(26, h / 2, 17, 0, 2 * math.pi)
+    fill_stroke(ctx, rgrad(26, h / 2, 17, [(0, rgb("#fff6a0")), (1, rgb("#e0a800"))]), OUTLINE, 2)
+    text(ctx, "$", 26, h / 2, 20, fill=rgb("#8a5a00"), outline=None)
+    text(ctx, "BANK", 100, 17, 15, fill=rgb("#ffd23a"), outline_width=3)
+    rrect(ctx, 50, h / 2 - 1, w - 60, h / 2 - 6, 7)
+    set_colour(ctx, (0, 0, 0, 0.4))
     ctx.fill()
-    gloss(ctx, 2, 2, w - 4, h - 4, 14, 0.25)
+    gloss(ctx, 2, 2, w - 4, h - 4, 14, 0.2)
 
 
 def cheerleader(pose):
