@@ -362,12 +362,10 @@ def panel(ctx, w, h, top, bottom, radius=20, border=rgb("#d7dde5")):
 @singles.picture("finishedRaceStatsDisplay.png", FINISH_W, FINISH_H)
 def finished_race_stats_display(ctx, w, h):
     panel(ctx, w, h, rgb("#2f4a78", 0.95), rgb("#152340", 0.95))
-    ctx.rectangle(24, 58, w - 48, 1.5)
-    ctx.rectangle(24, h - 54, w - 48, 1.5)
+    # One rule under the stats rows (labels sit on y 78 to 158, y up); the title and track name above
+    # the stars need the top free.
+    ctx.rectangle(24, h - 60, w - 48, 1.5)
     ctx.set_source_rgba(1, 1, 1, 0.3)
-    ctx.fill()
-    ctx.rectangle(w / 2 - 0.75, h - 172, 1.5, 110)
-    ctx.set_source_rgba(1, 1, 1, 0.2)
     ctx.fill()
 
 
