@@ -14,6 +14,9 @@
 #include "engine/platform/TouchPadMapping.h"
 #include "game/GameMode.h"
 #include "game/NullGameManagerDelegate.h"
+#include "engine/drawing/DrawingTest.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -27,12 +30,19 @@ public:
   std::map<std::string, std::string> preferences{{"balanceControlType", "0"}, {"balanceSensitivity", "0.5"}};
   bool raceComplete = false, crashed = false;
   int pauseRequests = 0;
+  int terrain = 0, level = 0;
+  engine::RefPtr<engine::Node> skyLayer{engine::Node::create()};
 
   NumberString getPlayerPreferenceNumberForKey(const std::string& key) override {
     NumberString value;
     const auto it = preferences.find(key);
     value.setStringValue(it == preferences.end() ? "1" : it->second);
     return value;
+  }
+  int getTerrainNumber() override { return terrain; }
+  int getLevelNumber() override { return level; }
+  void addChildToSkyboxLayer(engine::Node* node, int z) override {
+    skyLayer->addChild(node, z);
   }
   bool getIsRaceComplete() override { return raceComplete; }
   bool getIsVehicleCrashed() override { return crashed; }
@@ -211,18 +221,26 @@ TEST_F(KestroUserInputTest, TouchBalancingTiltsBySensitivityWithRightWinning) {
   delegate.preferences["balanceSensitivity"] = "0.5";  // s = 0.65
   makeInput(BalanceControlTouch);
   EXPECT_FLOAT_EQ(input->getInputState().tilt, 0.0f);
+  // Pressed the way scripts and desktop keys press them: a finger on the centre the engine reports.
+  auto press = [&](int finger, TouchPad pad) {
+    const std::optional<Vec2> at = engine::TouchPadMapping::getTouchPadCentre(pad);
+    ASSERT_TRUE(at.has_value());
+    driver.touchBegan(finger, *at);
+  };
 
-  driver.touchBegan(1, centre(input->getRotateLeftPadRect()));
+  press(1, TouchPad::RotateLeft);
   EXPECT_FLOAT_EQ(input->getInputState().tilt, 0.65f);
-  driver.touchBegan(2, centre(input->getRotateRightPadRect()));
+  press(2, TouchPad::RotateRight);
   EXPECT_FLOAT_EQ(input->getInputState().tilt, -0.65f);
 
-  driver.touchBegan(3, centre(input->getGasPadRect()));
-  driver.touchBegan(4, centre(input->getBrakePadRect()));
+  press(3, TouchPad::Gas);
+  press(4, TouchPad::Brake);
   const KestroInputState state = input->getInputState();
   EXPECT_TRUE(state.gas);
   EXPECT_TRUE(state.brake);
   EXPECT_FALSE(state.brakeNoReverse);
+  driver.touchEnded(3, {0, 0});
+  EXPECT_FALSE(input->getInputState().gas);
 }
 
 TEST_F(KestroUserInputTest, TiltBalancingReadsTheAccelerometer) {
@@ -336,6 +354,92 @@ TEST_F(KestroUserInputTest, OverlaysAreForwardedAndKeptSingle) {
   input->showGameTitleSprite();
   EXPECT_EQ(input->getTitleSprite(), nullptr);
   input->removeTheTitleSprite();
+}
+
+// Titles and the cash-bonus tip, with their pictures and font in a resource folder.
+class KestroUserInputOverlaysTest : public kestro::test::DrawingTest {
+protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    writePng("titles.png", 200, 50);
+    writePng("blankPanel.png", 100, 60);
+    writePng("whiteFont.png", 32, 32);
+    dir.write("whiteFont.fnt",
+              "info face=\"White\" size=10\r\n"
+              "common lineHeight=10 base=8 scaleW=32 scaleH=32 pages=1\r\n"
+              "page id=0 file=\"whiteFont.png\"\r\n"
+              "chars count=1\r\n"
+              "char id=70 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\r\n");
+    engine::Texture2D* texture = engine::TextureCache::getInstance().addImage("titles.png");
+    ASSERT_NE(texture, nullptr);
+    for (const char* name : {"gameTitle.png", "selectLocation.png", "selectVehicle.png", "selectLevel.png"})
+      engine::SpriteFrameCache::getInstance().addSpriteFrame(
+          engine::SpriteFrame::createWithTexture(texture, {0, 0, 200, 50}), name);
+    engine::SpriteFrameCache::getInstance().addSpriteFrame(
+        engine::SpriteFrame::createWithTexture(texture, {0, 0, 20, 20}), "treasureForHud.png");
+    delegate.gameMode = GameModeCashBonusRace;
+    input = KestroUserInput::create();
+    input->delegate = &delegate;
+    input->setup();
+    scene->addChild(input);
+  }
+  void TearDown() override {
+    input->removeFromParent();
+    input = nullptr;
+    DrawingTest::TearDown();
+  }
+
+  InputDelegate delegate;
+  engine::RefPtr<KestroUserInput> input;
+};
+
+TEST_F(KestroUserInputOverlaysTest, OneTitleAtATimeOnItsLayer) {
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  input->showGameTitleSprite();
+  engine::Sprite* title = input->getTitleSprite();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->getParent(), delegate.skyLayer.get());
+  EXPECT_EQ(title->getLocalZOrder(), 1);
+  // 0.6 of the window wide, the top edge 1.5 % of the height below the top.
+  const float scale = 0.6f * win.width / 200;
+  EXPECT_FLOAT_EQ(title->getScale(), scale);
+  EXPECT_FLOAT_EQ(title->getPositionY() + 25 * scale, win.height * 0.985f);
+
+  input->showSelectLevelTitleSprite();
+  EXPECT_EQ(delegate.skyLayer->getChildrenCount(), 0u);
+  ASSERT_NE(input->getTitleSprite(), nullptr);
+  EXPECT_EQ(input->getTitleSprite()->getParent(), input.get());
+  EXPECT_EQ(input->getTitleSprite()->getLocalZOrder(), 10000);
+
+  input->removeTheTitleSprite();
+  EXPECT_EQ(input->getTitleSprite(), nullptr);
+  input->showSelectVehicleTitleSprite();
+  input->showSelectLocationTitleSprite();
+  EXPECT_EQ(delegate.skyLayer->getChildrenCount(), 1u);
+}
+
+TEST_F(KestroUserInputOverlaysTest, TheCashBonusTipNamesTheAmount) {
+  struct Case {
+    int terrain, level;
+    const char* text;
+    bool icon;
+  };
+  const Case cases[] = {{0, 8, "Find the $25,000.\nSee map:", true}, {2, 7, "Find the $25,000.", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    delegate.terrain = c.terrain;
+    delegate.level = c.level;
+    input->setLevelCashBonusAmount(25000);
+    const std::size_t before = input->getChildrenCount();
+    input->showFindTheStarLevelTip(true);
+    input->showFindTheStarLevelTip(true);  // already shown: nothing more
+    ASSERT_NE(input->getTipLabel(), nullptr);
+    EXPECT_EQ(input->getTipLabel()->getString(), c.text);
+    EXPECT_EQ(input->getChildrenCount(), before + (c.icon ? 3u : 2u));
+    input->showFindTheStarLevelTip(false);
+    EXPECT_EQ(input->getTipLabel(), nullptr);
+    EXPECT_EQ(input->getChildrenCount(), before);
+  }
 }
 
 }  // namespace
