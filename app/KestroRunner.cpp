@@ -26,6 +26,9 @@ std::string defaultDataFolder() {
 bool setUpFiles(const KestroOptions& options) {
   engine::FileUtils& files = engine::FileUtils::getInstance();
   std::vector<std::string> search = options.assets;
+#ifdef KESTRO_DEFAULT_ASSET_DIR
+  if (search.empty()) search.push_back(KESTRO_DEFAULT_ASSET_DIR);
+#endif
   if (search.empty()) search.push_back("./");
   for (const std::string& dir : search) {
     if (!std::filesystem::is_directory(dir)) engine::logWarning("assets: %s is not a folder", dir.c_str());

@@ -1,13 +1,377 @@
 #include "game/KestroUserInput.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/KestroGameUtility.h"
+#include "data/NumberString.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/EventDispatcher.h"
+#include "game/GameManagerDelegate.h"
+#include "game/GameMode.h"
+
+namespace {
+
+constexpr float kDefaultBalanceSensitivity = 0.5f;
+
+bool isHighResolution() { return engine::Director::getInstance().getContentScaleFactor() > 1.1f; }
+
+// Uniform scale to 0.6 of the window width, top edge 1.5 % of the window height below the top.
+void positionTitleSprite(engine::Sprite* sprite) {
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float width = sprite->getContentSize().width;
+  const float scale = width > 0 ? 0.6f * win.width / width : 1.0f;
+  sprite->setScale(scale);
+  sprite->setPosition(win.width * 0.5f, win.height - sprite->getContentSize().height * 0.5f * scale - 0.015f * win.height);
+}
+
+engine::Label* createBMFLabel(const std::string& text, const std::string& font) {
+  return engine::Label::createWithBMFont(font + (isHighResolution() ? "-hd.fnt" : ".fnt"), text);
+}
+
+template <class T>
+void removeNode(engine::RefPtr<T>& node) {
+  if (node) node->removeFromParent();
+  node = nullptr;
+}
+
+}  // namespace
+
 KestroUserInput* KestroUserInput::create() {
   auto* input = new KestroUserInput();
   return engine::autoreleaseIfInitialised(input, input->init());
 }
 
+KestroUserInput::~KestroUserInput() {
+  if (engine::TouchPadMapping::getProvider() == this) engine::TouchPadMapping::setProvider(nullptr);
+  setTouchControlsEnabled(false);
+  removeTheTitleSprite();
+}
+
 void KestroUserInput::setup() {
-  hudFeedback_ = HUDFeedback::create();
-  menu_ = KestroMenu::create();
-  addChild(hudFeedback_);
-  addChild(menu_);
+  touchControlsEnabled = false;
+  setBalanceSensitivity(delegate ? delegate->getPlayerPreferenceNumberForKey("balanceSensitivity").floatValue()
+                                 : kDefaultBalanceSensitivity);
+  padSpritesShown = false;
+
+  hudFeedback = HUDFeedback::create();
+  addChild(hudFeedback, 1010);
+  touchPadsEnabled = true;
+  menu = KestroMenu::create();
+  addChild(menu, 1050);
+
+  clearTouchPadCachedTouches();
+  updateBalanceControlType();
+  setTouchControlsEnabled(true);
+  setAnchorPoint({0, 0});
+  engine::TouchPadMapping::setProvider(this);
+}
+
+bool KestroUserInput::isInRaceMode() const {
+  if (!delegate) return false;
+  const int mode = delegate->getGameMode();
+  return mode == GameModeRace || mode == GameModeCashBonusRace;
+}
+
+// Pads ------------------------------------------------------------------------------------------
+
+void KestroUserInput::clearTouchPadCachedTouches() {
+  for (CachedTouch& slot : touchCache) slot = CachedTouch{};
+}
+
+void KestroUserInput::setTouchPadsEnabled(bool enable) {
+  clearTouchPadCachedTouches();
+  userTouchesChanged();
+  touchPadsEnabled = enable;
+  hasScreenBeenTouchedAfterEnablingTouch = false;
+}
+
+void KestroUserInput::setTouchControlsEnabled(bool enable) {
+  if (enable == touchControlsEnabled) return;
+  touchControlsEnabled = enable;
+  engine::EventDispatcher& dispatcher = engine::Director::getInstance().getEventDispatcher();
+  if (!enable) {
+    dispatcher.removeEventListenersForTarget(this);
+    touchListener = nullptr;
+    setTouchPadsEnabled(false);
+    return;
+  }
+  setTouchPadsEnabled(true);
+  touchListener = engine::EventListenerTouchOneByOne::create();
+  touchListener->setSwallowTouches(false);
+  touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+  touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+  touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+  dispatcher.addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+}
+
+void KestroUserInput::updateTouchControlsSizeAndPlacement() {
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const double W = win.width, H = win.height;
+  if (balanceControlType == BalanceControlTilt) {
+    const auto w = static_cast<float>(W * 0.25), h = static_cast<float>(H * 0.3);
+    gasPadRect = {static_cast<float>(W) - w, 0, w, h};
+    brakePadRect = {0, 0, w, h};
+  } else {
+    const auto s = static_cast<float>(W * 0.15);
+    if (s >= engine::Director::getInstance().getContentScaleFactor() * 90.0f) {
+      const auto h = static_cast<float>(H * 0.3);
+      gasPadRect = {static_cast<float>(W) - s, 0, s, h};
+      brakePadRect = {static_cast<float>(W) - 2 * s, 0, s, h};
+      rotateLeftPadRect = {0, 0, s, h};
+      rotateRightPadRect = {s, 0, s, h};
+    } else {
+      const auto q = static_cast<float>(W * 0.4);
+      gasPadRect = {static_cast<float>(W) - q, 0, q, q};
+      brakePadRect = {static_cast<float>(W) - q, static_cast<float>(H) - q, q, q};
+      rotateLeftPadRect = {0, 0, q, q};
+      rotateRightPadRect = {0, q, q, q};
+    }
+  }
+  if (isInRaceMode() && hudFeedback)
+    hudFeedback->updateTouchBalanceControls(gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect);
+}
+
+void KestroUserInput::userTouchesChanged() {
+  bool gas = false, brake = false, left = false, right = false;
+  const bool touchBalancing = balanceControlType != BalanceControlTilt;
+  for (const CachedTouch& slot : touchCache) {
+    if (!slot.inUse) continue;
+    const engine::Vec2 p = slot.currentPoint;
+    if (gasPadRect.containsPoint(p))
+      gas = true;
+    else if (brakePadRect.containsPoint(p))
+      brake = true;
+    else if (touchBalancing && rotateLeftPadRect.containsPoint(p))
+      left = true;
+    else if (touchBalancing && rotateRightPadRect.containsPoint(p))
+      right = true;
+  }
+  if (!touchBalancing && hudFeedback) {
+    if ((gas || brake) && !padSpritesHidden) {
+      hudFeedback->showPadSprites(false);
+      padSpritesHidden = true;
+      padSpritesShown = false;
+    } else if (!gas && !brake && !padSpritesShown) {
+      padSpritesHidden = false;
+      padSpritesShown = true;
+      hudFeedback->showPadSprites(true);
+    }
+  }
+  isGasPadTouched = gas;
+  isBrakePadTouched = brake;
+  isRotateLeftPadTouched = left;
+  isRotateRightPadTouched = right;
+}
+
+KestroInputState KestroUserInput::getInputState() const {
+  KestroInputState state;
+  state.gas = isGasPadTouched;
+  state.brake = isBrakePadTouched;
+  const float s = balanceSensitivity * 0.7f + 0.3f;
+  if (balanceControlType == BalanceControlTilt)
+    state.tilt = accelValues ? accelValues->getAccelX() * s : 0.0f;
+  else if (isRotateRightPadTouched)
+    state.tilt = -s;
+  else if (isRotateLeftPadTouched)
+    state.tilt = s;
+  return state;
+}
+
+// Touch events ----------------------------------------------------------------------------------
+
+CachedTouch* KestroUserInput::slotForTouch(const engine::Touch* touch) {
+  for (CachedTouch& slot : touchCache)
+    if (slot.inUse && slot.touchId == touch->getID()) return &slot;
+  return nullptr;
+}
+
+bool KestroUserInput::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (!hasScreenBeenTouchedAfterEnablingTouch) {
+    hasScreenBeenTouchedAfterEnablingTouch = true;
+    if (hudFeedback) hudFeedback->hideTiltToBalanceSprite(0.5f);
+  }
+  if (touchPadsEnabled) cacheBeginPointForTouch(touch);
+  userTouchesChanged();
+  return true;
+}
+
+void KestroUserInput::onTouchMoved(engine::Touch* touch, engine::Event*) {
+  if (touchPadsEnabled) updateTouchThatMovedForTouch(touch);
+  userTouchesChanged();
+}
+
+void KestroUserInput::onTouchEnded(engine::Touch* touch, engine::Event*) {
+  if (touchPadsEnabled) updateTouchThatEndedForTouch(touch);
+  userTouchesChanged();
+}
+
+void KestroUserInput::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+
+void KestroUserInput::cacheBeginPointForTouch(engine::Touch* touch) {
+  // A finger that goes down again without having been lifted keeps its slot rather than leaving
+  // a stale one that would hold its pad down.
+  CachedTouch* slot = slotForTouch(touch);
+  if (!slot) {
+    auto free = std::find_if(touchCache.begin(), touchCache.end(), [](const CachedTouch& c) { return !c.inUse; });
+    if (free == touchCache.end()) return;  // ten fingers already
+    slot = &*free;
+  }
+  slot->inUse = true;
+  slot->touchId = touch->getID();
+  slot->beginPoint = slot->currentPoint = touch->getLocation();
+  slot->endPoint = {0, 0};
+  slot->phase = 0;
+}
+
+void KestroUserInput::updateTouchThatMovedForTouch(engine::Touch* touch) {
+  if (CachedTouch* slot = slotForTouch(touch)) {
+    slot->currentPoint = touch->getLocation();
+    slot->phase = 1;
+  }
+}
+
+void KestroUserInput::updateTouchThatEndedForTouch(engine::Touch* touch) {
+  if (CachedTouch* slot = slotForTouch(touch)) {
+    slot->endPoint = touch->getLocation();
+    slot->phase = 2;
+    slot->inUse = false;
+  }
+}
+
+// Balance ---------------------------------------------------------------------------------------
+
+void KestroUserInput::setBalanceSensitivity(float sensitivity) {
+  if (!std::isfinite(sensitivity)) {
+    engine::logWarning("KestroUserInput: balance sensitivity is not a number; using %.1f", kDefaultBalanceSensitivity);
+    sensitivity = kDefaultBalanceSensitivity;
+  } else if (sensitivity < 0.0f || sensitivity > 1.0f) {
+    engine::logWarning("KestroUserInput: balance sensitivity %g is outside 0 to 1; clamped", sensitivity);
+    sensitivity = std::clamp(sensitivity, 0.0f, 1.0f);
+  }
+  balanceSensitivity = sensitivity;
+}
+
+void KestroUserInput::updateBalanceControlType() {
+  balanceControlType = delegate ? delegate->getPlayerPreferenceNumberForKey("balanceControlType").intValue()
+                                : static_cast<int>(BalanceControlTouch);
+  // Only tilt starts the accelerometer; once started it keeps running (see setAccelerometerRunning).
+  if (balanceControlType == BalanceControlTilt && isInRaceMode()) setAccelerometerRunning(true);
+  updateTouchControlsSizeAndPlacement();
+  if (isInRaceMode() && hudFeedback)
+    hudFeedback->createTouchControls(gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect);
+}
+
+void KestroUserInput::setAccelerometerRunning(bool run) {
+  if (!run || accelValues) return;
+  accelValues = AccelerometerValues::create();
+  addChild(accelValues);
+  accelValues->setAccelerometerRunning(true);
+  accelValues->setCurrentDeviceOrientation(0);
+}
+
+// Overlays --------------------------------------------------------------------------------------
+
+void KestroUserInput::showPauseMenu(bool show) {
+  if (menu) menu->showPauseMenu(show);
+  if (hudFeedback) hudFeedback->hideTouchControls(show);
+}
+
+engine::Node* KestroUserInput::showOptionsNode(bool show) {
+  if (show && !optionsNode) {
+    // A bare node holds the panel's place in the HUD layer until the options panel is built.
+    optionsNode = engine::Node::create();
+    engine::Node* hudLayer = getParent() ? getParent() : this;
+    hudLayer->addChild(optionsNode, 2000);
+  } else if (!show) {
+    removeNode(optionsNode);
+  }
+  return optionsNode.get();
+}
+
+void KestroUserInput::showFindTheStarLevelTip(bool show) {
+  if (!show) {
+    removeNode(tipLabel);
+    removeNode(tipPanel);
+    removeNode(tipTreasureIcon);
+    return;
+  }
+  if (tipLabel || tipPanel) return;
+  const bool lastTreasureLevel = delegate && delegate->getTerrainNumber() == 2 && delegate->getLevelNumber() == 7;
+  const std::string amount =
+      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(levelCashBonusAmount), true);
+  const std::string text = lastTreasureLevel ? KestroGameUtility::stringWithFormat("Find the %s.", amount.c_str())
+                                             : KestroGameUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
+
+  tipLabel = createBMFLabel(text, "whiteFont");
+  tipPanel = engine::Sprite::create(isHighResolution() ? "blankPanel-hd.png" : "blankPanel.png");
+  if (!lastTreasureLevel) tipTreasureIcon = engine::Sprite::createWithSpriteFrameName("treasureForHud.png");
+
+  const float k = engine::Director::getInstance().getWinSize().width / 960.0f;
+  engine::Vec2 p{0, 0};
+  if (hudFeedback && hudFeedback->getGpsMap()) p = hudFeedback->getGpsMap()->getTopLeftCornerPosition();
+  p = p + engine::Vec2{-20, 0};
+  if (tipPanel) {
+    tipPanel->setPosition(p);
+    tipPanel->setAnchorPoint({1, 1});
+    tipPanel->setScale(k * 1.33f, k * 0.62f);
+    tipPanel->setOpacity(155);
+    addChild(tipPanel, 1000);
+  }
+  if (tipLabel) {
+    tipLabel->setColor({255, 255, 255});
+    tipLabel->setPosition(p);
+    tipLabel->setAnchorPoint({1.05f, 1.1f});
+    tipLabel->setScale(k * 0.45f, k * 0.6f);
+    addChild(tipLabel, 1010);
+  }
+  if (tipTreasureIcon) {
+    tipTreasureIcon->setPosition(p + engine::Vec2{-55 * k, -50 * k});
+    tipTreasureIcon->setScale(k * 0.25f);
+    addChild(tipTreasureIcon, 1005);
+  }
+}
+
+void KestroUserInput::showTitleSprite(const char* frameName, bool onSkyLayer) {
+  removeTheTitleSprite();
+  titleSprite = engine::Sprite::createWithSpriteFrameName(frameName);
+  if (!titleSprite) return;
+  positionTitleSprite(titleSprite.get());
+  if (!onSkyLayer)
+    addChild(titleSprite, 10000);
+  else if (delegate)
+    delegate->addChildToSkyboxLayer(titleSprite.get(), 1);
+}
+
+void KestroUserInput::showGameTitleSprite() { showTitleSprite("gameTitle.png", true); }
+void KestroUserInput::showSelectLocationTitleSprite() { showTitleSprite("selectLocation.png", true); }
+void KestroUserInput::showSelectVehicleTitleSprite() { showTitleSprite("selectVehicle.png", true); }
+void KestroUserInput::showSelectLevelTitleSprite() { showTitleSprite("selectLevel.png", false); }
+void KestroUserInput::removeTheTitleSprite() { removeNode(titleSprite); }
+
+// Desktop pads ----------------------------------------------------------------------------------
+
+std::optional<engine::Rect> KestroUserInput::getTouchPadRect(engine::TouchPad pad) const {
+  if (!touchControlsEnabled || !touchPadsEnabled) return std::nullopt;
+  const bool tilt = balanceControlType == BalanceControlTilt;
+  switch (pad) {
+    case engine::TouchPad::Gas:
+      return gasPadRect;
+    case engine::TouchPad::Brake:
+      return brakePadRect;
+    case engine::TouchPad::RotateLeft:
+      return tilt ? std::nullopt : std::optional<engine::Rect>(rotateLeftPadRect);
+    case engine::TouchPad::RotateRight:
+      return tilt ? std::nullopt : std::optional<engine::Rect>(rotateRightPadRect);
+  }
+  return std::nullopt;
+}
+
+void KestroUserInput::onPauseRequested() {
+  // Only a race in progress has a pause menu to come back from.
+  if (!delegate || !isInRaceMode() || delegate->getIsRaceComplete() || delegate->getIsVehicleCrashed()) return;
+  delegate->setGamePaused(true);
 }

@@ -1,41 +1,161 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/Event.h"
+#include "engine/platform/EventListener.h"
+#include "engine/platform/TouchPadMapping.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+#include "game/AccelerometerValues.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
 
 class GameManagerDelegate;
 
-// The touch pads, tilt and the HUD above them. Placeholder until input is built: it owns the HUD
-// feedback and the menu coordinator and keeps what it is told.
-class KestroUserInput : public engine::Layer {
+enum BalanceControlType : int {
+  BalanceControlTouch = 0,
+  BalanceControlTilt = 1,
+};
+
+// One finger being followed. The engine may hand over a fresh touch object for the same finger
+// (a lifted finger arrives as a copy), so the finger is known by its id, not by its address.
+struct CachedTouch {
+  engine::Vec2 beginPoint;
+  engine::Vec2 currentPoint;
+  engine::Vec2 endPoint;
+  int touchId = 0;
+  bool inUse = false;  // a free slot
+  int phase = 0;       // 0 began, 1 moved, 2 ended
+};
+
+// What the truck is told in one race frame.
+struct KestroInputState {
+  bool gas = false;
+  bool brake = false;
+  // The pads never ask for it; the race flow sets it at the finish.
+  bool brakeNoReverse = false;
+  // Pads: +s rotate left, -s rotate right (right wins), 0 neither; tilt: accelerometer x times s;
+  // s = sensitivity x 0.7 + 0.3. Always finite; the truck clamps it to -1 ... 1.
+  float tilt = 0.0f;
+};
+
+// The input layer: four touch pads laid out for the screen and the balance control, the
+// accelerometer while balancing by tilt, and the HUD feedback and menus above them.
+//
+// Reading input: the race update calls getInputState() once per frame, after the frame's events.
+//
+// Driving it without a screen (input scripts, the autopilot): everything goes through the engine's
+// events, so the same code path runs as on a phone.
+//   - Pads: engine::TouchPadMapping::getTouchPadCentre(pad) gives the centre of a pad in window
+//     points while that pad is in use; press it with HeadlessDriver::touchBegan(id, centre) and
+//     let go with touchEnded(id, centre). One finger id per pad keeps presses independent.
+//   - Tilt (balance type 1, in a race): HeadlessDriver::accelerate(x, y, z). The tilt read is
+//     -x x s, so x = -1 g leans the truck as the rotate-left pad does.
+// The layer registers itself as the engine's TouchPadProvider while it exists, so the desktop's
+// keys and gamepads press the same pads, and the pause key pauses a race in progress.
+class KestroUserInput final : public engine::Layer, public engine::TouchPadProvider {
 public:
+  static constexpr int kTouchCacheSize = 10;
+
   static KestroUserInput* create();
+  ~KestroUserInput() override;
 
   GameManagerDelegate* delegate = nullptr;
+  // After the delegate is set.
   void setup();
-  HUDFeedback* getHudFeedback() const { return hudFeedback_.get(); }
-  KestroMenu* getKestroMenu() const { return menu_.get(); }
-  void showPauseMenu(bool show) { pauseMenuShown_ = show; }
-  bool getIsPauseMenuShown() const { return pauseMenuShown_; }
-  void showOptionsNode(bool show) { optionsShown_ = show; }
-  bool getIsOptionsNodeActive() const { return optionsShown_; }
-  void showFindTheStarLevelTip(bool) {}
-  void showSelectLevelTitleSprite() {}
-  void setTouchPadsEnabled(bool enabled) { touchPadsEnabled_ = enabled; }
-  bool getTouchPadsEnabled() const { return touchPadsEnabled_; }
-  void removeTheTitleSprite() {}
-  void showGameTitleSprite() {}
-  void showSelectVehicleTitleSprite() {}
-  void showSelectLocationTitleSprite() {}
-  void setLevelCashBonusAmount(long long amount) { levelCashBonusAmount_ = amount; }
-  long long getLevelCashBonusAmount() const { return levelCashBonusAmount_; }
+
+  // Pads.
+  void setTouchPadsEnabled(bool enable);
+  bool getTouchPadsEnabled() const { return touchPadsEnabled; }
+  void setTouchControlsEnabled(bool enable);
+  bool getTouchControlsEnabled() const { return touchControlsEnabled; }
+  void clearTouchPadCachedTouches();
+  void userTouchesChanged();
+  void updateTouchControlsSizeAndPlacement();
+  bool getHasScreenBeenTouchedAfterEnablingTouch() const { return hasScreenBeenTouchedAfterEnablingTouch; }
+  bool getIsGasPadTouched() const { return isGasPadTouched; }
+  bool getIsBrakePadTouched() const { return isBrakePadTouched; }
+  bool getIsRotateLeftPadTouched() const { return isRotateLeftPadTouched; }
+  bool getIsRotateRightPadTouched() const { return isRotateRightPadTouched; }
+  const engine::Rect& getGasPadRect() const { return gasPadRect; }
+  const engine::Rect& getBrakePadRect() const { return brakePadRect; }
+  const engine::Rect& getRotateLeftPadRect() const { return rotateLeftPadRect; }
+  const engine::Rect& getRotateRightPadRect() const { return rotateRightPadRect; }
+  KestroInputState getInputState() const;
+
+  // Touch events.
+  bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+  void onTouchMoved(engine::Touch* touch, engine::Event* event);
+  void onTouchEnded(engine::Touch* touch, engine::Event* event);
+  void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+  void cacheBeginPointForTouch(engine::Touch* touch);
+  void updateTouchThatMovedForTouch(engine::Touch* touch);
+  void updateTouchThatEndedForTouch(engine::Touch* touch);
+
+  // Balance.
+  void updateBalanceControlType();
+  int getBalanceControlType() const { return balanceControlType; }
+  float getBalanceSensitivity() const { return balanceSensitivity; }
+  // Values outside 0 ... 1 are brought into it, a value that is not a number gives 0.5 (logged).
+  void setBalanceSensitivity(float sensitivity);
+  // The first start creates the accelerometer layer, which then runs for the life of this layer.
+  void setAccelerometerRunning(bool run);
+  AccelerometerValues* getAccelValues() const { return accelValues.get(); }
+
+  // Accessors.
+  HUDFeedback* getHudFeedback() const { return hudFeedback.get(); }
+  KestroMenu* getKestroMenu() const { return menu.get(); }
+  engine::Sprite* getTitleSprite() const { return titleSprite.get(); }
+  long long getLevelCashBonusAmount() const { return levelCashBonusAmount; }
+  void setLevelCashBonusAmount(long long amount) { levelCashBonusAmount = amount; }
+  bool getIsOptionsNodeActive() const { return optionsNode != nullptr; }
+  engine::Label* getTipLabel() const { return tipLabel.get(); }
+
+  // Overlays.
+  void showPauseMenu(bool show);
+  bool getIsPauseMenuShown() const { return menu && menu->getIsPauseMenuShown(); }
+  engine::Node* showOptionsNode(bool show);
+  void showFindTheStarLevelTip(bool show);
+  void showGameTitleSprite();
+  void showSelectLocationTitleSprite();
+  void showSelectLevelTitleSprite();
+  void showSelectVehicleTitleSprite();
+  void removeTheTitleSprite();
+
+  // engine::TouchPadProvider: pads are offered only while they take touches.
+  std::optional<engine::Rect> getTouchPadRect(engine::TouchPad pad) const override;
+  bool isTiltBalancing() const override { return balanceControlType == BalanceControlTilt; }
+  void onPauseRequested() override;
 
 private:
   KestroUserInput() = default;
-  engine::RefPtr<HUDFeedback> hudFeedback_;
-  engine::RefPtr<KestroMenu> menu_;
-  bool pauseMenuShown_ = false, optionsShown_ = false, touchPadsEnabled_ = false;
-  long long levelCashBonusAmount_ = 0;
+  bool isInRaceMode() const;
+  void showTitleSprite(const char* frameName, bool onSkyLayer);
+  CachedTouch* slotForTouch(const engine::Touch* touch);
+
+  engine::RefPtr<HUDFeedback> hudFeedback;
+  engine::RefPtr<KestroMenu> menu;
+  engine::RefPtr<AccelerometerValues> accelValues;
+  std::array<CachedTouch, kTouchCacheSize> touchCache{};
+  engine::Rect gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect;
+  bool isGasPadTouched = false, isBrakePadTouched = false, isRotateLeftPadTouched = false,
+       isRotateRightPadTouched = false;
+  int balanceControlType = BalanceControlTouch;
+  float balanceSensitivity = 0.5f;
+  bool touchPadsEnabled = false;
+  bool hasScreenBeenTouchedAfterEnablingTouch = false;
+  bool touchControlsEnabled = false;
+  bool padSpritesShown = false, padSpritesHidden = false;
+  long long levelCashBonusAmount = 0;
+  engine::RefPtr<engine::Sprite> titleSprite;
+  engine::RefPtr<engine::Label> tipLabel;
+  engine::RefPtr<engine::Sprite> tipPanel;
+  engine::RefPtr<engine::Sprite> tipTreasureIcon;
+  engine::RefPtr<engine::Node> optionsNode;
+  engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
 };

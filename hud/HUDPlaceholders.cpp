@@ -8,7 +8,6 @@ T* made(T* node) {
 }
 }  // namespace
 
-KestroRaceTimer* KestroRaceTimer::create() { return made(new KestroRaceTimer()); }
 VehicleRaceStatsDisplay* VehicleRaceStatsDisplay::create() { return made(new VehicleRaceStatsDisplay()); }
 VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::create() { return made(new VehicleSelectionStatsDisplay()); }
 KestroGPSMap* KestroGPSMap::create() { return made(new KestroGPSMap()); }
@@ -20,8 +19,17 @@ bool HUDFeedback::init() {
   selectionStats_ = VehicleSelectionStatsDisplay::create();
   gpsMap_ = KestroGPSMap::create();
   addChild(raceTimer_);
+  if (engine::LabelAtlas* atlas = raceTimer_->getRaceTimerAtlas()) addChild(atlas, -1);
   addChild(raceStats_);
   addChild(selectionStats_);
   addChild(gpsMap_);
   return true;
+}
+
+void HUDFeedback::setRaceTimerPositionAnchorScale(engine::Vec2 position, engine::Vec2 anchor, float scale) {
+  engine::LabelAtlas* atlas = raceTimer_->getRaceTimerAtlas();
+  if (!atlas) return;
+  atlas->setPosition(position);
+  atlas->setAnchorPoint(anchor);
+  atlas->setScale(scale);
 }

@@ -18,6 +18,8 @@ public:
   void activateGPSMap() { active_ = true; }
   void destroyMap() { active_ = false; }
   bool getIsActive() const { return active_; }
+  // Waits for the drawn map: its own position stands in for the panel's top-left corner.
+  engine::Vec2 getTopLeftCornerPosition() const { return getPosition(); }
 
 private:
   KestroGPSMap() = default;

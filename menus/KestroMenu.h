@@ -13,10 +13,14 @@ public:
   void showSelectLocationButtons(bool show) { selectLocationShown_ = show; }
   void showSelectLevelButtons(bool) {}
   void showUpgradeTruckButton(bool show) { upgradeShown_ = show; }
+  // Waits for the pause menu: remembers whether it is asked to show.
+  void showPauseMenu(bool show) { pauseMenuShown_ = show; }
+  bool getIsPauseMenuShown() const { return pauseMenuShown_; }
   bool getIsMainMenuShown() const { return mainMenuShown_; }
   bool getIsUpgradeTruckButtonShown() const { return upgradeShown_; }
 
 private:
   KestroMenu() = default;
-  bool mainMenuShown_ = false, selectVehicleShown_ = false, selectLocationShown_ = false, upgradeShown_ = false;
+  bool mainMenuShown_ = false, selectVehicleShown_ = false, selectLocationShown_ = false, upgradeShown_ = false,
+       pauseMenuShown_ = false;
 };

@@ -350,13 +350,17 @@ void KestroWorldBuilder::dynamicBox(const Tokens& t) {
     ground_->getPhysics()->addToTrackActionTheRotaryLimitConstraint(pair.angleConstraint, pair.slideJoint, actionNumber);
 }
 
-void KestroWorldBuilder::turbo(const Tokens& t) {
+KestroWorldBuilder::PickupPlace KestroWorldBuilder::pickupPlace(const std::string& positionToken) const {
   KestroPhysics* physics = ground_->getPhysics();
   const PreviousShapeData prev = physics->getPreviousShapeData();
-  const cpVect end = physics->getGroundSegmentEndPoint();
-  const cpVect position = P::getPointFromCmdKVP(t[3]);
-  const engine::Vec2 offset{static_cast<float>(position.x * prev.size.x), static_cast<float>(position.y * prev.size.y)};
-  ground_->addCollectableCircleObject(toVec(end), P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), offset,
+  const cpVect position = P::getPointFromCmdKVP(positionToken);
+  return {toVec(physics->getGroundSegmentEndPoint()),
+          {static_cast<float>(position.x * prev.size.x), static_cast<float>(position.y * prev.size.y)}};
+}
+
+void KestroWorldBuilder::turbo(const Tokens& t) {
+  const PickupPlace at = pickupPlace(t[3]);
+  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), at.offset,
                                       P::getValueFromCmdKVP(t[4]), P::getFloatFromCmdKVP(t[5]), P::getFloatFromCmdKVP(t[6]),
                                       P::getValueFromCmdKVP(t[7]), P::getFloatFromCmdKVP(t[8]), P::getFloatFromCmdKVP(t[9]));
 }
@@ -370,27 +374,20 @@ void KestroWorldBuilder::cashBonusLevel(const Tokens& t) {
 
 void KestroWorldBuilder::cashBonus(const Tokens& t) {
   if (++cashBonusCounter_ != chosenCashBonusIndex_) return;
-  KestroPhysics* physics = ground_->getPhysics();
-  const PreviousShapeData prev = physics->getPreviousShapeData();
-  const cpVect end = physics->getGroundSegmentEndPoint();
-  const cpVect position = P::getPointFromCmdKVP(t[3]);
-  const engine::Vec2 offset{static_cast<float>(position.x * prev.size.x), static_cast<float>(position.y * prev.size.y)};
-  const engine::Vec2 location = toVec(end) + offset;
+  const PickupPlace at = pickupPlace(t[3]);
   if (delegate && !(delegate->getTerrainNumber() == 2 && delegate->getLevelNumber() == 7))
-    delegate->addBankBonusLocation(location);
-  ground_->addCollectableCircleObject(toVec(end), P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), offset,
+    delegate->addBankBonusLocation(at.end + at.offset);
+  addTreasure(t, at);
+}
+
+void KestroWorldBuilder::addTreasure(const Tokens& t, const PickupPlace& at) {
+  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), at.offset,
                                       "treasure", 0, 0, "C5.wav", 1.0f, 0.5f);
 }
 
 void KestroWorldBuilder::star(const Tokens& t) {
   if (delegate && delegate->isTreasureFoundForCurrentLevel()) return;
-  KestroPhysics* physics = ground_->getPhysics();
-  const PreviousShapeData prev = physics->getPreviousShapeData();
-  const cpVect end = physics->getGroundSegmentEndPoint();
-  const cpVect position = P::getPointFromCmdKVP(t[3]);
-  const engine::Vec2 offset{static_cast<float>(position.x * prev.size.x), static_cast<float>(position.y * prev.size.y)};
-  ground_->addCollectableCircleObject(toVec(end), P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), offset,
-                                      "treasure", 0, 0, "C5.wav", 1.0f, 0.5f);
+  addTreasure(t, pickupPlace(t[3]));
 }
 
 void KestroWorldBuilder::move(const Tokens& t) {

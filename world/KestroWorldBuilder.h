@@ -9,6 +9,7 @@
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 
 class GameManagerDelegate;
 class KestroBackgroundParallax;
@@ -102,6 +103,13 @@ private:
   void report(const std::string& message);
   ScriptProblem here(const std::string& message) const;
   void runText(const std::string& text, const std::string& sourceName);
+  // Pickups sit at the segment end point plus an offset in units of the last shape's size.
+  struct PickupPlace {
+    engine::Vec2 end;
+    engine::Vec2 offset;
+  };
+  PickupPlace pickupPlace(const std::string& positionToken) const;
+  void addTreasure(const Tokens& t, const PickupPlace& at);
 
   KestroGround* ground_ = nullptr;
   KestroBackgroundParallax* background_ = nullptr;

@@ -39,7 +39,7 @@ int HeadlessDriver::runFor(double seconds, float dt) {
 }
 
 void HeadlessDriver::dispatch(engine::TouchPhase phase, engine::Touch* touch) {
-  engine::EventTouch event(phase, {touch});
+  engine::EventTouch event(phase, touch);
   Director::getInstance().getEventDispatcher().dispatchTouchEvent(&event);
 }
 

@@ -85,7 +85,7 @@ Vec2 SdlInput::mouseToPoints(int x, int y) const {
 Vec2 SdlInput::fingerToPoints(float x, float y) const { return {x * points_.width, (1.0f - y) * points_.height}; }
 
 void SdlInput::dispatch(TouchPhase phase, Touch& touch) {
-  EventTouch event(phase, {&touch});
+  EventTouch event(phase, &touch);
   dispatcher_.dispatchTouchEvent(&event);
 }
 

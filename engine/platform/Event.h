@@ -1,7 +1,7 @@
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include "engine/base/Vec2.h"
 
@@ -51,15 +51,20 @@ private:
   bool stopped_ = false;
 };
 
+// Views the caller's touches; dispatching one allocates nothing.
 class EventTouch final : public Event {
 public:
-  EventTouch(TouchPhase phase, std::vector<Touch*> touches) : Event(Type::Touch), phase_(phase), touches_(std::move(touches)) {}
+  EventTouch(TouchPhase phase, std::span<Touch* const> touches) : Event(Type::Touch), phase_(phase), touches_(touches) {}
+  EventTouch(TouchPhase phase, Touch* touch) : Event(Type::Touch), phase_(phase), one_(touch), touches_(&one_, 1) {}
+  EventTouch(const EventTouch&) = delete;
+  EventTouch& operator=(const EventTouch&) = delete;
   TouchPhase getPhase() const { return phase_; }
-  const std::vector<Touch*>& getTouches() const { return touches_; }
+  std::span<Touch* const> getTouches() const { return touches_; }
 
 private:
   TouchPhase phase_;
-  std::vector<Touch*> touches_;
+  Touch* one_ = nullptr;
+  std::span<Touch* const> touches_;
 };
 
 class EventAcceleration final : public Event {

@@ -1,7 +1,6 @@
 #include "engine/platform/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -12,13 +11,13 @@ namespace engine {
 namespace {
 
 // Numbers every node of the scene in drawing order.
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, int>& order, int& next) {
+void numberInDrawOrder(Node* node, std::vector<std::pair<const Node*, int>>& order) {
   node->sortAllChildren();
   const auto& children = node->getChildren();
   std::size_t i = 0;
-  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i].get(), order, next);
-  order[node] = next++;
-  for (; i < children.size(); ++i) numberInDrawOrder(children[i].get(), order, next);
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i].get(), order);
+  order.emplace_back(node, static_cast<int>(order.size()));
+  for (; i < children.size(); ++i) numberInDrawOrder(children[i].get(), order);
 }
 
 bool isDescendantOf(const Node* node, const Node* ancestor) {
@@ -150,41 +149,44 @@ std::size_t EventDispatcher::getListenerCount() const {
       std::count_if(listeners_.begin(), listeners_.end(), [](const auto& l) { return !l->removed_; }));
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners(EventListener::Type type) {
-  std::vector<EventListener*> result;
+const std::vector<RefPtr<EventListener>>& EventDispatcher::orderedListeners(EventListener::Type type) {
+  if (ordered_.size() < static_cast<std::size_t>(dispatching_)) ordered_.resize(static_cast<std::size_t>(dispatching_));
+  auto& result = ordered_[static_cast<std::size_t>(dispatching_ - 1)];
+  result.clear();
   bool anySceneGraph = false;
   for (auto& listener : listeners_)
     if (listener->getType() == type && !listener->removed_) {
-      result.push_back(listener.get());
+      result.push_back(listener);
       anySceneGraph = anySceneGraph || listener->node_;
     }
-  std::unordered_map<const Node*, int> drawOrder;
+  drawOrder_.clear();
   if (anySceneGraph) {
-    int next = 0;
-    if (Scene* scene = Director::getInstance().getRunningScene()) numberInDrawOrder(scene, drawOrder, next);
+    if (Scene* scene = Director::getInstance().getRunningScene()) numberInDrawOrder(scene, drawOrder_);
+    std::sort(drawOrder_.begin(), drawOrder_.end());
   }
   auto rank = [&](const EventListener* l) {
     // Negative fixed priorities first, then the scene graph front to back, then positive ones.
     if (l->fixedPriority_ < 0) return std::make_tuple(0, l->fixedPriority_, l->order_);
     if (l->node_) {
-      auto it = drawOrder.find(l->node_);
-      return std::make_tuple(1, it == drawOrder.end() ? 1 : -it->second, l->order_);
+      auto it = std::lower_bound(drawOrder_.begin(), drawOrder_.end(), std::make_pair(static_cast<const Node*>(l->node_), 0));
+      const bool found = it != drawOrder_.end() && it->first == l->node_;
+      return std::make_tuple(1, found ? -it->second : 1, l->order_);
     }
     return std::make_tuple(2, l->fixedPriority_, l->order_);
   };
-  std::stable_sort(result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) { return rank(a) < rank(b); });
+  std::stable_sort(result.begin(), result.end(),
+                   [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) { return rank(a) < rank(b); });
   return result;
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
   if (!enabled_) return;
   ++dispatching_;
-  std::vector<EventListener*> ordered = orderedListeners(EventListener::Type::TouchOneByOne);
-  // Keep them alive: a handler may remove listeners, even its own.
-  std::vector<RefPtr<EventListener>> keep(ordered.begin(), ordered.end());
+  // Held references: a handler may remove listeners, even its own.
+  const auto& ordered = orderedListeners(EventListener::Type::TouchOneByOne);
   for (Touch* touch : event->getTouches()) {
-    for (EventListener* base : ordered) {
-      auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+    for (const auto& held : ordered) {
+      auto* listener = static_cast<EventListenerTouchOneByOne*>(held.get());
       if (!isLive(listener)) continue;
       auto& claimed = listener->claimedTouches_;
       const auto claim = std::find(claimed.begin(), claimed.end(), touch->getID());
@@ -216,8 +218,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     }
     if (event->isStopped()) break;
   }
-  --dispatching_;
-  purgeRemoved();
+  endDispatch();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -228,9 +229,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
   }
   ++dispatching_;
   const auto type = event->getType() == Event::Type::Acceleration ? EventListener::Type::Acceleration : EventListener::Type::Custom;
-  std::vector<EventListener*> ordered = orderedListeners(type);
-  std::vector<RefPtr<EventListener>> keep(ordered.begin(), ordered.end());
-  for (EventListener* listener : ordered) {
+  const auto& ordered = orderedListeners(type);
+  for (const auto& held : ordered) {
+    EventListener* listener = held.get();
     if (!isLive(listener)) continue;
     if (type == EventListener::Type::Acceleration) {
       auto* acceleration = static_cast<EventListenerAcceleration*>(listener);
@@ -243,13 +244,18 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
     if (event->isStopped()) break;
   }
-  --dispatching_;
-  purgeRemoved();
+  endDispatch();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
   EventCustom event(eventName, userData);
   dispatchEvent(&event);
+}
+
+void EventDispatcher::endDispatch() {
+  ordered_[static_cast<std::size_t>(dispatching_ - 1)].clear();  // keeps its capacity
+  --dispatching_;
+  purgeRemoved();
 }
 
 void EventDispatcher::purgeRemoved() {

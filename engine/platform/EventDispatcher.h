@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,18 @@ public:
   std::size_t getListenerCount() const;
 
 private:
-  std::vector<EventListener*> orderedListeners(EventListener::Type type);
+  // The live listeners of a type in dispatch order, held for the dispatch at this depth.
+  const std::vector<RefPtr<EventListener>>& orderedListeners(EventListener::Type type);
   bool isLive(const EventListener* listener) const;
   void track(EventListener* listener);
   void purgeRemoved();
+  void endDispatch();
 
   std::vector<RefPtr<EventListener>> listeners_;
+  // Reused between dispatches so that steady input allocates nothing; one list per nesting depth
+  // (a deque, so a nested dispatch never moves the list an outer one is walking).
+  std::deque<std::vector<RefPtr<EventListener>>> ordered_;
+  std::vector<std::pair<const Node*, int>> drawOrder_;
   unsigned long long nextOrder_ = 0;
   int dispatching_ = 0;
   bool enabled_ = true;

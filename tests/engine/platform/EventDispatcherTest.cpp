@@ -125,3 +125,26 @@ TEST_F(EventDispatcherTest, AccelerationAndCustomEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventDispatcherTest, EventsDispatchedFromInsideAHandlerLeaveTheOuterDispatchIntact) {
+  int inner = 0;
+  std::vector<engine::Node*> nodes;
+  for (int i = 0; i < 3; ++i) nodes.push_back(nodeAt(i));
+  for (engine::Node* node : nodes) {
+    auto* l = recorder("n", false);
+    l->onTouchBegan = [&, this](Touch*, Event*) {
+      log += "n ";
+      dispatcher().dispatchCustomEvent("nested");  // one level deeper, with its own ordered list
+      return false;
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(l, node);
+  }
+  for (int i = 0; i < 4; ++i) dispatcher().addCustomEventListener("nested", [&](EventCustom*) { ++inner; });
+  driver.touchBegan(1, {0, 0});
+  EXPECT_EQ(log, "n n n ");
+  EXPECT_EQ(inner, 12);
+}
+
+}  // namespace
