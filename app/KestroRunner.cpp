@@ -6,7 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/DemoScene.h"
+#include "app/Simulator.h"
 #include "backends/headless/HeadlessDriver.h"
+#include "game/KestroApplication.h"
 #include "backends/sdl/SdlDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -115,4 +118,21 @@ int runWithSdl(engine::Application& app, const KestroOptions& options) {
 int runKestro(engine::Application& app, const KestroOptions& options) {
   if (!setUpFiles(options)) return 1;
   return options.headless ? runHeadless(app, options) : runWithSdl(app, options);
+}
+
+int runKestro(const KestroOptions& options) {
+  if (options.demo) {
+    DemoApplication demo;
+    return runKestro(demo, options);
+  }
+  if (!setUpFiles(options)) return 1;
+  if (options.headless) return runSimulator(options);
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  if (!files.isFileExist("kestro.aaa") && !files.isFileExist("kestroUnencrypted.plist")) {
+    engine::logWarning("no game configuration (kestro.aaa) along the asset folders; showing the engine demo");
+    DemoApplication demo;
+    return runWithSdl(demo, options);
+  }
+  KestroApplication game;
+  return runWithSdl(game, options);
 }

@@ -66,8 +66,8 @@ void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* man
                "\"frontContact\":%s,\"rearContact\":%s,\"health\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,"
                "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
                frame, time, timer->getVehicleTrackTime(), p.x, p.y, angle,
-               truck && truck->getIsFrontWheelOnGround() ? "true" : "false",
-               truck && truck->getIsRearWheelOnGround() ? "true" : "false", truck ? truck->getVehicleHealth() : 0.0f,
+               truck && truck->getCountSinceFrontWheelStoppedContactingTrack() == 0 ? "true" : "false",
+               truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false", truck ? truck->getVehicleHealth() : 0.0f,
                truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
                truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
                manager->getGameMode(), manager->getIsRaceComplete() ? "true" : "false",

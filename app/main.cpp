@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoScene.h"
 #include "app/KestroOptions.h"
 #include "app/KestroRunner.h"
 
@@ -18,6 +17,5 @@ int main(int argc, char** argv) {
     std::fputs(kestroUsage(), stdout);
     return 0;
   }
-  DemoApplication app;
-  return runKestro(app, options);
+  return runKestro(options);
 }

@@ -74,6 +74,7 @@ bool KestroGameManager::init() {
   vehicleZOrder = -500;
   resetCameraState();
 
+  kestroPlayerStats.setCashLevelTreasureHandler([this] { calledOnceAfterFindingTreasureOnCashLevel(0); });
   kestroPlayerStats.setBankLabelRefresh([this] {
     if (userInput) updateVirtualCurrencyLabel();
   });
@@ -107,6 +108,8 @@ bool KestroGameManager::init() {
   userInput = KestroUserInput::create();
   userInput->delegate = this;
   userInput->setup();
+  userInput->getHudFeedback()->getRaceTimer()->setCountDownReachedZeroCallback(
+      [this] { calledOnceWhenRaceTimerCountDownReachedZero(); });
   hudLayer->addChild(userInput, 0);
 
   loadNewWorld("menu");

@@ -8,6 +8,7 @@ public:
   static VehicleRaceStatsDisplay* create();
   void updateVirtualCurrencyLabel() {}
   void updateStatsBarActionsIfNeeded() {}
+  void resetStatsBarDisplay() { speed_ = power_ = health_ = 0; }
   void setSpeedPercent(float percent) { speed_ = percent; }
   void setPowerPercent(float percent) { power_ = percent; }
   void setHealthPercent(float percent) { health_ = percent; }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "menus/FinishLineStats.h"
 
 // The menu coordinator. Placeholder until the screens are built: it remembers what is asked to show.
 class KestroMenu : public engine::Node {
@@ -17,10 +19,21 @@ public:
   void showPauseMenu(bool show) { pauseMenuShown_ = show; }
   bool getIsPauseMenuShown() const { return pauseMenuShown_; }
   bool getIsMainMenuShown() const { return mainMenuShown_; }
+  FinishLineStats* getFinishLineStats();
+  void showFinishLineStats(bool show) { finishLineShown_ = show; }
+  bool getIsFinishLineStatsShown() const { return finishLineShown_; }
+  void showVehcileCrashedStuff(bool show) { crashPanelShown_ = show; }
+  bool getIsCrashPanelShown() const { return crashPanelShown_; }
+  void destroyFinishLineAndPauseMenu() {
+    finishLineStats_.reset();
+    finishLineShown_ = pauseMenuShown_ = false;
+  }
   bool getIsUpgradeTruckButtonShown() const { return upgradeShown_; }
 
 private:
   KestroMenu() = default;
+  engine::RefPtr<FinishLineStats> finishLineStats_;
+  bool finishLineShown_ = false, crashPanelShown_ = false;
   bool mainMenuShown_ = false, selectVehicleShown_ = false, selectLocationShown_ = false, upgradeShown_ = false,
        pauseMenuShown_ = false;
 };

@@ -75,7 +75,7 @@ TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
   // Mesa's driver is unloaded at exit with allocations LeakSanitizer then cannot name; the GL
   // tests of the backend check for leaks with the driver pinned instead.
   const std::string output =
-      run("--screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
+      run("--demo --screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
           "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]"))) << output;
 
@@ -94,7 +94,7 @@ TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
 
 TEST(KestroAppTest, HeadlessRunPrintsASummary) {
   kestro::test::TempDir dir;
-  const std::string output = run("--headless --frames 30 --data " + (dir.path() / "data").string());
+  const std::string output = run("--demo --headless --frames 30 --data " + (dir.path() / "data").string());
   EXPECT_THAT(output, testing::HasSubstr("\"mode\":\"headless\",\"frames\":30,\"seconds\":0.500"));
   EXPECT_THAT(run("--window nonsense"), testing::HasSubstr("--window wants"));
 }
