@@ -7,8 +7,8 @@
 #include "engine/scene/Node.h"
 
 // Placeholder for the run recorder: the operations the truck calls; it records nothing yet.
-class VehicleGhostData : public engine::Node {
-public:
+class VehicleGhostData final : public engine::Node {
+ public:
   static VehicleGhostData* create() {
     auto* ghost = new VehicleGhostData();
     return engine::autoreleaseIfInitialised(ghost, ghost->init());
@@ -21,6 +21,6 @@ public:
   void saveGhostData(const std::string&) { recording_ = false; }
   void cancelRecording() { recording_ = false; }
 
-private:
+ private:
   bool recording_ = false;
 };

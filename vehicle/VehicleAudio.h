@@ -4,8 +4,8 @@
 #include "engine/scene/Node.h"
 
 // Placeholder for the truck's engine and effect sounds: the operations the truck calls, silent for now.
-class VehicleAudio : public engine::Node {
-public:
+class VehicleAudio final : public engine::Node {
+ public:
   static VehicleAudio* createWithVehicleNumber(int vehicleNumber) {
     auto* audio = new VehicleAudio();
     audio->vehicleNumber_ = vehicleNumber;
@@ -30,7 +30,7 @@ public:
   void playBackFlipSound() {}
   void playBrokenVehicleSound(int) {}
 
-private:
+ private:
   int vehicleNumber_ = 0;
   int engineState_ = 0;
 };

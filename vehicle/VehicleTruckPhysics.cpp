@@ -144,7 +144,8 @@ bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
   for (const char* key : {"frontSuspensionMinimumScale", "rearSuspensionMinimumScale",
                           "frontSuspensionSpriteDynamicScaleFactor", "rearSuspensionSpriteDynamicScaleFactor"})
     read.number("graphics", key);
-  vehicleSpriteOffset_ = cpv(read.number("graphics", "vehicleSpriteOffset_x"), read.number("graphics", "vehicleSpriteOffset_y"));
+  vehicleSpriteOffset_ =
+      cpv(read.number("graphics", "vehicleSpriteOffset_x"), read.number("graphics", "vehicleSpriteOffset_y"));
 
   const auto circles = [&](const char* key, std::vector<float>& radii, std::vector<cpVect>& offsets) {
     engine::Array* list = read.array(key);
@@ -258,7 +259,8 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
 
 void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMoment) {
   vehicleBody_ = cpBodyNew(vehicleBodyMass_, chassisMoment);
-  frontWheelBody_ = cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero));
+  frontWheelBody_ =
+      cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero));
   rearWheelBody_ = cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero));
   cpBodySetPosition(vehicleBody_, start);
   cpBodySetPosition(frontWheelBody_, cpvadd(start, frontWheelOffset_));
@@ -279,10 +281,10 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
     cpSpaceAddShape(space_, shape);
     return shape;
   };
-  frontWheelShape_ =
-      addCircle(frontWheelBody_, frontWheelRadius_, cpvzero, frontWheelElasticity_, frontWheelFriction_, kCollisionFrontWheel);
-  rearWheelShape_ =
-      addCircle(rearWheelBody_, rearWheelRadius_, cpvzero, rearWheelElasticity_, rearWheelFriction_, kCollisionRearWheel);
+  frontWheelShape_ = addCircle(frontWheelBody_, frontWheelRadius_, cpvzero, frontWheelElasticity_, frontWheelFriction_,
+                               kCollisionFrontWheel);
+  rearWheelShape_ = addCircle(rearWheelBody_, rearWheelRadius_, cpvzero, rearWheelElasticity_, rearWheelFriction_,
+                              kCollisionRearWheel);
   topShapes_.resize(topShapeRadii_.size());
   for (std::size_t i = 0; i < topShapes_.size(); ++i)
     topShapes_[i] = addCircle(vehicleBody_, topShapeRadii_[i], topShapeOffsets_[i], 1.0f, vehicleBodyFriction_,
@@ -442,7 +444,8 @@ void VehicleTruckPhysics::updateChassisTorque() {
     const float sine = std::sin(static_cast<float>(cpBodyGetAngle(vehicleBody_)));
     t = sine > 0.2f ? -500000.0f : (sine < 0.2f ? 500000.0f : 0.0f);
     const double x = cpBodyGetPosition(vehicleBody_).x;
-    const cpVect force = x > raceFinishPoint_.x + 1500 ? cpv(-4000, 0) : (x < raceFinishPoint_.x ? cpv(4000, 0) : cpvzero);
+    const cpVect force =
+        x > raceFinishPoint_.x + 1500 ? cpv(-4000, 0) : (x < raceFinishPoint_.x ? cpv(4000, 0) : cpvzero);
     for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
       cpBodyActivate(body);
       cpBodySetForce(body, force);
@@ -464,7 +467,8 @@ void VehicleTruckPhysics::updateChassisTorque() {
   if (std::isfinite(t) && std::fabs(t) < 1e35f) t = static_cast<float>(t + (-w * moment) * k);
   if (!std::isfinite(t)) {
     // Chipmunk aborts on a non-finite torque; the chassis gets none this frame.
-    if (!warnedBadTorque_) engine::logWarning("truck %d: chassis torque is not finite (tilt %g); using 0", vehicleNumber_, tilt_);
+    if (!warnedBadTorque_)
+      engine::logWarning("truck %d: chassis torque is not finite (tilt %g); using 0", vehicleNumber_, tilt_);
     warnedBadTorque_ = true;
     t = 0.0f;
   }
@@ -529,7 +533,8 @@ void VehicleTruckPhysics::updateSprites(float dt) {
     sprites_->updateVehicleSprites(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
                                    raceDuration, toVec2(velocity));
   if (ghost_ && ghost_->getIsRecording())
-    ghost_->updateVehicleRecorder(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle, raceDuration);
+    ghost_->updateVehicleRecorder(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
+                                  raceDuration);
   if (audio_) {
     audio_->setFrontWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(frontWheelBody_)));
     audio_->setRearWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(rearWheelBody_)));

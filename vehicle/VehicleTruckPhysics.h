@@ -19,8 +19,8 @@ class VehicleTruckPhysicsDelegate;
 
 // The player's truck: a chassis and two wheels joined by groove joints, springs and motors in the
 // physics world's space, driven once per frame by updateVehicle.
-class VehicleTruckPhysics : public engine::Node {
-public:
+class VehicleTruckPhysics final : public engine::Node {
+ public:
   static constexpr float kFlipThreshold = 3.4557519f;  // 1.1 pi
 
   static VehicleTruckPhysics* createWithName(const std::string& name, KestroPhysics* physics);
@@ -136,7 +136,7 @@ public:
   // The chassis's angular velocity limit; the wheels have none.
   cpFloat angularVelocityLimitFor(const cpBody* body) const;
 
-private:
+ private:
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
   bool raceComplete() const;

@@ -24,7 +24,8 @@ VehicleTruckSprite* VehicleTruckSprite::create() {
 
 bool VehicleTruckSprite::init() {
   if (!Node::init()) return false;
-  auto* shudder = engine::Sequence::create(engine::SkewTo::create(0.15f, 0.0f, 10.0f), engine::SkewTo::create(0.15f, 0.0f, 0.0f));
+  auto* shudder =
+      engine::Sequence::create(engine::SkewTo::create(0.15f, 0.0f, 10.0f), engine::SkewTo::create(0.15f, 0.0f, 0.0f));
   bodySkewAction_ = engine::Repeat::create(shudder, 3);
   return true;
 }

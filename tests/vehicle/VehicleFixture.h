@@ -41,7 +41,7 @@ struct TruckGameManager : FakeGameManagerDelegate {
 // A world with the fixture trucks, their pictures in a vehicle batch node and a long flat floor
 // (top at y 0) when asked for.
 class VehicleTest : public WorldTest {
-protected:
+ protected:
   void SetUp() override {
     WorldTest::SetUp();
     physics.setGameManagerDelegate(&manager);
@@ -56,8 +56,11 @@ protected:
     const struct {
       const char* name;
       float width, height;
-    } frames[] = {{"vehicleBody1.png", 120, 60}, {"vehicleBody14.png", 120, 60}, {"wheel1.png", 40, 40},
-                  {"wheel14.png", 50, 50},      {"verticalSuspensionArm3.png", 40, 8}};
+    } frames[] = {{"vehicleBody1.png", 120, 60},
+                  {"vehicleBody14.png", 120, 60},
+                  {"wheel1.png", 40, 40},
+                  {"wheel14.png", 50, 50},
+                  {"verticalSuspensionArm3.png", 40, 8}};
     float x = 0;
     for (const auto& f : frames) {
       engine::SpriteFrameCache::getInstance().addSpriteFrame(
@@ -69,7 +72,8 @@ protected:
   }
 
   engine::Dictionary* entry(int n = 1) {
-    return config->objectForKeyAs<engine::Dictionary>("vehicles")->objectForKeyAs<engine::Dictionary>(std::to_string(n));
+    return config->objectForKeyAs<engine::Dictionary>("vehicles")
+        ->objectForKeyAs<engine::Dictionary>(std::to_string(n));
   }
 
   void addFloor() {

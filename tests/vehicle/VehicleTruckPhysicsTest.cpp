@@ -19,7 +19,7 @@ std::vector<cpConstraint*> constraintsIn(cpSpace* space) {
 }
 
 class VehicleTruckPhysicsTest : public VehicleTest {
-protected:
+ protected:
   cpSpace* space() { return physics.getKestroPhysicsSpace(); }
   int bodiesInSpace() {
     int n = 0;
@@ -81,8 +81,9 @@ TEST_F(VehicleTruckPhysicsTest, AssemblyFollowsThePropertyList) {
   EXPECT_EQ(cpCircleShapeGetOffset(truck->getTopShapes()[1]).x, 40);
 
   // Constraints in the space in their order; the rear rest length comes from its own offsets.
-  const std::vector<cpConstraint*> expectedOrder = {truck->getFrontGroove(), truck->getFrontSpring(), truck->getRearGroove(),
-                                                    truck->getRearSpring(),  truck->getFrontMotor(),  truck->getRearMotor()};
+  const std::vector<cpConstraint*> expectedOrder = {truck->getFrontGroove(), truck->getFrontSpring(),
+                                                    truck->getRearGroove(),  truck->getRearSpring(),
+                                                    truck->getFrontMotor(),  truck->getRearMotor()};
   EXPECT_EQ(constraintsIn(space()), expectedOrder);
   EXPECT_FLOAT_EQ(truck->getFrontRestLength(), 50);
   EXPECT_FLOAT_EQ(truck->getRearRestLength(), std::sqrt(10.0f * 10 + 40 * 40));
@@ -105,9 +106,7 @@ TEST_F(VehicleTruckPhysicsTest, RatingsComeFromTheSelectedTruckAndGovernTheMotor
   EXPECT_FLOAT_EQ(truck->getCurrentWheelTorque(), 400000 * (0.3f + 0.7f * 0.65f));
   EXPECT_FLOAT_EQ(truck->getVehicleHealth(), 0.7f);
 
-  const struct {
-    float rating, rate, torque;
-  } cases[] = {{0, 21, 120000}, {0.5f, 25.5f, 260000}, {1, 30, 400000}};
+  const struct { float rating, rate, torque; } cases[] = {{0, 21, 120000}, {0.5f, 25.5f, 260000}, {1, 30, 400000}};
   for (const auto& c : cases) {
     truck->setSpeedGovenorPercentOfMax(c.rating);
     truck->setPowerGovenorPercentOfMax(c.rating);
@@ -256,7 +255,8 @@ TEST_F(VehicleTruckPhysicsTest, BalanceTorqueClampsTiltAndLastsTheWholeFrame) {
     cpBodySetAngularVelocity(truck->getVehicleBody(), 0);
     truck->setTiltTruckValue(tilt);
     truck->updateVehicle(1.0f / 60);
-    EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(truck->getVehicleBody())), std::copysign(2500000.0f * stab, tilt));
+    EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(truck->getVehicleBody())),
+                    std::copysign(2500000.0f * stab, tilt));
   }
   // Chipmunk 7 clears torque after each step; the truck keeps it for all substeps.
   physics.physicsStep(1.0f / 60);
@@ -373,7 +373,8 @@ TEST_F(VehicleTruckPhysicsTest, FallingBelowTheAltitudeExplodesOnceAndTearsDownC
   for (int i = 0; i < 5; ++i) frame();  // no motors to drive; no second explosion
   EXPECT_EQ(manager.oneShotEffects.size(), 1u);
   EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(truck->getVehicleBody())),
-                  static_cast<float>(-cpBodyGetAngularVelocity(truck->getVehicleBody()) * cpBodyGetMoment(truck->getVehicleBody()) * 0.05));
+                  static_cast<float>(-cpBodyGetAngularVelocity(truck->getVehicleBody()) *
+                                     cpBodyGetMoment(truck->getVehicleBody()) * 0.05));
   dropTruck();  // the sanitizers catch a constraint freed twice
   EXPECT_EQ(bodiesInSpace(), 0);
 }

@@ -10,7 +10,7 @@ namespace {
 using kestro::test::VehicleTest;
 
 class VehicleTruckSpriteTest : public VehicleTest {
-protected:
+ protected:
   VehicleTruckSprite* make(int number) {
     sprites = VehicleTruckSprite::create();
     sprites->setGameConfigData(config);
@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(VehicleTruckSpriteTest, WheelFramesByTruckNumber) {
-  const int wheels[][2] = {{0, 0}, {1, 1}, {5, 4}, {8, 5}, {9, 4}, {10, 5}, {11, 10}, {12, 2}, {13, 0}, {14, 14}, {20, 20}};
+  const int wheels[][2] = {{0, 0},   {1, 1},  {5, 4},  {8, 5},   {9, 4},  {10, 5},
+                           {11, 10}, {12, 2}, {13, 0}, {14, 14}, {20, 20}};
   for (const auto& w : wheels) EXPECT_EQ(VehicleTruckSprite::wheelNumberForVehicle(w[0]), w[1]) << w[0];
 }
 
