@@ -1,7 +1,673 @@
 #include "vehicle/VehicleTruckPhysics.h"
 
-VehicleTruckPhysics* VehicleTruckPhysics::createWithName(const std::string& name, KestroPhysics*) {
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/Array.h"
+#include "engine/base/Log.h"
+#include "game/GameManagerDelegate.h"
+#include "game/GameMode.h"
+#include "game/KestroGameManager.h"
+#include "game/VehicleTruckPhysicsDelegate.h"
+#include "physics/ChipmunkCompat.h"
+#include "physics/KestroPhysics.h"
+#include "vehicle/VehiclePropertyReader.h"
+#include "vehicle/VehicleStats.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRadiansToDegrees = 57.29578f;
+
+// Chipmunk 7 clears force and torque after every step and has no angular velocity limit; the
+// control law sets them once per frame for all substeps, so they are kept here and the chassis
+// spin is clamped where 6.x did it, in velocity integration.
+void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
+  const cpVect force = cpBodyGetForce(body);
+  const cpFloat torque = cpBodyGetTorque(body);
+  cpBodyUpdateVelocity(body, gravity, damping, dt);
+  const auto* truck = static_cast<const VehicleTruckPhysics*>(cpBodyGetUserData(body));
+  const cpFloat limit = truck ? truck->angularVelocityLimitFor(body) : INFINITY;
+  const cpFloat w = cpBodyGetAngularVelocity(body);
+  if (std::fabs(w) > limit) cpBodySetAngularVelocity(body, std::copysign(limit, w));
+  cpBodySetForce(body, force);
+  cpBodySetTorque(body, torque);
+}
+
+// Rounds to single precision. Out of line: GCC 12's SLP vectoriser folds away a pair of
+// double -> float -> double conversions written side by side.
+[[gnu::noinline]] double toSingle(double value) { return static_cast<float>(value); }
+
+bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
+
+engine::Vec2 toVec2(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+
+float spriteAngle(cpBody* body) { return static_cast<float>(-(cpBodyGetAngle(body) * kRadiansToDegrees)); }
+
+}  // namespace
+
+VehicleTruckPhysics* VehicleTruckPhysics::createWithName(const std::string& name, KestroPhysics* physics) {
   auto* truck = new VehicleTruckPhysics();
-  truck->setName(name);
-  return engine::autoreleaseIfInitialised(truck, truck->init());
+  return engine::autoreleaseIfInitialised(truck, truck->initWithName(name, physics));
+}
+
+bool VehicleTruckPhysics::initWithName(const std::string& name, KestroPhysics* physics) {
+  if (!Node::init()) return false;
+  setName(name);
+  physics_ = physics;
+  space_ = physics ? physics->getKestroPhysicsSpace() : nullptr;
+  GameManagerDelegate* manager = gameManager();
+  audio_ = VehicleAudio::createWithVehicleNumber(manager ? manager->getSelectedTruckNumber() : 0);
+  addChild(audio_);
+  flipThreshold_ = kFlipThreshold;
+  gameMode_ = manager ? manager->getGameMode() : GameModeNone;
+  landMineImpulseMagnitude_ = 100000.0f;
+  countSinceFrontWheelStoppedContactingTrack_ = 10;
+  countSinceRearWheelStoppedContactingTrack_ = 10;
+  countSinceBodyContactingGround_ = 30;
+  explodeBelowAltitude_ = -std::numeric_limits<float>::infinity();
+  setupGhostRecorder();
+  return true;
+}
+
+VehicleTruckPhysics::~VehicleTruckPhysics() {
+  sprites_.reset();
+  cleanUpVehiclePhysics();
+  stopVehicleEngine();
+  ghost_.reset();
+}
+
+GameManagerDelegate* VehicleTruckPhysics::gameManager() const {
+  if (gameManager_) return gameManager_;
+  if (physics_ && physics_->getGameManagerDelegate()) return physics_->getGameManagerDelegate();
+  return KestroGameManager::getInstance();
+}
+
+bool VehicleTruckPhysics::raceComplete() const {
+  GameManagerDelegate* manager = gameManager();
+  return manager && manager->getIsRaceComplete();
+}
+
+cpFloat VehicleTruckPhysics::angularVelocityLimitFor(const cpBody* body) const {
+  return body == vehicleBody_ ? static_cast<cpFloat>(maxAngularVelocity_) : INFINITY;
+}
+
+void VehicleTruckPhysics::setRatings(float speed, float power, float health) {
+  ratingsGiven_ = true;
+  speedRating_ = speed;
+  powerRating_ = power;
+  givenHealth_ = health;
+}
+
+bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
+  if (!config_) {
+    if (physics_) config_ = physics_->getGameConfigData();
+    if (!config_)
+      if (KestroGameManager* manager = KestroGameManager::getInstance()) config_ = manager->getGameConfigData();
+  }
+  engine::Dictionary* entry = VehiclePropertyReader::entryFor(config_.get(), n);
+  if (!entry) {
+    engine::logError("vehicles/%d is missing; the truck is not built", n);
+    return false;
+  }
+  VehiclePropertyReader read(entry);
+  maxAngularVelocity_ = read.number("maxAngularVelocity");
+  balanceStabilizationFactor_ = read.number("balanceStabilizationFactor");
+  vehicleBodyMass_ = read.number("mass", "vehicleBody");
+  frontWheelMass_ = read.number("mass", "frontWheel");
+  rearWheelMass_ = read.number("mass", "rearWheel");
+  vehicleBodyElasticity_ = read.number("elasticity", "vehicleBody");
+  frontWheelElasticity_ = read.number("elasticity", "frontWheel");
+  rearWheelElasticity_ = read.number("elasticity", "rearWheel");
+  vehicleBodyFriction_ = read.number("friction", "vehicleBody");
+  frontWheelFriction_ = read.number("friction", "frontWheel");
+  rearWheelFriction_ = read.number("friction", "rearWheel");
+  baseWheelTorque_ = currentWheelTorque_ = read.number("wheels", "maxWheelTorque");
+  coastingWheelTorque_ = read.number("wheels", "coastingWheelTorque");
+  baseWheelRate_ = currentMaxWheelRate_ = read.number("wheels", "maxWheelRate");
+  frontWheelRadius_ = read.number("wheels", "frontWheelRadius");
+  rearWheelRadius_ = read.number("wheels", "rearWheelRadius");
+  springConstantFront_ = read.number("wheels", "springConstantFrontWheel");
+  springDampingFront_ = read.number("wheels", "springDampingFrontWheel");
+  springConstantRear_ = read.number("wheels", "springConstantRearWheel");
+  springDampingRear_ = read.number("wheels", "springDampingRearWheel");
+  const auto vect = [&](const char* name) {
+    const std::string key(name);
+    return cpv(read.number("wheels", key + "_x"), read.number("wheels", key + "_y"));
+  };
+  frontMountOffset_ = vect("frontSuspensionMountOffsetOnVehicle");
+  frontWheelOffset_ = vect("frontWheelOffset");
+  rearMountOffset_ = vect("rearSuspensionMountOffsetOnVehicle");
+  rearWheelOffset_ = vect("rearWheelOffset");
+  for (const char* key : {"frontSuspensionMinimumScale", "rearSuspensionMinimumScale",
+                          "frontSuspensionSpriteDynamicScaleFactor", "rearSuspensionSpriteDynamicScaleFactor"})
+    read.number("graphics", key);
+  vehicleSpriteOffset_ =
+      cpv(read.number("graphics", "vehicleSpriteOffset_x"), read.number("graphics", "vehicleSpriteOffset_y"));
+
+  const auto circles = [&](const char* key, std::vector<float>& radii, std::vector<cpVect>& offsets) {
+    engine::Array* list = read.array(key);
+    const std::size_t count = list ? list->count() : 0;
+    radii.assign(count, 0.0f);
+    offsets.assign(count, cpvzero);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto* circle = list->objectAtIndexAs<engine::Dictionary>(i);
+      const std::string path = std::string(key) + "/" + std::to_string(i) + "/";
+      offsets[i] = cpv(read.numberIn(circle, "x", path + "x"), read.numberIn(circle, "y", path + "y"));
+      radii[i] = read.numberIn(circle, "r", path + "r");
+      if (radii[i] < 0) read.fail(path + "r");
+    }
+  };
+  circles("topShapes", topShapeRadii_, topShapeOffsets_);
+  circles("bottomShapes", bottomShapeRadii_, bottomShapeOffsets_);
+  if (!read.ok()) {
+    engine::logError("vehicles/%d/%s is missing or not a number; the truck is not built", n, read.problem().c_str());
+    return false;
+  }
+  // Values Chipmunk refuses (it aborts on them).
+  const struct {
+    const char* path;
+    float value;
+    bool positive;
+  } limits[] = {{"mass/vehicleBody", vehicleBodyMass_, true},
+                {"mass/frontWheel", frontWheelMass_, true},
+                {"mass/rearWheel", rearWheelMass_, true},
+                {"wheels/frontWheelRadius", frontWheelRadius_, true},
+                {"wheels/rearWheelRadius", rearWheelRadius_, true},
+                {"elasticity/vehicleBody", vehicleBodyElasticity_, false},
+                {"elasticity/frontWheel", frontWheelElasticity_, false},
+                {"elasticity/rearWheel", rearWheelElasticity_, false},
+                {"friction/vehicleBody", vehicleBodyFriction_, false},
+                {"friction/frontWheel", frontWheelFriction_, false},
+                {"friction/rearWheel", rearWheelFriction_, false},
+                {"wheels/maxWheelTorque", baseWheelTorque_, false},
+                {"wheels/coastingWheelTorque", coastingWheelTorque_, false},
+                {"maxAngularVelocity", maxAngularVelocity_, false}};
+  for (const auto& limit : limits)
+    if (limit.positive ? !(limit.value > 0) : !(limit.value >= 0)) {
+      engine::logError("vehicles/%d/%s is %g, which must be %s; the truck is not built", n, limit.path, limit.value,
+                       limit.positive ? "above 0" : "at least 0");
+      return false;
+    }
+
+  if (!ratingsGiven_) {
+    GameManagerDelegate* manager = gameManager();
+    engine::Array* details = manager ? manager->getVehicleDetails() : nullptr;
+    const int selected = manager ? manager->getSelectedTruckNumber() : 0;
+    auto* stats = (details && selected >= 1 && static_cast<std::size_t>(selected) <= details->count())
+                      ? details->objectAtIndexAs<VehicleStatsOneVehicle>(selected - 1)
+                      : nullptr;
+    if (!stats) {
+      engine::logError("no ratings for the selected truck %d; the truck is not built", selected);
+      return false;
+    }
+    speedRating_ = stats->getVehicleSpeed();
+    powerRating_ = stats->getVehiclePower();
+    givenHealth_ = stats->getVehicleHealth();
+  }
+  vehicleHealth_ = givenHealth_;
+  setSpeedGovenorPercentOfMax(speedRating_);
+  setPowerGovenorPercentOfMax(powerRating_);
+  if (delegate_) {
+    delegate_->updateSpeedPercentDisplay(speedRating_);
+    delegate_->updatePowerPercentDisplay(powerRating_);
+    delegate_->updateHealthPercentDisplay(vehicleHealth_);
+  }
+  return true;
+}
+
+void VehicleTruckPhysics::setSpeedGovenorPercentOfMax(float rating) {
+  currentMaxWheelRate_ = baseWheelRate_ * (0.7f + 0.3f * rating);
+}
+
+void VehicleTruckPhysics::setPowerGovenorPercentOfMax(float rating) {
+  currentWheelTorque_ = baseWheelTorque_ * (0.3f + 0.7f * rating);
+}
+
+void VehicleTruckPhysics::initializeSpritesForVehicleNumberwithZOrder(int vehicleNumber, int zOrder) {
+  sprites_ = VehicleTruckSprite::create();
+  sprites_->setGameConfigData(config_.get());
+  if (spriteBatchNode_) sprites_->setVehicleSpriteBatchNode(spriteBatchNode_);
+  if (worldLayer_) sprites_->setGameWorldLayer(worldLayer_, worldScale_);
+  sprites_->setupVehicle(vehicleNumber, zOrder);
+}
+
+void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int zOrder) {
+  vehicleNumber_ = vehicleNumber;
+  startPoint_ = startPoint;
+  if (vehicleBody_) cleanUpVehiclePhysics();
+  if (!space_) {
+    engine::logError("truck %d has no physics space; it is not built", vehicleNumber);
+    return;
+  }
+  if (!loadVehiclePropertiesForVehicleNumber(vehicleNumber)) return;
+  const double chassisMoment = cpMomentForBox(vehicleBodyMass_, toSingle(frontWheelOffset_.x - rearWheelOffset_.x),
+                                              toSingle(frontMountOffset_.y - frontWheelOffset_.y));
+  if (!(chassisMoment > 0) || !std::isfinite(chassisMoment)) {
+    engine::logError("vehicles/%d: the wheel and mount offsets give the chassis no moment; the truck is not built",
+                     vehicleNumber);
+    return;
+  }
+  initializeSpritesForVehicleNumberwithZOrder(vehicleNumber, zOrder);
+  const cpVect start = cpv(toSingle(startPoint.x), toSingle(startPoint.y));
+  buildBodiesAndShapes(start, chassisMoment);
+  buildConstraints();
+  if (isRaceMode(gameMode_) && audio_) audio_->startVehicleEngine();
+}
+
+void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMoment) {
+  vehicleBody_ = cpBodyNew(vehicleBodyMass_, chassisMoment);
+  frontWheelBody_ =
+      cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero));
+  rearWheelBody_ = cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero));
+  cpBodySetPosition(vehicleBody_, start);
+  cpBodySetPosition(frontWheelBody_, cpvadd(start, frontWheelOffset_));
+  cpBodySetPosition(rearWheelBody_, cpvadd(start, rearWheelOffset_));
+  for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+    cpBodySetUserData(body, this);
+    cpBodySetVelocityUpdateFunc(body, vehicleVelocityFunc);
+    cpSpaceAddBody(space_, body);
+  }
+
+  const auto addCircle = [&](cpBody* body, float radius, cpVect centre, float elasticity, float friction,
+                             cpCollisionType type) {
+    cpShape* shape = cpCircleShapeNew(body, radius, centre);
+    cpShapeSetElasticity(shape, elasticity);
+    cpShapeSetFriction(shape, friction);
+    cpShapeSetCollisionType(shape, type);
+    chipmunk::setShapeGroup(shape, 1);
+    cpSpaceAddShape(space_, shape);
+    return shape;
+  };
+  frontWheelShape_ = addCircle(frontWheelBody_, frontWheelRadius_, cpvzero, frontWheelElasticity_, frontWheelFriction_,
+                               kCollisionFrontWheel);
+  rearWheelShape_ = addCircle(rearWheelBody_, rearWheelRadius_, cpvzero, rearWheelElasticity_, rearWheelFriction_,
+                              kCollisionRearWheel);
+  topShapes_.resize(topShapeRadii_.size());
+  for (std::size_t i = 0; i < topShapes_.size(); ++i)
+    topShapes_[i] = addCircle(vehicleBody_, topShapeRadii_[i], topShapeOffsets_[i], 1.0f, vehicleBodyFriction_,
+                              kCollisionVehicleTop);
+  bottomShapes_.resize(bottomShapeRadii_.size());
+  for (std::size_t i = 0; i < bottomShapes_.size(); ++i)
+    bottomShapes_[i] = addCircle(vehicleBody_, bottomShapeRadii_[i], bottomShapeOffsets_[i], vehicleBodyElasticity_,
+                                 vehicleBodyFriction_, kCollisionVehicleBottom);
+}
+
+void VehicleTruckPhysics::buildConstraints() {
+  const auto suspension = [&](cpBody* wheel, cpVect mount, cpVect wheelOffset, float stiffness, float damping,
+                              float& restLength, cpConstraint*& groove, cpConstraint*& spring) {
+    const float dx = static_cast<float>(mount.x - wheelOffset.x);
+    const float dy = static_cast<float>(mount.y - wheelOffset.y);
+    restLength = std::sqrt(dx * dx + dy * dy);
+    groove = cpGrooveJointNew(vehicleBody_, wheel, cpv(mount.x, mount.y - 0.1f * restLength), wheelOffset, cpvzero);
+    spring = cpDampedSpringNew(vehicleBody_, wheel, mount, cpvzero, restLength, stiffness, damping);
+  };
+  suspension(frontWheelBody_, frontMountOffset_, frontWheelOffset_, springConstantFront_, springDampingFront_,
+             frontRestLength_, frontGroove_, frontSpring_);
+  suspension(rearWheelBody_, rearMountOffset_, rearWheelOffset_, springConstantRear_, springDampingRear_,
+             rearRestLength_, rearGroove_, rearSpring_);
+  frontMotor_ = cpSimpleMotorNew(vehicleBody_, frontWheelBody_, 0);
+  rearMotor_ = cpSimpleMotorNew(vehicleBody_, rearWheelBody_, 0);
+  for (cpConstraint* c : {frontGroove_, frontSpring_, rearGroove_, rearSpring_, frontMotor_, rearMotor_})
+    cpSpaceAddConstraint(space_, c);
+  for (cpConstraint* motor : {frontMotor_, rearMotor_}) {
+    cpSimpleMotorSetRate(motor, 0);
+    cpConstraintSetMaxForce(motor, baseWheelTorque_);
+  }
+}
+
+void VehicleTruckPhysics::removeConstraints() {
+  for (cpConstraint** c : {&frontGroove_, &rearGroove_, &frontSpring_, &rearSpring_, &frontMotor_, &rearMotor_}) {
+    chipmunk::freeConstraint(*c);
+    *c = nullptr;
+  }
+}
+
+void VehicleTruckPhysics::cleanUpVehiclePhysics() {
+  removeConstraints();
+  for (cpShape* shape : topShapes_) chipmunk::freeShape(shape);
+  for (cpShape* shape : bottomShapes_) chipmunk::freeShape(shape);
+  topShapes_.clear();
+  bottomShapes_.clear();
+  topShapeRadii_.clear();
+  bottomShapeRadii_.clear();
+  topShapeOffsets_.clear();
+  bottomShapeOffsets_.clear();
+  chipmunk::freeShape(frontWheelShape_);
+  chipmunk::freeShape(rearWheelShape_);
+  frontWheelShape_ = rearWheelShape_ = nullptr;
+  for (cpBody** body : {&vehicleBody_, &frontWheelBody_, &rearWheelBody_}) {
+    chipmunk::freeBody(*body);
+    *body = nullptr;
+  }
+}
+
+void VehicleTruckPhysics::stopVehicleEngine() {
+  if (audio_) audio_->stopVehicleEngine();
+}
+
+void VehicleTruckPhysics::setVehicleAudioMasterVolume(float volume) {
+  if (audio_) audio_->setMasterSoundVolume(volume);
+}
+
+void VehicleTruckPhysics::setupGhostRecorder() {
+  ghost_ = VehicleGhostData::create();
+  ghost_->createDetailedRecorder();
+}
+
+void VehicleTruckPhysics::startRecordingGhost() {
+  if (ghost_) ghost_->setIsRecording(true);
+}
+
+void VehicleTruckPhysics::cancelRecordingGhost() {
+  if (ghost_) ghost_->cancelRecording();
+}
+
+void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
+  if (ghostSaved_ || !ghost_) return;
+  ghostSaved_ = true;
+  GameManagerDelegate* manager = gameManager();
+  const std::string world = manager ? manager->getCurrentWorldName() : std::string();
+  ghost_->saveGhostData(world + "-10");
+}
+
+void VehicleTruckPhysics::updateVehicle(float dt) {
+  ++updateCount_;
+  if (!vehicleBody_) return;
+
+  // Crash damage.
+  const int old = countSinceBodyContactingGround_++;
+  if ((old == 0 || static_cast<double>(vehicleHealth_) <= 0.01) && !exploded_ && !finishedRace_) {
+    if (sprites_) sprites_->runBodySkewAction();
+    if (audio_) audio_->playCrashSound();
+    vehicleHealth_ -= forceOfLastCrash_;
+    if (static_cast<double>(vehicleHealth_) <= 0.01) {
+      vehicleHealth_ = 0.0001f;
+      if (raceComplete())
+        vehicleHealth_ = 0.05f;
+      else if (!exploded_)
+        explodeVehicle();
+    }
+    if (delegate_) delegate_->updateHealthPercentDisplay(vehicleHealth_);
+  }
+  if (countSinceBodyContactingGround_ > 10000) countSinceBodyContactingGround_ = 30;
+
+  updateChassisTorque();
+  motorRateStep_ = 0.15f;
+
+  // Runaway guard.
+  const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(vehicleBody_)));
+  if (speed * 0.05f > 300.0f) {
+    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) chipmunk::resetForces(body);
+    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+      cpBodyActivate(body);
+      cpBodySetVelocity(body, cpvzero);
+    }
+    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+      cpBodyActivate(body);
+      cpBodySetTorque(body, 0);
+    }
+  }
+  const float targetRate = std::min(speed / (2.0f * rearWheelRadius_ * kPi) * 9.0f, currentMaxWheelRate_);
+
+  if (exploded_) {
+    if ((gasOn_ || brakeOn_) && audio_) audio_->playBrokenVehicleSound(0);
+  } else {
+    if (!finishedRace_) updateFlipCounter();
+    updateMotors(targetRate);
+  }
+
+  ++countSinceFrontWheelStoppedContactingTrack_;
+  ++countSinceRearWheelStoppedContactingTrack_;
+
+  updateSprites(dt);
+
+  if (!exploded_ && cpBodyGetPosition(vehicleBody_).y < explodeBelowAltitude_) explodeVehicle();
+}
+
+void VehicleTruckPhysics::updateChassisTorque() {
+  const double w = cpBodyGetAngularVelocity(vehicleBody_);
+  const double moment = cpBodyGetMoment(vehicleBody_);
+  float t = 0.0f;
+  float k = 0.0f;
+  if (exploded_) {
+    k = 0.05f;
+  } else if (!finishedRace_) {
+    const float tilt = std::clamp(tilt_, -1.0f, 1.0f);
+    const float stab = std::max(1.0f, balanceStabilizationFactor_ * 0.5f);
+    t = tilt * 2500000.0f * stab;
+    k = (gasOn_ || brakeOn_) ? balanceStabilizationFactor_ : 2.0f;
+  } else if (cpvlength(cpBodyGetVelocity(frontWheelBody_)) > 5.0) {
+    // A slight wheelie, held in a window behind the finish.
+    const float sine = std::sin(static_cast<float>(cpBodyGetAngle(vehicleBody_)));
+    t = sine > 0.2f ? -500000.0f : (sine < 0.2f ? 500000.0f : 0.0f);
+    const double x = cpBodyGetPosition(vehicleBody_).x;
+    const cpVect force =
+        x > raceFinishPoint_.x + 1500 ? cpv(-4000, 0) : (x < raceFinishPoint_.x ? cpv(4000, 0) : cpvzero);
+    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+      cpBodyActivate(body);
+      cpBodySetForce(body, force);
+    }
+    k = 15.0f;
+  } else {
+    if (!finishStopDone_) {
+      finishStopDone_ = true;
+      for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+        cpBodyActivate(body);
+        cpBodySetVelocity(body, cpvzero);
+      }
+      for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) chipmunk::resetForces(body);
+    }
+    // The torque left from before keeps accumulating the damping.
+    t = static_cast<float>(cpBodyGetTorque(vehicleBody_));
+    k = 5.0f;
+  }
+  if (std::isfinite(t) && std::fabs(t) < 1e35f) t = static_cast<float>(t + (-w * moment) * k);
+  if (!std::isfinite(t)) {
+    // Chipmunk aborts on a non-finite torque; the chassis gets none this frame.
+    if (!warnedBadTorque_)
+      engine::logWarning("truck %d: chassis torque is not finite (tilt %g); using 0", vehicleNumber_, tilt_);
+    warnedBadTorque_ = true;
+    t = 0.0f;
+  }
+  cpBodySetTorque(vehicleBody_, t);
+}
+
+void VehicleTruckPhysics::updateMotors(float targetRate) {
+  enum class Mode { Forward, Backward, Hold, Coast };
+  const double rearW = cpBodyGetAngularVelocity(rearWheelBody_);
+  Mode mode;
+  if (gasOn_ && !brakeOn_)
+    mode = rearW < 0 ? Mode::Forward : Mode::Hold;
+  else if (brakeNoReverseOn_)
+    mode = Mode::Hold;
+  else if (!gasOn_ && !brakeOn_)
+    mode = Mode::Coast;
+  else if (brakeOn_ && !gasOn_ && rearW < 0)
+    mode = Mode::Hold;
+  else
+    mode = Mode::Backward;
+
+  for (cpConstraint* motor : {frontMotor_, rearMotor_}) {
+    float rate = static_cast<float>(cpSimpleMotorGetRate(motor));
+    float force = currentWheelTorque_;
+    switch (mode) {
+      case Mode::Forward:
+        if (rate < currentMaxWheelRate_) {
+          rate += motorRateStep_;
+          if (targetRate > rate) rate = targetRate;
+        }
+        break;
+      case Mode::Backward:
+        if (rate > -currentMaxWheelRate_) {
+          rate -= motorRateStep_;
+          if (-targetRate < rate) rate = -targetRate;
+        }
+        break;
+      case Mode::Hold:
+        rate = 0;
+        force = 1.5f * currentWheelTorque_;
+        break;
+      case Mode::Coast:
+        rate = 0;
+        force = coastingWheelTorque_;
+        break;
+    }
+    cpSimpleMotorSetRate(motor, rate);
+    cpConstraintSetMaxForce(motor, force);
+  }
+}
+
+void VehicleTruckPhysics::updateSprites(float dt) {
+  const double raceDuration = 0.0;  // the race timer is not reachable from here yet
+  const engine::Vec2 bodyPosition = toVec2(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
+  const engine::Vec2 frontPosition = toVec2(cpBodyGetPosition(frontWheelBody_));
+  const engine::Vec2 rearPosition = toVec2(cpBodyGetPosition(rearWheelBody_));
+  const float bodyAngle = spriteAngle(vehicleBody_);
+  const float frontAngle = spriteAngle(frontWheelBody_);
+  const float rearAngle = spriteAngle(rearWheelBody_);
+  const cpVect velocity = cpBodyGetVelocity(vehicleBody_);
+  if (sprites_)
+    sprites_->updateVehicleSprites(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
+                                   raceDuration, toVec2(velocity));
+  if (ghost_ && ghost_->getIsRecording())
+    ghost_->updateVehicleRecorder(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
+                                  raceDuration);
+  if (audio_) {
+    audio_->setFrontWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(frontWheelBody_)));
+    audio_->setRearWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(rearWheelBody_)));
+    audio_->setGasOn(gasOn_ ? 1.0f : 0.0f);
+    audio_->setBrakeOn(brakeOn_ ? 1.0f : 0.0f);
+    audio_->setParkingBrakeOn(brakeNoReverseOn_ ? 1.0f : 0.0f);
+    audio_->setVehicleSpeed(static_cast<float>(cpvlength(velocity)));
+    audio_->updateVehicleSounds(dt);
+  }
+}
+
+void VehicleTruckPhysics::updateFlipCounter() {
+  if (!isRaceMode(gameMode_) || !vehicleBody_) return;
+  if (countSinceFrontWheelStoppedContactingTrack_ > 5 && countSinceRearWheelStoppedContactingTrack_ > 5) {
+    const float angle = static_cast<float>(cpBodyGetAngle(vehicleBody_));
+    currentBodyAngle_ = angle;
+    if (!flipTracking_) {
+      flipTracking_ = true;
+      flipReferenceAngle_ = angle;
+    }
+    const float d = angle - flipReferenceAngle_;
+    if (std::fabs(d) > flipThreshold_) {
+      if (d < 0) {
+        flipReferenceAngle_ -= 2.0f * kPi;
+        ++frontFlipCount_;
+        if (audio_) audio_->playFrontFlipSound();
+      } else {
+        flipReferenceAngle_ += 2.0f * kPi;
+        ++backFlipCount_;
+        if (audio_) audio_->playBackFlipSound();
+      }
+    }
+  } else {
+    flipTracking_ = false;
+  }
+}
+
+void VehicleTruckPhysics::updateFlipStatistics() {
+  if (flipStatisticsDone_) return;
+  updateFlipCounter();
+  flipStatisticsDone_ = true;
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!manager) return;
+  KestroPlayerStats* stats = manager->getKestroPlayerStats();
+  const auto submit = [&](const char* name, std::uint64_t run) {
+    const long long stored = std::max(0LL, stats->getScoreForGameObjectNamed(name));
+    stats->submitScore(stored + static_cast<long long>(run), name, 0, true);
+  };
+  submit("frontFlipCount", frontFlipCount_);
+  submit("backFlipCount", backFlipCount_);
+}
+
+void VehicleTruckPhysics::explodeVehicle() {
+  if (exploded_ || raceComplete()) return;
+  KestroGameManager* instance = KestroGameManager::getInstance();
+  if (instance && instance->getIsFoundBankOnCashBonusLevel()) return;
+  schedule([this](float dt) { playExplosionDelayedSound(dt); }, 1.0f, "playExplosionDelayedSound");
+  exploded_ = true;
+  stopVehicleEngine();
+  if (GameManagerDelegate* manager = gameManager()) manager->playEffect("crash1.wav", 1.0f, 0.0f, 1.0f);
+  removeConstraints();
+  if (sprites_) {
+    if (auto* arm = sprites_->getFrontVerticalSuspension()) arm->setVisible(false);
+    if (auto* arm = sprites_->getRearVerticalSuspension()) arm->setVisible(false);
+    if (auto* body = sprites_->getVehicleSprite()) body->setColor({100, 100, 100});
+  }
+  if (instance) instance->setIsVehicleCrashed(true);
+  if (vehicleBody_) {
+    const cpVect centre = cpBodyGetPosition(vehicleBody_);
+    for (cpBody* wheel : {frontWheelBody_, rearWheelBody_}) {
+      const cpVect v = cpvsub(cpBodyGetPosition(wheel), centre);
+      const cpVect direction = cpvmult(v, 1.0 / (cpvlength(v) + DBL_MIN));
+      chipmunk::applyImpulseAtCentre(wheel, cpvmult(direction, 10000.0));
+    }
+    cpShapeSetElasticity(frontWheelShape_, 0.99);
+    cpShapeSetElasticity(rearWheelShape_, 0.99);
+  }
+}
+
+void VehicleTruckPhysics::playExplosionDelayedSound(float) {
+  unschedule("playExplosionDelayedSound");
+  if (audio_) audio_->playExplosionSound();
+}
+
+void VehicleTruckPhysics::addHealthPercentage(float percent) {
+  if (!std::isfinite(percent)) {
+    engine::logWarning("health pickup of %g ignored", percent);
+    return;
+  }
+  vehicleHealth_ = std::min(1.0f, vehicleHealth_ + percent);
+  if (delegate_) delegate_->updateHealthPercentDisplay(vehicleHealth_);
+}
+
+void VehicleTruckPhysics::applySpeedBoostPercentageforDuration(float percent, float seconds) {
+  if (!std::isfinite(percent) || percent < 0 || !std::isfinite(seconds) || seconds < 0) {
+    engine::logWarning("speed boost of %g for %g s ignored", percent, seconds);
+    return;
+  }
+  if (speedBoostActive_) return;
+  speedBoostActive_ = true;
+  lastSpeedBoost_ = percent;
+  savedRate_ = currentMaxWheelRate_;
+  currentMaxWheelRate_ *= percent;
+  schedule([this](float dt) { endSpeedBoost(dt); }, seconds, "endSpeedBoost");
+  if (delegate_) delegate_->updateSpeedPercentDisplay(std::min(1.0f, percent * speedRating_));
+}
+
+void VehicleTruckPhysics::endSpeedBoost(float) {
+  unschedule("endSpeedBoost");
+  if (GameManagerDelegate* manager = gameManager()) manager->playEffect("crash1.wav", 0.8f, 0.0f, 0.5f);
+  currentMaxWheelRate_ = savedRate_;
+  if (delegate_) delegate_->updateSpeedPercentDisplay(speedRating_);
+  speedBoostActive_ = false;
+}
+
+void VehicleTruckPhysics::applyPowerBoostPercentageforDuration(float percent, float seconds) {
+  if (!std::isfinite(percent) || percent < 0 || !std::isfinite(seconds) || seconds < 0) {
+    engine::logWarning("power boost of %g for %g s ignored", percent, seconds);
+    return;
+  }
+  if (powerBoostActive_) return;
+  powerBoostActive_ = true;
+  lastPowerBoost_ = percent;
+  savedTorque_ = currentWheelTorque_;
+  currentWheelTorque_ *= percent;
+  schedule([this](float dt) { endPowerBoost(dt); }, seconds, "endPowerBoost");
+  if (delegate_) delegate_->updatePowerPercentDisplay(std::min(1.0f, percent * powerRating_));
+}
+
+void VehicleTruckPhysics::endPowerBoost(float) {
+  unschedule("endPowerBoost");
+  if (GameManagerDelegate* manager = gameManager()) manager->playEffect("crash1.wav", 0.8f, 0.0f, 0.5f);
+  currentWheelTorque_ = savedTorque_;
+  if (delegate_) delegate_->updatePowerPercentDisplay(powerRating_);
+  powerBoostActive_ = false;
 }

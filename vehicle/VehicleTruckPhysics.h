@@ -2,76 +2,218 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "ghost/VehicleGhostData.h"
+#include "vehicle/VehicleAudio.h"
+#include "vehicle/VehicleTruckSprite.h"
 
+class GameManagerDelegate;
 class KestroPhysics;
 class VehicleTruckPhysicsDelegate;
 
-// The player's truck. Placeholder until the truck is built: it has no bodies yet, takes its
-// driving inputs without acting on them and holds the state the collision handlers and pickups
-// read and write.
-class VehicleTruckPhysics : public engine::Node {
-public:
+// The player's truck: a chassis and two wheels joined by groove joints, springs and motors in the
+// physics world's space, driven once per frame by updateVehicle.
+class VehicleTruckPhysics final : public engine::Node {
+ public:
+  static constexpr float kFlipThreshold = 3.4557519f;  // 1.1 pi
+
   static VehicleTruckPhysics* createWithName(const std::string& name, KestroPhysics* physics);
-  void setDelegate(VehicleTruckPhysicsDelegate* delegate) { delegate_ = delegate; }
-  void setupVehicle(int vehicleNumber, cpVect startPoint, int zOrder) {
-    vehicleNumber_ = vehicleNumber;
-    startPoint_ = startPoint;
+  bool initWithName(const std::string& name, KestroPhysics* physics);
+  ~VehicleTruckPhysics() override;
+
+  // Builds nothing (one log line) when the truck's entry is missing or unusable.
+  void setupVehicle(int vehicleNumber, cpVect startPoint, int zOrder);
+  bool loadVehiclePropertiesForVehicleNumber(int vehicleNumber);
+  void initializeSpritesForVehicleNumberwithZOrder(int vehicleNumber, int zOrder);
+  void setSpeedGovenorPercentOfMax(float rating);
+  void setPowerGovenorPercentOfMax(float rating);
+  void cleanUpVehiclePhysics();
+
+  // Where the truck looks things up; each defaults to the game manager's (or the physics world's).
+  void setGameManager(GameManagerDelegate* manager) { gameManager_ = manager; }
+  void setRatings(float speed, float power, float health);
+  void setVehicleSpriteBatchNode(engine::Node* batch) { spriteBatchNode_ = batch; }
+  void setGameWorldLayer(engine::Node* layer, float scale) {
+    worldLayer_ = layer;
+    worldScale_ = scale;
   }
-  int getVehicleNumber() const { return vehicleNumber_; }
-  cpVect getStartPoint() const { return startPoint_; }
+
+  void setDelegate(VehicleTruckPhysicsDelegate* delegate) { delegate_ = delegate; }
+  void setGameMode(int mode) { gameMode_ = mode; }
+  int getGameMode() const { return gameMode_; }
   void setRaceFinishPoint(cpVect point) { raceFinishPoint_ = point; }
   cpVect getRaceFinishPoint() const { return raceFinishPoint_; }
-  void stopVehicleEngine() {}
-  void setVehicleAudioMasterVolume(float) {}
+  cpBody* getVehicleBody() const { return vehicleBody_; }
+  void setVehicleBody(cpBody* body) { vehicleBody_ = body; }
+  cpBody* getFrontWheelBody() const { return frontWheelBody_; }
+  cpBody* getRearWheelBody() const { return rearWheelBody_; }
+  cpShape* getFrontWheelShape() const { return frontWheelShape_; }
+  cpShape* getRearWheelShape() const { return rearWheelShape_; }
+  const std::vector<cpShape*>& getTopShapes() const { return topShapes_; }
+  const std::vector<cpShape*>& getBottomShapes() const { return bottomShapes_; }
+  // Front groove, front spring, rear groove, rear spring, front motor, rear motor; null once exploded.
+  cpConstraint* getFrontGroove() const { return frontGroove_; }
+  cpConstraint* getRearGroove() const { return rearGroove_; }
+  cpConstraint* getFrontSpring() const { return frontSpring_; }
+  cpConstraint* getRearSpring() const { return rearSpring_; }
+  cpConstraint* getFrontMotor() const { return frontMotor_; }
+  cpConstraint* getRearMotor() const { return rearMotor_; }
+  VehicleTruckSprite* getVehicleSprites() const { return sprites_.get(); }
+  void setVehicleSprites(VehicleTruckSprite* sprites) { sprites_ = sprites; }
+  VehicleAudio* getVehicleAudio() const { return audio_; }
+  VehicleGhostData* getGhostRecorder() const { return ghost_.get(); }
+  float getLandMineImpulseMagnitude() const { return landMineImpulseMagnitude_; }
+  int getVehicleNumber() const { return vehicleNumber_; }
+  cpVect getStartPoint() const { return startPoint_; }
+  int getUpdateCount() const { return updateCount_; }
+
+  float getMaxAngularVelocity() const { return maxAngularVelocity_; }
+  float getCurrentWheelTorque() const { return currentWheelTorque_; }
+  float getCurrentMaxWheelRate() const { return currentMaxWheelRate_; }
+  float getCoastingWheelTorque() const { return coastingWheelTorque_; }
+  float getFrontRestLength() const { return frontRestLength_; }
+  float getRearRestLength() const { return rearRestLength_; }
+
+  void stopVehicleEngine();
+  void setVehicleAudioMasterVolume(float volume);
+  void setupGhostRecorder();
+  void startRecordingGhost();
+  void cancelRecordingGhost();
+  void stopRecordingGhostAndSaveRecording();
+
+  // The control law, once per frame.
+  void updateVehicle(float dt);
+
   void setGasOn(bool on) { gasOn_ = on; }
-  void setBrakeOn(bool on) { brakeOn_ = on; }
-  void setBrakeNoReverseOn(bool on) { brakeNoReverseOn_ = on; }
-  void setTiltTruckValue(float tilt) { tilt_ = tilt; }
   bool getGasOn() const { return gasOn_; }
+  void setBrakeOn(bool on) { brakeOn_ = on; }
   bool getBrakeOn() const { return brakeOn_; }
+  void setBrakeNoReverseOn(bool on) { brakeNoReverseOn_ = on; }
+  bool getBrakeNoReverseOn() const { return brakeNoReverseOn_; }
+  void setTiltTruckValue(float tilt) { tilt_ = tilt; }
   float getTiltTruckValue() const { return tilt_; }
-  void updateVehicle(float) { ++updates_; }
-  int getUpdateCount() const { return updates_; }
-  float getLandMineImpulseMagnitude() const { return 100000.0f; }
 
-  void setCountSinceFrontWheelStoppedContactingTrack(int count) { countSinceFrontWheelStoppedContactingTrack = count; }
-  int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack; }
-  void setCountSinceRearWheelStoppedContactingTrack(int count) { countSinceRearWheelStoppedContactingTrack = count; }
-  int getCountSinceRearWheelStoppedContactingTrack() const { return countSinceRearWheelStoppedContactingTrack; }
-  void setCountSinceBodyContactingGround(int count) { countSinceBodyContactingGround = count; }
-  int getCountSinceBodyContactingGround() const { return countSinceBodyContactingGround; }
-  void setForceOfLastCrash(float force) { forceOfLastCrash = force; }
-  float getForceOfLastCrash() const { return forceOfLastCrash; }
-  void setVehicleHealthToPercent(float percent) { vehicleHealth = percent; }
-  float getVehicleHealth() const { return vehicleHealth; }
+  void setIsFinishedRace(bool finished) { finishedRace_ = finished; }
+  bool getIsFinishedRace() const { return finishedRace_; }
+  void setExplodeIfBelowThisAltitude(float altitude) { explodeBelowAltitude_ = altitude; }
+  void setVehicleHealthToPercent(float percent) { vehicleHealth_ = percent; }
+  float getVehicleHealth() const { return vehicleHealth_; }
+  bool getIsVehicleExploded() const { return exploded_; }
+  std::uint64_t getFrontFlipCountCurrentTrack() const { return frontFlipCount_; }
+  std::uint64_t getBackFlipCountCurrentTrack() const { return backFlipCount_; }
+  void updateFlipStatistics();
 
-  // Boosts and health pickups; the truck's control law applies them (stub: remembers them).
-  void applySpeedBoostPercentageforDuration(float percent, float duration) { lastSpeedBoost = percent; }
-  void applyPowerBoostPercentageforDuration(float percent, float duration) { lastPowerBoost = percent; }
-  void addHealthPercentage(float percent) { vehicleHealth += percent; }
-  float getLastSpeedBoost() const { return lastSpeedBoost; }
-  float getLastPowerBoost() const { return lastPowerBoost; }
+  void setForceOfLastCrash(float force) { forceOfLastCrash_ = force; }
+  float getForceOfLastCrash() const { return forceOfLastCrash_; }
+  int getCountSinceBodyContactingGround() const { return countSinceBodyContactingGround_; }
+  void setCountSinceBodyContactingGround(int count) { countSinceBodyContactingGround_ = count; }
+  void setCountSinceFrontWheelStoppedContactingTrack(int count) { countSinceFrontWheelStoppedContactingTrack_ = count; }
+  int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack_; }
+  void setCountSinceRearWheelStoppedContactingTrack(int count) { countSinceRearWheelStoppedContactingTrack_ = count; }
+  int getCountSinceRearWheelStoppedContactingTrack() const { return countSinceRearWheelStoppedContactingTrack_; }
 
-  cpBody* getVehicleBody() const { return vehicleBody; }
-  void setVehicleBody(cpBody* body) { vehicleBody = body; }
+  void addHealthPercentage(float percent);
+  void applySpeedBoostPercentageforDuration(float percent, float seconds);
+  void applyPowerBoostPercentageforDuration(float percent, float seconds);
+  bool getIsSpeedBoostActive() const { return speedBoostActive_; }
+  bool getIsPowerBoostActive() const { return powerBoostActive_; }
+  // The percentages of the boosts last taken (0 before any).
+  float getLastSpeedBoost() const { return lastSpeedBoost_; }
+  float getLastPowerBoost() const { return lastPowerBoost_; }
 
-private:
-  int countSinceFrontWheelStoppedContactingTrack = 0;
-  int countSinceRearWheelStoppedContactingTrack = 0;
-  int countSinceBodyContactingGround = 0;
-  float forceOfLastCrash = 0.0f;
-  float vehicleHealth = 1.0f;
-  float lastSpeedBoost = 0.0f;
-  float lastPowerBoost = 0.0f;
-  cpBody* vehicleBody = nullptr;
+  void updateFlipCounter();
+  void explodeVehicle();
+  void endSpeedBoost(float dt);
+  void endPowerBoost(float dt);
+  void playExplosionDelayedSound(float dt);
+
+  // The chassis's angular velocity limit; the wheels have none.
+  cpFloat angularVelocityLimitFor(const cpBody* body) const;
+
+ private:
+  VehicleTruckPhysics() = default;
+  GameManagerDelegate* gameManager() const;
+  bool raceComplete() const;
+  void buildBodiesAndShapes(cpVect start, double chassisMoment);
+  void buildConstraints();
+  void removeConstraints();
+  void updateChassisTorque();
+  void updateMotors(float targetRate);
+  void updateSprites(float dt);
+
+  KestroPhysics* physics_ = nullptr;
+  cpSpace* space_ = nullptr;
+  GameManagerDelegate* gameManager_ = nullptr;
   VehicleTruckPhysicsDelegate* delegate_ = nullptr;
+  engine::RefPtr<engine::Dictionary> config_;
+  engine::RefPtr<VehicleTruckSprite> sprites_;
+  VehicleAudio* audio_ = nullptr;  // child node
+  engine::RefPtr<VehicleGhostData> ghost_;
+  engine::Node* spriteBatchNode_ = nullptr;
+  engine::Node* worldLayer_ = nullptr;
+  float worldScale_ = 0.0f;
+
+  cpBody* vehicleBody_ = nullptr;
+  cpBody* frontWheelBody_ = nullptr;
+  cpBody* rearWheelBody_ = nullptr;
+  cpShape* frontWheelShape_ = nullptr;
+  cpShape* rearWheelShape_ = nullptr;
+  std::vector<cpShape*> topShapes_, bottomShapes_;
+  std::vector<float> topShapeRadii_, bottomShapeRadii_;
+  std::vector<cpVect> topShapeOffsets_, bottomShapeOffsets_;
+  cpConstraint* frontGroove_ = nullptr;
+  cpConstraint* rearGroove_ = nullptr;
+  cpConstraint* frontSpring_ = nullptr;
+  cpConstraint* rearSpring_ = nullptr;
+  cpConstraint* frontMotor_ = nullptr;
+  cpConstraint* rearMotor_ = nullptr;
+
+  // Configuration.
+  float vehicleBodyMass_ = 0, frontWheelMass_ = 0, rearWheelMass_ = 0;
+  float frontWheelRadius_ = 0, rearWheelRadius_ = 0;
+  float vehicleBodyElasticity_ = 0, frontWheelElasticity_ = 0, rearWheelElasticity_ = 0;
+  float vehicleBodyFriction_ = 0, frontWheelFriction_ = 0, rearWheelFriction_ = 0;
+  float springConstantFront_ = 0, springDampingFront_ = 0, springConstantRear_ = 0, springDampingRear_ = 0;
+  cpVect frontMountOffset_ = cpvzero, frontWheelOffset_ = cpvzero, rearMountOffset_ = cpvzero,
+         rearWheelOffset_ = cpvzero, vehicleSpriteOffset_ = cpvzero;
+  float maxAngularVelocity_ = 0, balanceStabilizationFactor_ = 0;
+  float baseWheelTorque_ = 0, baseWheelRate_ = 0, coastingWheelTorque_ = 0;
+
+  // Derived.
+  float frontRestLength_ = 0, rearRestLength_ = 0;
+  float currentWheelTorque_ = 0, currentMaxWheelRate_ = 0;
+  float savedTorque_ = 0, savedRate_ = 0;
+  float lastSpeedBoost_ = 0, lastPowerBoost_ = 0;
+
+  bool ratingsGiven_ = false;
+  float speedRating_ = 0, powerRating_ = 0, givenHealth_ = 0;
+
+  // Driving state.
+  bool gasOn_ = false, brakeOn_ = false, brakeNoReverseOn_ = false;
+  float tilt_ = 0;
+  float motorRateStep_ = 0;
+  float vehicleHealth_ = 0;
+  float forceOfLastCrash_ = 0;
+  int countSinceBodyContactingGround_ = 30;
+  int countSinceFrontWheelStoppedContactingTrack_ = 10;
+  int countSinceRearWheelStoppedContactingTrack_ = 10;
+  float explodeBelowAltitude_ = 0;
+  cpVect raceFinishPoint_ = cpvzero;
+  bool finishedRace_ = false, exploded_ = false, speedBoostActive_ = false, powerBoostActive_ = false;
+  bool ghostSaved_ = false, finishStopDone_ = false, flipStatisticsDone_ = false;
+  bool flipTracking_ = false;
+  float flipReferenceAngle_ = 0, currentBodyAngle_ = 0, flipThreshold_ = 0;
+  std::uint64_t frontFlipCount_ = 0, backFlipCount_ = 0;
+  float landMineImpulseMagnitude_ = 0;
+  int gameMode_ = 0;
   int vehicleNumber_ = 0;
   cpVect startPoint_ = cpvzero;
-  cpVect raceFinishPoint_ = cpvzero;
-  bool gasOn_ = false, brakeOn_ = false, brakeNoReverseOn_ = false;
-  float tilt_ = 0.0f;
-  int updates_ = 0;
+  int updateCount_ = 0;
+  bool warnedBadTorque_ = false;
 };
