@@ -20,6 +20,8 @@ class VehicleGhostData final : public engine::Node {
   void updateVehicleRecorder(engine::Vec2, engine::Vec2, engine::Vec2, float, float, float, double) {}
   void saveGhostData(const std::string&) { recording_ = false; }
   void cancelRecording() { recording_ = false; }
+  // The finish time of the recorded run, in seconds; no recording is ever loaded yet.
+  float getVehicleFinsihTime() const { return 0.0f; }
 
  private:
   bool recording_ = false;
