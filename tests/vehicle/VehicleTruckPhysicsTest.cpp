@@ -512,4 +512,28 @@ TEST_F(VehicleTruckPhysicsTest, GhostIsSavedOnce) {
   EXPECT_TRUE(truck->getGhostRecorder()->getIsRecording()) << "the second save does nothing";
 }
 
+TEST_F(VehicleTruckPhysicsTest, RoofLandingOnTheTrackCostsHealthOnce) {
+  addFloor();
+  makeTruck(cpv(0, 200));
+  for (cpBody* b : {truck->getVehicleBody(), truck->getFrontWheelBody(), truck->getRearWheelBody()}) {
+    // Upside down: the wheels above the chassis, all falling fast.
+    const cpVect offset = cpvsub(cpBodyGetPosition(b), cpv(0, 200));
+    cpBodySetPosition(b, cpvsub(cpv(0, 200), offset));
+    cpBodySetVelocity(b, cpv(0, -1500));
+  }
+  cpBodySetAngle(truck->getVehicleBody(), M_PI);
+  truck->setVehicleHealthToPercent(0.9f);
+  int crashes = 0;
+  float last = truck->getVehicleHealth();
+  for (int i = 0; i < 40; ++i) {
+    frame();
+    if (truck->getVehicleHealth() < last) ++crashes;
+    last = truck->getVehicleHealth();
+  }
+  EXPECT_EQ(crashes, 1) << "one hard hit, one loss";
+  EXPECT_LT(truck->getVehicleHealth(), 0.9f);
+  EXPECT_GT(truck->getVehicleHealth(), 0.5f);
+  EXPECT_FALSE(truck->getIsVehicleExploded());
+}
+
 }  // namespace
