@@ -75,11 +75,13 @@ TEST_F(KestroPickupsTest, ACrashedTruckCannotCollectButCanLater) {
 
 TEST_F(KestroPickupsTest, EachTypeGivesItsOwnThingAndUnknownOnesNothing) {
   struct Case { const char* type; float power, health; };
-  const Case cases[] = {{"power", 0.4f, 1}, {"health", 0, 1.4f}, {"jelly", 0, 1}};
+  // A truck that was never set up starts with no health; health pickups add up to at most 1.
+  const Case cases[] = {{"power", 0.4f, 0}, {"health", 0, 0.4f}, {"jelly", 0, 0}};
   float x = 0;
   for (const Case& c : cases) {
     truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
     delegate.player = truck;
+    truck->setVehicleHealthToPercent(0);
     ground.addCollectableCircleObject({x, 0}, "turbo.png", {1, 1}, {0, 0}, c.type, 0.4f, 2, "ding.wav", 1, 1);
     touchWithTwoParts({x, 0});
     EXPECT_FLOAT_EQ(truck->getLastPowerBoost(), c.power) << c.type;
