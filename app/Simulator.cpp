@@ -41,8 +41,8 @@ public:
     if (!chassis) return 0;
     const double angle = cpBodyGetAngle(chassis);
     const double spin = cpBodyGetAngularVelocity(chassis);
-    // Counter-clockwise lean is positive; a positive tilt value turns the truck clockwise.
-    double wanted = 1.6 * std::remainder(angle, 2 * M_PI) + 0.35 * spin;
+    // Angles are counter-clockwise; a positive tilt value turns the truck counter-clockwise too.
+    double wanted = -(1.6 * std::remainder(angle, 2 * M_PI) + 0.35 * spin);
     wanted = std::fmax(-1.0, std::fmin(1.0, wanted));
     // The input layer reads the tilt as -x times its strength.
     const float strength = input->getBalanceSensitivity() * 0.7f + 0.3f;
@@ -65,7 +65,7 @@ void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* man
                "{\"frame\":%d,\"t\":%.4f,\"raceTime\":%.4f,\"x\":%.2f,\"y\":%.2f,\"angle\":%.2f,"
                "\"frontContact\":%s,\"rearContact\":%s,\"health\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,"
                "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
-               frame, time, timer->getVehicleTrackTime(), p.x, p.y, angle,
+               frame, time, timer->getRaceDuration(), p.x, p.y, angle,
                truck && truck->getCountSinceFrontWheelStoppedContactingTrack() == 0 ? "true" : "false",
                truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false", truck ? truck->getVehicleHealth() : 0.0f,
                truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
@@ -170,7 +170,7 @@ int runSimulator(const KestroOptions& options) {
       manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), frames, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
-      manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getVehicleTrackTime(),
+      manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getRaceDuration(),
       truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
       truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
       manager->getLastRaceCashEarned());
