@@ -186,9 +186,9 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
   truck->setGasOn(true);
   truck->setBrakeOn(false);
   cpBody* body = truck->getVehicleBody();
-  // The placeholder truck has no chassis yet; the autopilot needs one to steer.
+  // A truck that could not be built has no chassis to steer.
   if (!body) return;
-  const double x = cpBodyGetPosition(body).x;
+  const double x = chassisPosition(truck).x;
   float tilt;
   if (x < 4000) {
     tilt = -0.2f;
@@ -203,7 +203,7 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
     loadNewTruck(-1);
     return;
   }
-  if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition({static_cast<float>(x), static_cast<float>(cpBodyGetPosition(body).y)});
+  if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition(chassisPosition(truck));
   truck->updateVehicle(dt);
   updateCamera(dt);
 }

@@ -74,6 +74,8 @@ public:
   void updateRace(float dt, VehicleTruckPhysics* truck);
   void updateCamera(float dt);
   float getCameraSpeedZoom() const { return cameraSpeedZoom; }
+  // The chassis picture's place (the body's when the picture is missing); (0, 0) without a truck.
+  static engine::Vec2 chassisPosition(VehicleTruckPhysics* truck);
   engine::Vec2 getCameraFocus() const { return cameraFocus; }
 
   // The race.

@@ -12,8 +12,24 @@
 using engine::Vec2;
 
 namespace {
+
 bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
+
+Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+
+// Where a picture of the truck is, or its body when the picture is missing (no sheet loaded).
+Vec2 placeOf(engine::Node* picture, cpBody* body) {
+  return picture ? picture->getPosition() : toVec(cpBodyGetPosition(body));
+}
+
 }  // namespace
+
+Vec2 KestroGameManager::chassisPosition(VehicleTruckPhysics* truck) {
+  cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+  if (!chassis) return {};
+  VehicleTruckSprite* sprites = truck->getVehicleSprites();
+  return placeOf(sprites ? sprites->getVehicleSprite() : nullptr, chassis);
+}
 
 void KestroGameManager::resetCameraState() {
   cameraFocus = cameraFocusDelta = {};
@@ -37,14 +53,17 @@ void KestroGameManager::resetCameraForWorld() {
 
 void KestroGameManager::updateCamera(float) {
   VehicleTruckPhysics* truck = getPlayersCharacter();
-  VehicleTruckSprite* sprites = truck ? truck->getVehicleSprites() : nullptr;
   cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
-  if (!sprites || !chassis) return;
+  if (!chassis) return;
+  VehicleTruckSprite* sprites = truck->getVehicleSprites();
 
   // 1. Focus: between the wheels, or on the wreck.
-  const Vec2 focus = truck->getIsVehicleExploded()
-                         ? sprites->getVehicleSprite()->getPosition()
-                         : (sprites->getFrontWheelSprite()->getPosition() + sprites->getRearWheelSprite()->getPosition()) * 0.5f;
+  const Vec2 focus =
+      truck->getIsVehicleExploded()
+          ? chassisPosition(truck)
+          : (placeOf(sprites ? sprites->getFrontWheelSprite() : nullptr, truck->getFrontWheelBody()) +
+             placeOf(sprites ? sprites->getRearWheelSprite() : nullptr, truck->getRearWheelBody())) *
+                0.5f;
   cameraFocusDelta = cameraFocus - focus;
   cameraFocus = focus;
 

@@ -161,9 +161,8 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   }
   truck->setTiltTruckValue(tilt);
 
-  VehicleTruckSprite* sprites = truck->getVehicleSprites();
-  const Vec2 chassis = sprites ? sprites->getVehicleSprite()->getPosition() : Vec2{};
-  if (!isCashBonusLevel && sprites && static_cast<double>(chassis.x) > finish.x) isRaceComplete = true;
+  const Vec2 chassis = chassisPosition(truck);
+  if (!isCashBonusLevel && truck->getVehicleBody() && static_cast<double>(chassis.x) > finish.x) isRaceComplete = true;
   if ((!isCashBonusLevel && isRaceComplete) || (isCashBonusLevel && isFoundBankOnCashBonusLevel)) {
     truck->setGasOn(false);
     truck->setBrakeOn(true);

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/KestroCrypto.h"
+#include "data/KestroDictionaryMaker.h"
+#include "data/KestroGameUtility.h"
+#include "engine/base/String.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
+#include "engine/platform/TouchPadMapping.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "ghost/VehicleGhostData.h"
+#include "hud/HUDFeedback.h"
+#include "menus/KestroMenu.h"
+#include "support/EngineTest.h"
+#include "support/TempDir.h"
+#include "vehicle/VehicleTruckPhysics.h"
+
+namespace {
+
+using engine::Dictionary;
+using engine::String;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The whole game on a short flat fixture track with the fixture truck, the built pictures and a
+// fresh player.
+class RaceFlowTest : public kestro::test::EngineTest {
+protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    auto& files = engine::FileUtils::getInstance();
+    savedPaths_ = files.getSearchPaths();
+    savedWritable_ = files.getWritablePath();
+    files.setSearchPaths({resources_.path().string(), KESTRO_ASSET_DIR});
+    files.setWritablePath(writable_.path().string());
+    writeConfiguration();
+    scene->addChild(KestroGameManager::create());
+    manager = KestroGameManager::getInstance();
+    ASSERT_NE(manager, nullptr);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    auto& files = engine::FileUtils::getInstance();
+    files.setSearchPaths(savedPaths_);
+    files.setWritablePath(savedWritable_);
+  }
+
+  void writeConfiguration() {
+    std::string xml;
+    ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
+    auto* config = Dictionary::create();
+    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
+                      "vehicles");
+    auto* slab = Dictionary::create();
+    auto* vectors = engine::Array::create();
+    for (const char* v : {"0,-40", "1000,-40", "1000,0", "0,0"}) vectors->addObject(String::create(v));
+    slab->setObject(vectors, "vectors");
+    slab->setObject(String::create("2"), "segmentEndCoord");
+    slab->setObject(String::create("0"), "shapeDefaultOffsetY");
+    slab->setObject(String::create("0,0"), "spriteAnchorPoint");
+    auto* ground = Dictionary::create();
+    ground->setObject(slab, "slab");
+    config->setObject(ground, "groundObjects");
+    config->setObject(Dictionary::create(), "grp");
+    auto* levels = Dictionary::create();
+    const std::string start = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
+                              "startLightAssembly at=-200,0\nmove by=700,0\n";
+    levels->setObject(String::create(start + "shape angle=0\nshape angle=0\n"), "menu");
+    levels->setObject(String::create(start), "garage");
+    levels->setObject(String::create(start + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=600,0\n"
+                                              "shape angle=0\nshape angle=0\n"),
+                      "0_2");
+    config->setObject(levels, "level");
+    resources_.write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+  }
+
+  void startRace() {
+    manager->setTerrainNumber(0);
+    manager->setLevelNumber(2);
+    manager->loadNewWorld("0_2");
+    ASSERT_EQ(manager->getGameMode(), GameModeRace);
+    truck = manager->getPlayersCharacter();
+    ASSERT_NE(truck->getVehicleBody(), nullptr) << "the fixture truck is built";
+  }
+  void holdGas() {
+    const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
+    ASSERT_TRUE(gas.has_value()) << "the pads are live after the green light";
+    driver.touchBegan(7, *gas);
+  }
+  KestroRaceTimer* timer() { return manager->getKestroUserInput()->getHudFeedback()->getRaceTimer(); }
+  KestroMenu* menu() { return manager->getKestroUserInput()->getKestroMenu(); }
+
+  KestroGameManager* manager = nullptr;
+  VehicleTruckPhysics* truck = nullptr;
+
+private:
+  kestro::test::TempDir resources_, writable_;
+  std::vector<std::string> savedPaths_;
+  std::string savedWritable_;
+};
+
+TEST_F(RaceFlowTest, StartLightsCountDownToTheGreenThenThePadsAndTheTimerStart) {
+  startRace();
+  KestroGround* ground = manager->getKestroGround();
+  ASSERT_NE(ground->getGreenLight(), nullptr);
+  EXPECT_TRUE(ground->getRedLight1()->isVisible());
+  EXPECT_FALSE(ground->getRedLight2()->isVisible());
+  EXPECT_FALSE(engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas).has_value()) << "no driving before green";
+  driver.runFor(0.6, kFrame);
+  EXPECT_TRUE(ground->getRedLight2()->isVisible());
+  driver.runFor(0.6, kFrame);
+  EXPECT_TRUE(ground->getRedLight3()->isVisible());
+  EXPECT_FALSE(timer()->isRaceTimerRunning());
+  driver.runFor(0.65, kFrame);
+  EXPECT_TRUE(ground->getGreenLight()->isVisible());
+  EXPECT_TRUE(timer()->isRaceTimerRunning());
+  EXPECT_TRUE(engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas).has_value());
+}
+
+TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
+  startRace();
+  driver.runFor(1.9, kFrame);
+  holdGas();
+  for (int frame = 0; frame < 60 * 30 && !manager->getIsRaceComplete(); ++frame) driver.step(kFrame);
+  ASSERT_TRUE(manager->getIsRaceComplete()) << "chassis at " << cpBodyGetPosition(truck->getVehicleBody()).x;
+  EXPECT_TRUE(truck->getIsFinishedRace());
+  EXPECT_FALSE(truck->getGasOn()) << "the truck is braked behind the finish";
+  EXPECT_TRUE(menu()->getIsFinishLineStatsShown());
+  FinishLineStats* stats = menu()->getFinishLineStats();
+  EXPECT_EQ(stats->getStarCount(), 2) << "one for finishing, one for beating a computer that never finished";
+  EXPECT_EQ(stats->getTotalRacesText(), "1");
+  EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
+  EXPECT_EQ(stats->getMoneyText(), "$55,000");
+  EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
+  const int ms = static_cast<int>(manager->getPlayerTrackTime() * 1000);
+  EXPECT_EQ(stats->getTrackTimeText(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001)) << "whole milliseconds";
+  KestroPlayerStats* player = manager->getKestroPlayerStats();
+  EXPECT_EQ(player->getStarCountForWorldNamed("0_2"), 2);
+  EXPECT_EQ(player->getVirtualCurrencyBalance(), 55000);
+  EXPECT_NEAR(player->getScoreForWorldNamed("0_2"), ms * 0.001, 1e-9) << "the first time is the best time";
+  EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() + "TrundlewindPlayerData/KestroGameStats"));
+
+  EXPECT_TRUE(truck->getGhostRecorder()->getIsRecording()) << "the run is still being recorded";
+  driver.runFor(3.1, kFrame);
+  EXPECT_FALSE(truck->getGhostRecorder()->getIsRecording()) << "three seconds later the run is kept (no ghost yet)";
+}
+
+TEST_F(RaceFlowTest, ACrashShowsTheCrashPanelAndStopsTheTrackTime) {
+  startRace();
+  driver.runFor(2.0, kFrame);
+  truck->setVehicleHealthToPercent(0);
+  driver.runFor(0.5, kFrame);
+  EXPECT_TRUE(truck->getIsVehicleExploded());
+  EXPECT_TRUE(manager->getIsVehicleCrashed());
+  EXPECT_TRUE(menu()->getIsCrashPanelShown());
+  // The clock keeps running for the opponents; the player's track time stopped at the crash.
+  const double trackTime = timer()->getVehicleTrackTime();
+  driver.runFor(1.0, kFrame);
+  EXPECT_EQ(timer()->getVehicleTrackTime(), trackTime);
+  EXPECT_LT(trackTime, 1.0);
+}
+
+TEST_F(RaceFlowTest, TheCameraFollowsInRacesAndStandsStillInTheGarage) {
+  manager->loadNewWorld("garage");
+  driver.runFrames(3, kFrame);
+  const cpVect start = manager->getKestroPhysics()->getVehicleStartPoint();
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  EXPECT_FLOAT_EQ(manager->getGameWorldScale(), 1.0f);
+  // The start point sits mid-screen, 0.35 of the height plus 300 above the bottom.
+  const engine::Vec2 onScreen = manager->getGameWorldLayer()->convertToWorldSpace(
+      {static_cast<float>(start.x), static_cast<float>(start.y)});
+  EXPECT_NEAR(onScreen.x, win.width / 2, 0.01);
+  EXPECT_NEAR(onScreen.y, win.height * 0.35f + 300, 0.01);
+
+  startRace();
+  driver.runFor(1.0, kFrame);  // the truck drops onto the track and settles at the lights
+  const float f = std::min(1.0f, win.width / 700.0f);
+  EXPECT_GE(manager->getGameWorldScale(), 0.24f * f * f - 1e-4f);
+  EXPECT_LE(manager->getGameWorldScale(), 0.36f * f * f + 1e-4f);
+  const float zoom = manager->getCameraSpeedZoom();
+  driver.runFrames(30, kFrame);
+  EXPECT_NEAR(manager->getCameraSpeedZoom(), std::max(0.0f, zoom - 0.03f), 1e-4) << "standing still zooms back in";
+}
+
+}  // namespace
