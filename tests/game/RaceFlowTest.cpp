@@ -147,6 +147,13 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_TRUE(truck->getGhostRecorder()->getIsRecording()) << "the run is still being recorded";
   driver.runFor(3.1, kFrame);
   EXPECT_FALSE(truck->getGhostRecorder()->getIsRecording()) << "three seconds later the run is kept (no ghost yet)";
+
+  // Meanwhile the camera panned to the script's destination, 600 past the finish.
+  const engine::Vec2 destination = manager->getCameraFinishDestination();
+  const cpVect finish = manager->getKestroPhysics()->getVehicleFinishPoint();
+  EXPECT_NEAR(destination.x, finish.x + 600, 1e-3);
+  EXPECT_LE(std::fabs(manager->getCameraFocus().x - destination.x), 100.0f);
+  EXPECT_LE(std::fabs(manager->getCameraFocus().y - destination.y), 100.0f);
 }
 
 TEST_F(RaceFlowTest, ACrashShowsTheCrashPanelAndStopsTheTrackTime) {
