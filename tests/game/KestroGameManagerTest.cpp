@@ -6,8 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include "support/GameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -16,39 +15,12 @@ using engine::Dictionary;
 using engine::String;
 
 // A game with a small configuration in a temporary resource folder and a fresh player.
-class KestroGameManagerTest : public kestro::test::EngineTest {
+class KestroGameManagerTest : public kestro::test::GameTest {
 protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    auto& files = engine::FileUtils::getInstance();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setSearchPaths({resources_.path().string()});
-    files.setWritablePath(writable_.path().string());
-    writeConfiguration();
-    scene->addChild(KestroGameManager::create());
-    manager = KestroGameManager::getInstance();
-    ASSERT_NE(manager, nullptr);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    EXPECT_EQ(KestroGameManager::getInstance(), nullptr) << "the manager goes with its scene";
-    auto& files = engine::FileUtils::getInstance();
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-  }
-
-  void writeConfiguration() {
+  void writeConfiguration() override {
     auto* config = Dictionary::create();
     auto* ground = Dictionary::create();
-    auto* slab = Dictionary::create();
-    auto* vectors = engine::Array::create();
-    for (const char* v : {"0,0", "400,0", "400,40", "0,40"}) vectors->addObject(String::create(v));
-    slab->setObject(vectors, "vectors");
-    slab->setObject(String::create("2"), "segmentEndCoord");
-    slab->setObject(String::create("0"), "shapeDefaultOffsetY");
-    slab->setObject(String::create("0,0"), "spriteAnchorPoint");
-    ground->setObject(slab, "slab");
+    ground->setObject(boxShape(400, 40, 0), "slab");
     config->setObject(ground, "groundObjects");
     config->setObject(Dictionary::create(), "grp");
     config->setObject(Dictionary::create(), "vehicles");
@@ -58,15 +30,8 @@ protected:
     for (const char* world : {"menu", "garage", "selectLocation", "0_1", "0_2", "0_3", "0_4", "0_5", "0_6", "0_8", "1_9", "2_0"})
       levels->setObject(String::create(track), world);
     config->setObject(levels, "level");
-    resources_.write("kestroUnencrypted.plist", KestroDictionaryMaker::createPlistString(config));
+    resources().write("kestroUnencrypted.plist", KestroDictionaryMaker::createPlistString(config));
   }
-
-  KestroGameManager* manager = nullptr;
-
-private:
-  kestro::test::TempDir resources_, writable_;
-  std::vector<std::string> savedPaths_;
-  std::string savedWritable_;
 };
 
 TEST_F(KestroGameManagerTest, StartsInTheMainMenuWithItsLayersAndWorld) {

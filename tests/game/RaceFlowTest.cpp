@@ -15,8 +15,7 @@
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
-#include "support/EngineTest.h"
-#include "support/TempDir.h"
+#include "support/GameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -28,42 +27,18 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // The whole game on a short flat fixture track with the fixture truck, the built pictures and a
 // fresh player.
-class RaceFlowTest : public kestro::test::EngineTest {
+class RaceFlowTest : public kestro::test::GameTest {
 protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    auto& files = engine::FileUtils::getInstance();
-    savedPaths_ = files.getSearchPaths();
-    savedWritable_ = files.getWritablePath();
-    files.setSearchPaths({resources_.path().string(), KESTRO_ASSET_DIR});
-    files.setWritablePath(writable_.path().string());
-    writeConfiguration();
-    scene->addChild(KestroGameManager::create());
-    manager = KestroGameManager::getInstance();
-    ASSERT_NE(manager, nullptr);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    auto& files = engine::FileUtils::getInstance();
-    files.setSearchPaths(savedPaths_);
-    files.setWritablePath(savedWritable_);
-  }
+  std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
 
-  void writeConfiguration() {
+  void writeConfiguration() override {
     std::string xml;
     ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
     auto* config = Dictionary::create();
     config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
                       "vehicles");
-    auto* slab = Dictionary::create();
-    auto* vectors = engine::Array::create();
-    for (const char* v : {"0,-40", "1000,-40", "1000,0", "0,0"}) vectors->addObject(String::create(v));
-    slab->setObject(vectors, "vectors");
-    slab->setObject(String::create("2"), "segmentEndCoord");
-    slab->setObject(String::create("0"), "shapeDefaultOffsetY");
-    slab->setObject(String::create("0,0"), "spriteAnchorPoint");
     auto* ground = Dictionary::create();
-    ground->setObject(slab, "slab");
+    ground->setObject(boxShape(1000, 40, -40), "slab");
     config->setObject(ground, "groundObjects");
     config->setObject(Dictionary::create(), "grp");
     auto* levels = Dictionary::create();
@@ -75,7 +50,7 @@ protected:
                                               "shape angle=0\nshape angle=0\n"),
                       "0_2");
     config->setObject(levels, "level");
-    resources_.write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
   }
 
   void startRace() {
@@ -94,13 +69,7 @@ protected:
   KestroRaceTimer* timer() { return manager->getKestroUserInput()->getHudFeedback()->getRaceTimer(); }
   KestroMenu* menu() { return manager->getKestroUserInput()->getKestroMenu(); }
 
-  KestroGameManager* manager = nullptr;
   VehicleTruckPhysics* truck = nullptr;
-
-private:
-  kestro::test::TempDir resources_, writable_;
-  std::vector<std::string> savedPaths_;
-  std::string savedWritable_;
 };
 
 TEST_F(RaceFlowTest, StartLightsCountDownToTheGreenThenThePadsAndTheTimerStart) {
