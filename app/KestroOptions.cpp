@@ -35,9 +35,9 @@ const char* kestroUsage() {
          "  --data DIR           the writable data folder\n"
          "  --no-sound           do not open a sound device\n"
          "  --demo               the engine demo scene instead of the game\n"
-         "simulator (with --headless):\n"
          "  --world NAME         load this world after the start (menu, garage, 0_3, ...)\n"
          "  --truck N            drive truck N (1-8)\n"
+         "simulator (with --headless):\n"
          "  --seconds S          simulate S seconds (instead of --frames)\n"
          "  --dt SECONDS         fixed frame time (1/60)\n"
          "  --seed N             seed of the game's random draws (1)\n"
@@ -146,14 +146,13 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       return false;
     }
   }
-  const bool simulating = !options.world.empty() || options.truck || options.seconds > 0 || !options.input.empty() ||
-                          options.autopilot || !options.trace.empty();
+  const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || !options.trace.empty();
   if (simulating && !options.headless) {
-    error = "--world, --truck, --seconds, --input, --autopilot and --trace belong to the simulator: add --headless";
+    error = "--seconds, --input, --autopilot and --trace belong to the simulator: add --headless";
     return false;
   }
-  if (simulating && options.demo) {
-    error = "the simulator drives the game, not the demo";
+  if ((simulating || !options.world.empty() || options.truck) && options.demo) {
+    error = "--world, --truck and the simulator drive the game, not the demo";
     return false;
   }
   if (options.headless && !options.screenshot.empty()) {

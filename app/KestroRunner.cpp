@@ -1,6 +1,7 @@
 #include "app/KestroRunner.h"
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/Simulator.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "game/KestroApplication.h"
+#include "game/KestroGameManager.h"
 #include "backends/sdl/SdlDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -70,7 +72,8 @@ int runHeadless(engine::Application& app, const KestroOptions& options) {
   return 0;
 }
 
-int runWithSdl(engine::Application& app, const KestroOptions& options) {
+// `started` runs after the first frame, when the application's scene is up.
+int runWithSdl(engine::Application& app, const KestroOptions& options, const std::function<void()>& started = {}) {
   const bool screenshot = !options.screenshot.empty();
   // Screenshots need no display: SDL's offscreen driver renders with Mesa's software GL.
   if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -99,7 +102,12 @@ int runWithSdl(engine::Application& app, const KestroOptions& options) {
     std::fprintf(stderr, "kestro: the application did not start\n");
     return 1;
   }
-  const int frames = options.framesToRun();
+  int frames = options.framesToRun();
+  if (started) {
+    driver->step();
+    started();
+    if (frames > 0) --frames;
+  }
   int code = 0;
   if (screenshot) {
     driver->run(static_cast<std::uint64_t>(frames > 1 ? frames - 1 : 0));
@@ -134,5 +142,8 @@ int runKestro(const KestroOptions& options) {
     return runWithSdl(demo, options);
   }
   KestroApplication game;
-  return runWithSdl(game, options);
+  if (options.world.empty() && !options.truck) return runWithSdl(game, options);
+  return runWithSdl(game, options, [&options] {
+    if (KestroGameManager* manager = KestroGameManager::getInstance()) loadRequestedWorld(*manager, options);
+  });
 }

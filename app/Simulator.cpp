@@ -76,6 +76,23 @@ void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* man
 
 }  // namespace
 
+void loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options) {
+  if (options.truck) {
+    manager.getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
+    manager.setSelectedTruckNumber(options.truck);
+  }
+  if (options.world.empty()) {
+    if (options.truck) manager.loadNewTruck(options.truck);
+    return;
+  }
+  int location = 0, level = 0;
+  if (std::sscanf(options.world.c_str(), "%d_%d", &location, &level) == 2) {
+    manager.setTerrainNumber(location);
+    manager.setLevelNumber(level);
+  }
+  manager.loadNewWorld(options.world);
+}
+
 int runSimulator(const KestroOptions& options) {
   SimulationScript script;
   std::string error;
@@ -110,18 +127,8 @@ int runSimulator(const KestroOptions& options) {
   manager->getRandom().setSeed(options.seed);
   KestroUserInput* input = manager->getKestroUserInput();
 
-  std::string world = options.world.empty() ? manager->getCurrentWorldName() : options.world;
   if (options.autopilot) manager->updatePlayerPreferenceNumber(NumberString(1), "balanceControlType");
-  if (options.truck) manager->getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
-  if (!options.world.empty()) {
-    int location = 0, level = 0;
-    if (std::sscanf(world.c_str(), "%d_%d", &location, &level) == 2) {
-      manager->setTerrainNumber(location);
-      manager->setLevelNumber(level);
-    }
-    if (options.truck) manager->setSelectedTruckNumber(options.truck);
-    manager->loadNewWorld(world);
-  }
+  loadRequestedWorld(*manager, options);
 
   const int frames = options.framesToRun();
   Autopilot autopilot;

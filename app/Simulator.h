@@ -2,6 +2,11 @@
 
 #include "app/KestroOptions.h"
 
+class KestroGameManager;
+
+// Chooses the truck and loads the world the options name (location and level from "L_N").
+void loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options);
+
 // The game without a window: loads a world, drives it with an input script or the autopilot at a
 // fixed frame time, optionally writes a per-frame trace, and prints a JSON summary as the last line
 // of standard output. Returns the process exit code.
