@@ -373,7 +373,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
   vehicleZOrder = -500;
   kestroAudio.setAudioForPauseMenuState(false);
 
-  backgroundParallax = KestroBackgroundParallax::create();
+  backgroundParallax = KestroBackgroundParallax::createWithSkyBoxNode(skyboxLayer);
 
   if (name.empty()) {
     menuWorldCounter = menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1;

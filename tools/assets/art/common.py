@@ -241,8 +241,19 @@ def write_sheet(name, pictures, max_width, out_dir):
         frames = []
         for p in sorted(pictures, key=lambda p: p.name):
             x, y = places[p.name]
-            ctx.set_source_surface(p.render(scale), x * scale, y * scale)
+            # Edge pixels repeat into the padding, so a stretched frame's edges do not fade out
+            # towards the transparent gap when filtered.
+            edge = PADDING // 2 * scale
+            pattern = cairo.SurfacePattern(p.render(scale))
+            pattern.set_extend(cairo.EXTEND_PAD)
+            pattern.set_filter(cairo.FILTER_NEAREST)
+            pattern.set_matrix(cairo.Matrix(x0=-x * scale, y0=-y * scale))
+            ctx.save()
+            ctx.rectangle(x * scale - edge, y * scale - edge, p.width * scale + 2 * edge, p.height * scale + 2 * edge)
+            ctx.clip()
+            ctx.set_source(pattern)
             ctx.paint()
+            ctx.restore()
             frames.append((p.name, (x * scale, y * scale, p.width * scale, p.height * scale)))
         sheet.flush()
         texture = name + suffix + ".png"
