@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "data/GameConfigDataManager.h"
+#include "data/KestroCrypto.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
@@ -112,6 +115,42 @@ TEST_F(ContentPackerTest, MistakesStopThePackerAndNameTheSource) {
   EXPECT_EQ(run(""), 2);
   EXPECT_EQ(run("--help"), 0);
   EXPECT_EQ(run("/no/such/content " + output.str()), 1);
+}
+
+TEST_F(ContentPackerTest, IdentifiersAreCheckedAndWrittenEnciphered) {
+  TempDir content;
+  ContentPacker packer;
+  std::string error;
+  ASSERT_TRUE(packer.writeIdentifiers(content.str(), output.str(), error)) << "no source: nothing to write";
+  EXPECT_FALSE(std::filesystem::exists(output.path() / "ach"));
+
+  const struct {
+    const char* source;
+    const char* fault;  // null: accepted
+  } cases[] = {
+      {"ldb1,One\r\n\n# a comment, with a comma\n  bank , Two  # trailing\n", nullptr},
+      {"ldb1,One\nldb2\n", "ach.txt:2: expected key,identifier"},
+      {"ldb1,\n", "ach.txt:1: expected key,identifier"},
+      {",One\n", "ach.txt:1: expected key,identifier"},
+      {"ldb1,One,Two\n", "ach.txt:1: expected key,identifier"},
+      {"ldb1,One\nldb1,Two\n", "ach.txt:2: key ldb1 given twice"},
+  };
+  for (const auto& c : cases) {
+    content.write("services/ach.txt", c.source);
+    error.clear();
+    std::filesystem::remove(output.path() / "ach");
+    const bool written = packer.writeIdentifiers(content.str(), output.str(), error);
+    if (!c.fault) {
+      ASSERT_TRUE(written) << error;
+      std::ifstream in(output.path() / "ach", std::ios::binary);
+      const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(KestroCrypto::decryptToString(stored), "ldb1,One\nbank,Two\n");
+    } else {
+      EXPECT_FALSE(written) << c.source;
+      EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+      EXPECT_FALSE(std::filesystem::exists(output.path() / "ach"));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "data/GameConfigDataManager.h"
@@ -55,6 +57,12 @@ std::size_t dropCarriageReturns(std::string& text) {
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
   text = std::move(out);
   return before - text.size();
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -140,5 +148,49 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
     error = storedPath.string() + ": does not parse back";
     return false;
   }
+  return true;
+}
+
+bool ContentPacker::writeIdentifiers(const std::string& contentFolder, const std::string& outputFolder,
+                                     std::string& error) const {
+  const fs::path source = fs::path(contentFolder) / kIdentifierSource;
+  std::error_code failure;
+  if (!fs::exists(source, failure)) {
+    report(std::string("warning: no ") + kIdentifierSource + "; no identifier file written");
+    return true;
+  }
+  std::string text;
+  if (!readFile(source, text)) {
+    error = source.string() + ": cannot be read";
+    return false;
+  }
+  dropCarriageReturns(text);
+  std::istringstream lines(text);
+  std::string line, out;
+  std::set<std::string> keys;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = trimmed(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const auto comma = line.find(',');
+    const std::string key = trimmed(line.substr(0, comma));
+    const std::string identifier = comma == std::string::npos ? "" : trimmed(line.substr(comma + 1));
+    const std::string where = source.string() + ":" + std::to_string(number) + ": ";
+    if (key.empty() || identifier.empty() || identifier.find(',') != std::string::npos) {
+      error = where + "expected key,identifier";
+      return false;
+    }
+    if (!keys.insert(key).second) {
+      error = where + "key " + key + " given twice";
+      return false;
+    }
+    out += key + "," + identifier + "\n";
+  }
+  const fs::path target = fs::path(outputFolder) / kIdentifierFileName;
+  fs::create_directories(outputFolder, failure);
+  if (!KestroGameUtility::writeDataToPath(KestroCrypto::encryptString(out), target.string(), 0644)) {
+    error = "cannot write " + target.string();
+    return false;
+  }
+  report("wrote " + target.string() + " (" + std::to_string(keys.size()) + " identifiers)");
   return true;
 }
