@@ -81,8 +81,9 @@ TEST_F(ShippedContentTest, EveryWorldHasSceneryFromItsOwnSheetInBothResolutions)
     ASSERT_GE(t.size(), 2u) << line;
     const std::string frame = LevelScriptParser::getValueFromCmdKVP(t[1]);
     // A layer lifted off the bottom shows sky under the dips of its skyline.
-    if (word == "parallaxLayer" && t.size() >= 4)
+    if (word == "parallaxLayer" && t.size() >= 4) {
       EXPECT_EQ(LevelScriptParser::getValueFromCmdKVP(t[3]), "0") << world << ": layer above the bottom: " << line;
+    }
     for (const std::string& sheet : {styleOf[world], styleOf[world] + "-hd"}) {
       auto* frames = framesOf(sheet);
       EXPECT_TRUE(frames && frames->objectForKey(frame)) << world << ": '" << frame << "' is not on " << sheet;
