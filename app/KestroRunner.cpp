@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
+#include <stdlib.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -21,6 +22,25 @@
 #include "engine/render/NullRenderer.h"
 
 namespace {
+
+// A data folder of the simulator's own, removed with everything in it when the run ends.
+class ScratchDataFolder final {
+public:
+  ScratchDataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestro-sim-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchDataFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
 
 std::string defaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestro";
@@ -132,6 +152,20 @@ int runKestro(const KestroOptions& options) {
   if (options.demo) {
     DemoApplication demo;
     return runKestro(demo, options);
+  }
+  if (options.headless && options.data.empty()) {
+    // Simulated races save results and the autopilot switches the control type: without --data
+    // they must not land in the player's own progress.
+    ScratchDataFolder scratch;
+    if (scratch.path().empty()) {
+      std::fprintf(stderr, "kestro: cannot make a scratch data folder; give one with --data DIR\n");
+      return 1;
+    }
+    engine::logInfo("simulator: player data goes to the scratch folder %s (--data DIR keeps it)",
+                    scratch.path().c_str());
+    KestroOptions scratchOptions = options;
+    scratchOptions.data = scratch.path();
+    return runKestro(scratchOptions);
   }
   if (!setUpFiles(options)) return 1;
   if (options.headless) return runSimulator(options);

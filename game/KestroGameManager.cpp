@@ -163,7 +163,9 @@ void KestroGameManager::update(float dt) {
 
 float KestroGameManager::clampedPhysicsStep(float dt) {
   const double frame = dt;
-  return (frame > 0.05 || frame < 0.001) ? 0.05f : dt;
+  // Written as "inside the range" so a frame time that is no number falls out of it too; Chipmunk
+  // would abort on it.
+  return (frame >= 0.001 && frame <= 0.05) ? dt : 0.05f;
 }
 
 void KestroGameManager::updatePhysics(float dt) {

@@ -99,4 +99,15 @@ TEST(KestroAppTest, HeadlessRunPrintsASummary) {
   EXPECT_THAT(run("--window nonsense"), testing::HasSubstr("--window wants"));
 }
 
+TEST(KestroAppTest, SimulatorWithoutDataFolderLeavesThePlayersProgressAlone) {
+  kestro::test::TempDir home;
+  kestro::test::TempDir scratch;
+  const std::string output = run("--headless --world 0_0 --autopilot --seconds 3",
+                                 "XDG_DATA_HOME= HOME=" + home.path().string() + " TMPDIR=" + scratch.path().string());
+  EXPECT_THAT(output, testing::HasSubstr("scratch folder"));
+  EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]")));
+  EXPECT_FALSE(std::filesystem::exists(home.path() / ".local/share/kestro"));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "the scratch folder goes with the run";
+}
+
 }  // namespace

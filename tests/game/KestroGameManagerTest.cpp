@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "data/KestroDictionaryMaker.h"
@@ -53,7 +55,8 @@ TEST_F(KestroGameManagerTest, StartsInTheMainMenuWithItsLayersAndWorld) {
 
 TEST_F(KestroGameManagerTest, PhysicsStepIsClampedButModesSeeTheRawFrame) {
   struct Case { float dt, step; };
-  for (const Case c : {Case{0.0009f, 0.05f}, Case{0.001f, 0.001f}, Case{0.05f, 0.05f}, Case{0.2f, 0.05f}, Case{0.016f, 0.016f}})
+  for (const Case c : {Case{0.0009f, 0.05f}, Case{0.001f, 0.001f}, Case{0.05f, 0.05f}, Case{0.2f, 0.05f}, Case{0.016f, 0.016f},
+                       Case{std::nanf(""), 0.05f}, Case{-INFINITY, 0.05f}})
     EXPECT_FLOAT_EQ(KestroGameManager::clampedPhysicsStep(c.dt), c.step) << c.dt;
   manager->loadNewWorld("garage");
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
