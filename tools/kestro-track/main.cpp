@@ -1,6 +1,7 @@
 // kestro-track: look at and check the worlds of the game's configuration.
 //   kestro-track dump WORLD [--assets DIR]... [--out FILE]
 //   kestro-track lint [WORLD...] [--assets DIR]...
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,10 +71,20 @@ int main(int argc, char** argv) {
   TrackInspector inspector(configuration.getGameConfigData());
   inspector.setCheckFrames(anySheet);
   if (mode == "dump") {
+    const auto names = inspector.worldNames();
+    if (std::find(names.begin(), names.end(), worlds[0]) == names.end()) {
+      std::fprintf(stderr, "kestro-track: the configuration has no world \"%s\"\n", worlds[0].c_str());
+      return 1;
+    }
     engine::setLogLevel(engine::LogLevel::Warning);
     const std::string json = inspector.dump(worlds[0]);
     if (!out.empty()) {
-      std::ofstream(out) << json << "\n";
+      std::ofstream file(out);
+      file << json << "\n";
+      if (!file.flush()) {
+        std::fprintf(stderr, "kestro-track: cannot write %s\n", out.c_str());
+        return 1;
+      }
     }
     std::printf("%s\n", json.c_str());
     return 0;

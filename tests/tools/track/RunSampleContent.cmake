@@ -23,3 +23,14 @@ string(JSON world GET "${last}" world)
 if(NOT world STREQUAL "0_0")
   message(FATAL_ERROR "the last line of the dump is not its JSON: ${last}")
 endif()
+
+# A world the configuration lacks, or an output file that cannot be written, is a failure.
+execute_process(COMMAND ${TRACK} dump no_such_world --assets ${OUT} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "kestro-track dump of a missing world succeeded")
+endif()
+execute_process(COMMAND ${TRACK} dump 0_0 --assets ${OUT} --out ${OUT}/no/such/folder/0_0.json
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "kestro-track dump into a folder that does not exist succeeded")
+endif()
