@@ -10,7 +10,10 @@
 #include "game/GameManagerDelegate.h"
 #include "game/GameMode.h"
 #include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
 #include "game/VehicleTruckPhysicsDelegate.h"
+#include "hud/HUDFeedback.h"
+#include "hud/KestroRaceTimer.h"
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroPhysics.h"
 #include "vehicle/VehiclePropertyReader.h"
@@ -88,6 +91,14 @@ GameManagerDelegate* VehicleTruckPhysics::gameManager() const {
 bool VehicleTruckPhysics::raceComplete() const {
   GameManagerDelegate* manager = gameManager();
   return manager && manager->getIsRaceComplete();
+}
+
+double VehicleTruckPhysics::raceDuration() const {
+  auto* manager = dynamic_cast<KestroGameManager*>(gameManager());
+  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
+  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
+  KestroRaceTimer* timer = hud ? hud->getRaceTimer() : nullptr;
+  return timer ? timer->getRaceDuration() : 0.0;
 }
 
 cpFloat VehicleTruckPhysics::angularVelocityLimitFor(const cpBody* body) const {
@@ -521,7 +532,7 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
 }
 
 void VehicleTruckPhysics::updateSprites(float dt) {
-  const double raceDuration = 0.0;  // the race timer is not reachable from here yet
+  const double raceDuration = this->raceDuration();
   const engine::Vec2 bodyPosition = toVec2(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
   const engine::Vec2 frontPosition = toVec2(cpBodyGetPosition(frontWheelBody_));
   const engine::Vec2 rearPosition = toVec2(cpBodyGetPosition(rearWheelBody_));

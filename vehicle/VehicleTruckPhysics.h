@@ -140,6 +140,8 @@ class VehicleTruckPhysics final : public engine::Node {
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
   bool raceComplete() const;
+  // The race timer's reading, 0 when the truck runs outside the game (no HUD, no timer).
+  double raceDuration() const;
   void buildBodiesAndShapes(cpVect start, double chassisMoment);
   void buildConstraints();
   void removeConstraints();
