@@ -14,8 +14,11 @@
 #include "data/KestroDictionaryMaker.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -256,4 +259,27 @@ engine::Dictionary* KestroGameUtility::createDictionaryFromFile(const std::strin
   }
   if (!engine::FileUtils::getInstance().isFileExist(name)) return nullptr;
   return engine::PlistReader::dictionaryWithContentsOfFile(name);
+}
+
+engine::Label* KestroGameUtility::createBMFLabel(const std::string& text, const std::string& fontName) {
+  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
+  return engine::Label::createWithBMFont(fontName + (hd ? "-hd.fnt" : ".fnt"), text);
+}
+
+void KestroGameUtility::positionTitleSprite(engine::Sprite* sprite) {
+  if (!sprite) return;
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float width = sprite->getContentSize().width;
+  // A picture without size keeps its scale rather than becoming infinitely large.
+  const float scale = width > 0 ? 0.6f * win.width / width : sprite->getScaleX();
+  sprite->setScale(scale);
+  sprite->setPosition(win.width * 0.5f,
+                      win.height - sprite->getContentSize().height * 0.5f * scale - 0.015f * win.height);
+}
+
+void KestroGameUtility::scaleSpriteToPercentageOfScreenHeight(engine::Sprite* sprite, float fraction) {
+  if (!sprite) return;
+  const float height = sprite->getContentSize().height;
+  if (!(height > 0)) return;
+  sprite->setScale(fraction * engine::Director::getInstance().getWinSize().height / height);
 }

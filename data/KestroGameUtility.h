@@ -7,6 +7,8 @@
 
 namespace engine {
 class Dictionary;
+class Label;
+class Sprite;
 }
 
 // Static text helpers and every access to the writable data folder. Holds no state.
@@ -28,6 +30,14 @@ public:
   static std::vector<std::string> splitByWhiteSpace(const std::string& text);
   // 1234567 -> "1,234,567" (or "$1,234,567"); text that is not a number reads as 0.
   static std::string getCashFormattedStringForNumberString(NumberString value, bool withDollarSign);
+
+  // A bitmap-font label from "<font>.fnt" ("<font>-hd.fnt" above content scale 1.1), left aligned;
+  // null (the engine logs why) when the font cannot be used.
+  static engine::Label* createBMFLabel(const std::string& text, const std::string& fontName = "whiteFont");
+  // Uniform scale to 0.6 of the window width, centred, top edge 1.5 % of the window height below the top.
+  static void positionTitleSprite(engine::Sprite* sprite);
+  // Both scales so the sprite is fraction of the window height tall.
+  static void scaleSpriteToPercentageOfScreenHeight(engine::Sprite* sprite, float fraction);
 
   // The writable data folder with its trailing slash, created if missing.
   static std::string getWritablePath();

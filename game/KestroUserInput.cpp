@@ -18,19 +18,6 @@ constexpr float kDefaultBalanceSensitivity = 0.5f;
 
 bool isHighResolution() { return engine::Director::getInstance().getContentScaleFactor() > 1.1f; }
 
-// Uniform scale to 0.6 of the window width, top edge 1.5 % of the window height below the top.
-void positionTitleSprite(engine::Sprite* sprite) {
-  const engine::Size win = engine::Director::getInstance().getWinSize();
-  const float width = sprite->getContentSize().width;
-  const float scale = width > 0 ? 0.6f * win.width / width : 1.0f;
-  sprite->setScale(scale);
-  sprite->setPosition(win.width * 0.5f, win.height - sprite->getContentSize().height * 0.5f * scale - 0.015f * win.height);
-}
-
-engine::Label* createBMFLabel(const std::string& text, const std::string& font) {
-  return engine::Label::createWithBMFont(font + (isHighResolution() ? "-hd.fnt" : ".fnt"), text);
-}
-
 template <class T>
 void removeNode(engine::RefPtr<T>& node) {
   if (node) node->removeFromParent();
@@ -306,7 +293,7 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   const std::string text = lastTreasureLevel ? KestroGameUtility::stringWithFormat("Find the %s.", amount.c_str())
                                              : KestroGameUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
 
-  tipLabel = createBMFLabel(text, "whiteFont");
+  tipLabel = KestroGameUtility::createBMFLabel(text, "whiteFont");
   tipPanel = engine::Sprite::create(isHighResolution() ? "blankPanel-hd.png" : "blankPanel.png");
   if (!lastTreasureLevel) tipTreasureIcon = engine::Sprite::createWithSpriteFrameName("treasureForHud.png");
 
@@ -339,7 +326,7 @@ void KestroUserInput::showTitleSprite(const char* frameName, bool onSkyLayer) {
   removeTheTitleSprite();
   titleSprite = engine::Sprite::createWithSpriteFrameName(frameName);
   if (!titleSprite) return;
-  positionTitleSprite(titleSprite.get());
+  KestroGameUtility::positionTitleSprite(titleSprite.get());
   if (!onSkyLayer)
     addChild(titleSprite, 10000);
   else if (delegate)
