@@ -158,6 +158,35 @@ TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
   EXPECT_EQ(pads_.pauses, 1);
 }
 
+TEST_F(SdlInputTest, ControllerButtonsHoldThePadsAndStartPauses) {
+  const auto button = [this](Uint32 type, Uint8 which) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = which;
+    push(e);
+  };
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP);  // the same pad: still one finger
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30", "began 101 250,30", "began 102 50,30",
+                                "ended 101 250,30", "ended 102 50,30"));
+  EXPECT_EQ(pads_.pauses, 1);
+
+  // In tilt mode the d-pad's sides leave the rotate pads alone.
+  log_.clear();
+  pads_.tilt = true;
+  button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
   pads_.tilt = true;
   key(SDL_KEYDOWN, SDLK_LEFT);
