@@ -25,10 +25,14 @@ std::string KestroAudio::getMusicLoopNameForLoopNumber(int number) {
     return name;
   }
   switch (number) {
-    case 100: return "medalCeremonyLong.mp3";
-    case 101: return "selectLevel-short.mp3";
-    case 102: return "menu.mp3";
-    default: return {};
+    case 100:
+      return "medalCeremonyLong.mp3";
+    case 101:
+      return "selectLevel-short.mp3";
+    case 102:
+      return "menu.mp3";
+    default:
+      return {};
   }
 }
 

@@ -29,9 +29,9 @@ bool VehicleAudio::initWithVehicleNumber(int vehicleNumber) {
   if (!Node::init()) return false;
   vehicleNumber_ = vehicleNumber;
   GameManagerDelegate* manager = gameManager();
-  masterSoundVolume_ = manager ? KestroAudio::validSoundVolume(
-                                     manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue())
-                               : KestroAudio::kDefaultSoundVolume;
+  masterSoundVolume_ =
+      manager ? KestroAudio::validSoundVolume(manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue())
+              : KestroAudio::kDefaultSoundVolume;
   return true;
 }
 

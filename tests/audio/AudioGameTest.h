@@ -14,7 +14,7 @@ namespace kestro::test {
 
 // The game on a tiny configuration, heard through the recording null audio engine.
 class AudioGameTest : public GameTest {
-protected:
+ protected:
   void SetUp() override {
     engine::Director::getInstance().setAudioEngine(&audio);
     GameTest::SetUp();
@@ -31,8 +31,9 @@ protected:
     config->setObject(engine::Dictionary::create(), "grp");
     config->setObject(engine::Dictionary::create(), "vehicles");
     auto* levels = engine::Dictionary::create();
-    const std::string track = "shape name=slab sprite=road.png scale=1,1 anchor=0,0 angle=0\nvsp\nshape angle=0\n"
-                              "vehicleFinishPoint\nshape angle=0\n";
+    const std::string track =
+        "shape name=slab sprite=road.png scale=1,1 anchor=0,0 angle=0\nvsp\nshape angle=0\n"
+        "vehicleFinishPoint\nshape angle=0\n";
     for (const char* world : {"menu", "garage", "selectLocation", "0_1", "0_8"})
       levels->setObject(engine::String::create(track), world);
     config->setObject(levels, "level");

@@ -21,7 +21,7 @@ using testing::ElementsAre;
 
 // The audio front on its own, before the null engine.
 class KestroAudioTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     engine::Director::getInstance().setAudioEngine(&platform);
     previousLog_ = engine::setLogHandler([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
@@ -41,7 +41,7 @@ protected:
   KestroAudio audio;
   std::vector<std::string> logged;
 
-private:
+ private:
   engine::LogHandler previousLog_;
 };
 
@@ -80,9 +80,9 @@ TEST_F(KestroAudioTest, TrackNumbersNameTheirFiles) {
     int number;
     const char* file;
   };
-  for (const Case c : {Case{1, "race1.mp3"}, Case{18, "race18.mp3"}, Case{19, "race19.mp3"}, Case{20, ""},
-                       Case{99, ""}, Case{100, "medalCeremonyLong.mp3"}, Case{101, "selectLevel-short.mp3"},
-                       Case{102, "menu.mp3"}, Case{103, ""}})
+  for (const Case c :
+       {Case{1, "race1.mp3"}, Case{18, "race18.mp3"}, Case{19, "race19.mp3"}, Case{20, ""}, Case{99, ""},
+        Case{100, "medalCeremonyLong.mp3"}, Case{101, "selectLevel-short.mp3"}, Case{102, "menu.mp3"}, Case{103, ""}})
     EXPECT_EQ(KestroAudio::getMusicLoopNameForLoopNumber(c.number), c.file) << c.number;
 
   // A number without a track stops the music, plays nothing and says so.
@@ -202,8 +202,8 @@ TEST_F(KestroAudioSettingsTest, EachScreenHasItsMusicAndEveryWorldLoadStartsClea
     const char* world;
     const char* music;  // "" : silent until the race starts
   };
-  for (const Case c : {Case{"garage", "menu.mp3"}, Case{"selectLocation", "selectLevel-short.mp3"},
-                       Case{"0_1", ""}, Case{"menu", "menu.mp3"}}) {
+  for (const Case c : {Case{"garage", "menu.mp3"}, Case{"selectLocation", "selectLevel-short.mp3"}, Case{"0_1", ""},
+                       Case{"menu", "menu.mp3"}}) {
     audio.clearCalls();
     loadWorld(c.world);
     EXPECT_EQ(callsOf(engine::AudioCall::Op::End).size(), 1u) << c.world;

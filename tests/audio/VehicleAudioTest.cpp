@@ -19,7 +19,7 @@ using testing::ElementsAre;
 
 // A truck's sound in a race world of the running game, heard through the null engine.
 class VehicleAudioTest : public kestro::test::AudioGameTest {
-protected:
+ protected:
   void SetUp() override {
     AudioGameTest::SetUp();
     loadWorld("0_1");
@@ -67,9 +67,10 @@ TEST_F(VehicleAudioTest, EngineLoopStartsWithTopPriorityAndStopsOnce) {
   EXPECT_TRUE(audio.isEffectPlaying(id));
   sound->stopVehicleEngine();
   sound->stopVehicleEngine();
-  EXPECT_THAT(audio.getCallStrings(),
-              ElementsAre("playEffect(atv.wav, loop=1, pitch=0.2, pan=0, gain=0.2) -> " + std::to_string(id),
-                          "setEffectPriority(" + std::to_string(id) + ", 4e+06)", "stopEffect(" + std::to_string(id) + ")"));
+  EXPECT_THAT(
+      audio.getCallStrings(),
+      ElementsAre("playEffect(atv.wav, loop=1, pitch=0.2, pan=0, gain=0.2) -> " + std::to_string(id),
+                  "setEffectPriority(" + std::to_string(id) + ", 4e+06)", "stopEffect(" + std::to_string(id) + ")"));
   EXPECT_EQ(sound->getEngineState(), 0);
   EXPECT_EQ(sound->getEngineSoundId(), VehicleAudio::kNoEngineSound);
 
@@ -94,7 +95,8 @@ TEST_F(VehicleAudioTest, WithTheEngineOffCrashesAreSilentAndTheModelRestsUntouch
   audio.clearCalls();
   draw = 4;
   sound->playCrashSound();
-  EXPECT_THAT(effectsPlayed(), ElementsAre(testing::StartsWith("playEffect(crash4.wav, loop=0, pitch=1, pan=0, gain=1)")));
+  EXPECT_THAT(effectsPlayed(),
+              ElementsAre(testing::StartsWith("playEffect(crash4.wav, loop=0, pitch=1, pan=0, gain=1)")));
   EXPECT_THAT(ranges, ElementsAre(std::pair(1, 6)));
 }
 
@@ -105,13 +107,13 @@ TEST_F(VehicleAudioTest, VroomOncePerPressAndOnlyInRaces) {
     int vrooms;
   };
   const std::vector<Case> cases = {
-      {"0_1", {1, 1, 1}, 1},            // held: once
-      {"0_1", {1, 0, 1}, 2},            // released and pressed again
-      {"0_1", {0.6f, 0.4f, 0.6f}, 2},   // 0.5 is the line
-      {"0_1", {1, 0.5f, 1}, 1},         // exactly 0.5 does not re-arm
-      {"0_1", {0.5f, 0.5f}, 0},         // nor play
-      {"0_8", {1, 0, 1}, 2},            // cash-bonus races too
-      {"menu", {1, 0, 1}, 0},           // never outside a race
+      {"0_1", {1, 1, 1}, 1},           // held: once
+      {"0_1", {1, 0, 1}, 2},           // released and pressed again
+      {"0_1", {0.6f, 0.4f, 0.6f}, 2},  // 0.5 is the line
+      {"0_1", {1, 0.5f, 1}, 1},        // exactly 0.5 does not re-arm
+      {"0_1", {0.5f, 0.5f}, 0},        // nor play
+      {"0_8", {1, 0, 1}, 2},           // cash-bonus races too
+      {"menu", {1, 0, 1}, 0},          // never outside a race
       {"garage", {1, 0, 1}, 0},
   };
   for (const Case& c : cases) {
@@ -121,7 +123,8 @@ TEST_F(VehicleAudioTest, VroomOncePerPressAndOnlyInRaces) {
     for (float gas : c.gas) fresh->setGasOn(gas);
     const auto played = effectsPlayed();
     EXPECT_EQ(static_cast<int>(played.size()), c.vrooms) << c.world << " " << testing::PrintToString(c.gas);
-    for (const auto& call : played) EXPECT_THAT(call, testing::StartsWith("playEffect(vroom.wav, loop=0, pitch=0.7, pan=0, gain=0.4)"));
+    for (const auto& call : played)
+      EXPECT_THAT(call, testing::StartsWith("playEffect(vroom.wav, loop=0, pitch=0.7, pan=0, gain=0.4)"));
     EXPECT_FLOAT_EQ(fresh->getGasOn(), c.gas.back());
   }
 }
@@ -131,13 +134,13 @@ TEST_F(VehicleAudioTest, EngineRevsOnGasAtSpeedOrBackingOnTheBrake) {
     float front, rear, gas, brake, parking, speed;
     int state;
   };
-  for (const Case c : {Case{-30, -30, 1, 0, 0, 20, 2}, Case{-30, -30, 1, 0, 0, 19.9f, 1}, Case{-30, -30, 0, 0, 0, 60, 1},
-                       Case{5, 5, 0, 1, 0, 5, 2}, Case{5, 5, 0, 1, 1, 5, 1}, Case{5, -5, 0, 1, 0, 5, 1},
-                       Case{5, 5, 0, 0.5f, 0, 5, 1}}) {
+  for (const Case c : {Case{-30, -30, 1, 0, 0, 20, 2}, Case{-30, -30, 1, 0, 0, 19.9f, 1},
+                       Case{-30, -30, 0, 0, 0, 60, 1}, Case{5, 5, 0, 1, 0, 5, 2}, Case{5, 5, 0, 1, 1, 5, 1},
+                       Case{5, -5, 0, 1, 0, 5, 1}, Case{5, 5, 0, 0.5f, 0, 5, 1}}) {
     sound->startVehicleEngine();
     drive(c.front, c.rear, c.gas, c.brake, c.parking, c.speed);
-    EXPECT_EQ(sound->getEngineState(), c.state)
-        << c.front << " " << c.rear << " gas " << c.gas << " brake " << c.brake << "/" << c.parking << " at " << c.speed;
+    EXPECT_EQ(sound->getEngineState(), c.state) << c.front << " " << c.rear << " gas " << c.gas << " brake " << c.brake
+                                                << "/" << c.parking << " at " << c.speed;
   }
 }
 
@@ -151,8 +154,10 @@ TEST_F(VehicleAudioTest, RevvingFollowsWheelsAndSpeedAndIdlingSettlesBack) {
   EXPECT_NEAR(sound->getEngineVolume(), 0.3 + 0.2, 1e-6);
   EXPECT_NEAR(sound->getEngineLoopVolume(), 0.01, 1e-6);
   // The player's 0.5 and the fixed 0.7 scale what is sent.
-  EXPECT_THAT(callsOf(AudioCall::Op::SetEffectPitch), ElementsAre("setEffectPitch(" + std::to_string(id) + ", 1.81667)"));
-  EXPECT_THAT(callsOf(AudioCall::Op::SetEffectVolume), ElementsAre("setEffectVolume(" + std::to_string(id) + ", 0.0035)"));
+  EXPECT_THAT(callsOf(AudioCall::Op::SetEffectPitch),
+              ElementsAre("setEffectPitch(" + std::to_string(id) + ", 1.81667)"));
+  EXPECT_THAT(callsOf(AudioCall::Op::SetEffectVolume),
+              ElementsAre("setEffectVolume(" + std::to_string(id) + ", 0.0035)"));
 
   // Half the best wheel rate and speed after that.
   drive(-15, -15, 1, 0, 0, 30);
@@ -179,7 +184,8 @@ TEST_F(VehicleAudioTest, PitchSentIsCappedAtTwoWhileTheStoredPitchIsNot) {
   audio.clearCalls();
   drive(0, 0, 0, 0, 0, 0);
   EXPECT_NEAR(sound->getEnginePitch(), 2.59, 1e-6);
-  EXPECT_EQ(callsOf(AudioCall::Op::SetEffectPitch), std::vector<std::string>{"setEffectPitch(" + std::to_string(id) + ", 2)"});
+  EXPECT_EQ(callsOf(AudioCall::Op::SetEffectPitch),
+            std::vector<std::string>{"setEffectPitch(" + std::to_string(id) + ", 2)"});
 }
 
 TEST_F(VehicleAudioTest, OnlyEveryTenthUpdateOfAnyTruckReachesTheSound) {
@@ -229,10 +235,12 @@ TEST_F(VehicleAudioTest, EachDrawOfTheBrokenTruckPlaysItsNoises) {
       {"grindingEngine.wav, loop=0, pitch=1, pan=0, gain=0.3", "electricShock.wav, loop=0, pitch=0.5, pan=0, gain=0.1"},
       {"crash6.wav, loop=0, pitch=1, pan=0, gain=0.2"},
       {"electricShock.wav, loop=0, pitch=0.7, pan=0, gain=0.1"},
-      {"grindingEngine.wav, loop=0, pitch=1.1, pan=0, gain=0.1", "electricShock.wav, loop=0, pitch=0.8, pan=0, gain=0.2"},
+      {"grindingEngine.wav, loop=0, pitch=1.1, pan=0, gain=0.1",
+       "electricShock.wav, loop=0, pitch=0.8, pan=0, gain=0.2"},
       {"crash6.wav, loop=0, pitch=0.5, pan=0, gain=1"},
       {"electricShock.wav, loop=0, pitch=1.5, pan=0, gain=0.2"},
-      {"grindingEngine.wav, loop=0, pitch=0.7, pan=0, gain=0.3", "electricShock.wav, loop=0, pitch=0.5, pan=0, gain=0.1"},
+      {"grindingEngine.wav, loop=0, pitch=0.7, pan=0, gain=0.3",
+       "electricShock.wav, loop=0, pitch=0.5, pan=0, gain=0.1"},
       {"crash6.wav, loop=0, pitch=1.2, pan=0, gain=1"},
   };
   for (int n = 1; n <= 9; ++n) {
@@ -279,8 +287,8 @@ TEST_F(VehicleAudioTest, MasterVolumeComesFromTheSoundSettingAndBadSettingsGiveT
     float volume;
     bool complains;
   };
-  for (const Case c : {Case{"0.8", 0.8f, false}, Case{"0", 0.0f, false}, Case{"nan", 0.5f, true},
-                       Case{"-0.2", 0.5f, true}}) {
+  for (const Case c :
+       {Case{"0.8", 0.8f, false}, Case{"0", 0.0f, false}, Case{"nan", 0.5f, true}, Case{"-0.2", 0.5f, true}}) {
     NumberString setting;
     setting.setStringValue(c.setting);
     manager->updatePlayerPreferenceNumber(setting, "gameSoundVolume");
