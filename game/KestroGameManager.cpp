@@ -654,6 +654,6 @@ unsigned KestroGameManager::playEffect(const std::string& file) { return playEff
 void KestroGameManager::setEffectPitch(unsigned id, float pitch) { kestroAudio.setEffectPitch(id, pitch); }
 void KestroGameManager::setEffectVolume(unsigned id, float volume) { kestroAudio.setEffectVolume(id, volume); }
 void KestroGameManager::setEffectsVolume(float volume) { kestroAudio.setEffectsVolume(volume); }
-void KestroGameManager::stopSoundEffect(unsigned id) { kestroAudio.stopSoundEffect(id); }
-void KestroGameManager::setSoundEffectPriority(unsigned id, int priority) { kestroAudio.setSoundEffectPriority(id, priority); }
+void KestroGameManager::stopSoundEffect(unsigned id) { kestroAudio.stopEffect(id); }
+void KestroGameManager::setSoundEffectPriority(unsigned id, int priority) { kestroAudio.setEffectPriority(id, priority); }
 float KestroGameManager::getGameWorldScale() { return gameWorldLayer->getScale(); }

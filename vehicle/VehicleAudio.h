@@ -1,36 +1,101 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
-// Placeholder for the truck's engine and effect sounds: the operations the truck calls, silent for now.
+class GameManagerDelegate;
+
+// The player's truck as heard: an engine loop whose pitch and loudness follow the wheels and the
+// speed, the "vroom" of a pressed gas pedal in a race, crash, explosion and flip sounds, and the
+// noises of a destroyed truck. Every sound goes through the game manager's effect operations.
 class VehicleAudio final : public engine::Node {
  public:
-  static VehicleAudio* createWithVehicleNumber(int vehicleNumber) {
-    auto* audio = new VehicleAudio();
-    audio->vehicleNumber_ = vehicleNumber;
-    return engine::autoreleaseIfInitialised(audio, audio->init());
-  }
+  static constexpr unsigned kNoEngineSound = static_cast<unsigned>(-1);
+  static constexpr float kBasePitch = 0.5f;
+  static constexpr float kPitchRange = 1.25f;
+  static constexpr float kBaseVolume = 0.3f;
+  static constexpr float kVolumeStep = 0.01f;
+  static constexpr float kMaxPitchSent = 2.0f;
+  static constexpr float kMaxLoopVolume = 0.8f;
 
-  // 0 = no engine sound, 1 = idling.
+  // The master volume comes from the player's "gameSoundVolume" setting.
+  static VehicleAudio* createWithVehicleNumber(int vehicleNumber);
+
+  // Where the sounds, the game mode and the random draws come from; each defaults to the game
+  // manager's.
+  void setGameManager(GameManagerDelegate* manager) { gameManager_ = manager; }
+  void setRandomInRange(std::function<int(int, int)> random) { random_ = std::move(random); }
+
+  // 0 = no engine sound, 1 = idling, 2 = revving.
   int getEngineState() const { return engineState_; }
-  void startVehicleEngine() { engineState_ = 1; }
-  void stopVehicleEngine() { engineState_ = 0; }
-  void setMasterSoundVolume(float) {}
-  void setFrontWheelRPM(float) {}
-  void setRearWheelRPM(float) {}
-  void setGasOn(float) {}
-  void setBrakeOn(float) {}
-  void setParkingBrakeOn(float) {}
-  void setVehicleSpeed(float) {}
-  void updateVehicleSounds(float) {}
-  void playCrashSound() {}
-  void playExplosionSound() {}
-  void playFrontFlipSound() {}
-  void playBackFlipSound() {}
-  void playBrokenVehicleSound(int) {}
+  unsigned getEngineSoundId() const { return engineSoundId_; }
+  void startVehicleEngine();
+  void stopVehicleEngine();
+
+  void setMasterSoundVolume(float volume) { masterSoundVolume_ = volume; }
+  float getMasterSoundVolume() const { return masterSoundVolume_; }
+  void setFrontWheelRPM(float rate) { frontWheelRPM_ = rate; }
+  void setRearWheelRPM(float rate) { rearWheelRPM_ = rate; }
+  void setVehicleSpeed(float speed) { vehicleSpeed_ = speed; }
+  float getVehicleSpeed() const { return vehicleSpeed_; }
+  // In a race, a press above 0.5 plays one "vroom"; a release below 0.5 re-arms it.
+  void setGasOn(float value);
+  float getGasOn() const { return gasOn_; }
+  void setBrakeOn(float value) { brakeOn_ = value; }
+  float getBrakeOn() const { return brakeOn_; }
+  void setParkingBrakeOn(float value) { parkingBrakeOn_ = value; }
+
+  // The engine model; dt is not used: the sound follows updates, not time.
+  void updateVehicleSounds(float dt);
+  // The stored pitch is not limited; only what reaches the sound is.
+  float getEnginePitch() const { return enginePitch_; }
+  void setEnginePitch(float pitch) { enginePitch_ = pitch; }
+  float getEngineVolume() const { return engineVolume_; }
+  float getEngineLoopVolume() const { return engineLoopVolume_; }
+
+  // Silent while the engine is off.
+  void playCrashSound();
+  void playExplosionSound();
+  // Three plain flip sounds, then a cheer on the fourth, round again.
+  void playFrontFlipSound();
+  void playBackFlipSound();
+  // At most one group of noises starts per second.
+  void playBrokenVehicleSound(int unused);
+
+  // The update counter all engine sounds share; tests start from 0.
+  static void resetSharedUpdateCounter() { sharedUpdateCounter_ = 0; }
 
  private:
+  VehicleAudio() = default;
+  bool initWithVehicleNumber(int vehicleNumber);
+  GameManagerDelegate* gameManager() const;
+  int randomBetween(int min, int max) const;
+  unsigned play(const std::string& file, float pitch, float gain);
+  void setBrokenSoundBusy(int group);
+  void playFlipSound(int& count, const char* flipFile);
+
+  static unsigned long sharedUpdateCounter_;
+
+  GameManagerDelegate* gameManager_ = nullptr;
+  std::function<int(int, int)> random_;
   int vehicleNumber_ = 0;
   int engineState_ = 0;
+  unsigned engineSoundId_ = kNoEngineSound;
+  float masterSoundVolume_ = 1.0f;
+  float enginePitch_ = kBasePitch;
+  float engineVolume_ = kBaseVolume;
+  float engineLoopVolume_ = 0.0f;
+  float highestSpeedSeen_ = 50.0f;
+  float highestWheelRateSeen_ = 25.0f;
+  float frontWheelRPM_ = 0.0f, rearWheelRPM_ = 0.0f;
+  float vehicleSpeed_ = 0.0f;
+  float gasOn_ = 0.0f, brakeOn_ = 0.0f, parkingBrakeOn_ = 0.0f;
+  bool vroomPlayed_ = false;
+  int frontFlipCount_ = 0, backFlipCount_ = 0;
+  bool brokenSoundBusy_[3] = {false, false, false};
+  bool loggedUnusableReading_ = false;
 };

@@ -125,6 +125,31 @@ TEST_F(OpenALAudioEngineTest, VolumesAndPauseApplyToPlayingEffects) {
   EXPECT_LT(right(0.2).audibleSeconds, kStopRamp);
 }
 
+TEST_F(OpenALAudioEngineTest, AfterEndEffectsAreDecodedAgainAndMusicPlaysAgain) {
+  audio_->playEffect("short.wav", true, 1, 0, 1);
+  audio_->playBackgroundMusic("tone.wav", true);
+  EXPECT_GT(right(0.2).rms, 0.1);
+  audio_->end();
+  EXPECT_LT(right(0.2).audibleSeconds, kStopRamp);
+
+  // The next world: the effect's file is read afresh (a kept buffer would still sound at 440).
+  ASSERT_TRUE(writeTone((dir_.path() / "short.wav").string(), 880, 0.1));
+  ASSERT_NE(audio_->playEffect("short.wav", false, 1, 0, 1), AudioEngine::kNoEffect);
+  const auto effect = right(0.3);
+  EXPECT_NEAR(effect.audibleSeconds, 0.1, 0.01);
+  EXPECT_NEAR(effect.frequency, 880, 20);
+  audio_->playBackgroundMusic("tone.wav", false);
+  EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+  EXPECT_NEAR(right(0.8).audibleSeconds, 0.5, 0.01);
+  // A missing file is reported again for the new world, once.
+  log_.clear();
+  audio_->playEffect("missing.wav", false, 1, 0, 1);
+  audio_->end();
+  audio_->playEffect("missing.wav", false, 1, 0, 1);
+  audio_->playEffect("missing.wav", false, 1, 0, 1);
+  EXPECT_EQ(log_.size(), 2u);
+}
+
 TEST_F(OpenALAudioEngineTest, PriorityDecidesWhichEffectLosesItsVoice) {
   open(2);
   const auto important = audio_->playEffect("short.wav", true, 1, 0, 1);

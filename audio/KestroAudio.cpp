@@ -1,0 +1,93 @@
+#include "audio/KestroAudio.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/Log.h"
+#include "game/KestroGameManager.h"
+
+float KestroAudio::validSoundVolume(float volume) {
+  if (std::isnan(volume) || volume < 0.0f) {
+    engine::logWarning("audio: sound volume %g is not a volume from 0 to 1; using %g", volume, kDefaultSoundVolume);
+    return kDefaultSoundVolume;
+  }
+  if (volume > 1.0f) {
+    engine::logWarning("audio: sound volume %g is above 1; using 1", volume);
+    return 1.0f;
+  }
+  return volume;
+}
+
+std::string KestroAudio::getMusicLoopNameForLoopNumber(int number) {
+  if (number < 20) {
+    char name[32];
+    std::snprintf(name, sizeof name, "race%d.mp3", number);
+    return name;
+  }
+  switch (number) {
+    case 100:
+      return "medalCeremonyLong.mp3";
+    case 101:
+      return "selectLevel-short.mp3";
+    case 102:
+      return "menu.mp3";
+    default:
+      return {};
+  }
+}
+
+void KestroAudio::setupAudio() {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!manager) {
+    engine::logWarning("audio: no game manager to read the music and sound settings from");
+    return;
+  }
+  KestroPlayerStats* stats = manager->getKestroPlayerStats();
+  backgroundMusicEnabled = stats->getPlayerPreferenceNumberForKey("enableGameMusic").boolValue();
+  const float volume = validSoundVolume(stats->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
+  setMusicVolume(volume);
+  setEffectsVolume(volume);
+}
+
+void KestroAudio::playMusic() {
+  if (!backgroundMusicEnabled) return;
+  musicLoopNumber = musicLoopNumber >= kRaceMusicLoopCount ? 1 : musicLoopNumber + 1;
+  playMusicLoopNumber(musicLoopNumber);
+}
+
+void KestroAudio::playMusicLoopNumber(int number) {
+  support.stopMusic();
+  if (!backgroundMusicEnabled) return;
+  const std::string file = getMusicLoopNameForLoopNumber(number);
+  if (file.empty()) {
+    engine::logWarning("audio: no music track %d", number);
+    return;
+  }
+  support.playMusic(file, false);
+}
+
+void KestroAudio::disableBackgroundMusic() {
+  support.stopMusic();
+  backgroundMusicEnabled = false;
+}
+
+void KestroAudio::setMusicVolume(float volume) { support.setMusicVolume(volume * kMusicVolumeFactor); }
+
+void KestroAudio::setEffectsVolume(float volume) {
+  support.setEffectsVolume(volume);
+  savedEffectsVolume = volume;
+}
+
+void KestroAudio::setAudioForPauseMenuState(bool paused) {
+  if (paused) {
+    if (isPausedForMenu) return;
+    isPausedForMenu = true;
+    savedEffectsVolume = support.getEffectsVolume();
+    support.pauseMusic();
+    support.setEffectsVolume(0.0f);
+  } else {
+    isPausedForMenu = false;
+    support.resumeMusic();
+    support.setEffectsVolume(savedEffectsVolume);
+  }
+}
