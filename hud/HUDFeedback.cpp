@@ -218,15 +218,18 @@ void HUDFeedback::cheerlearderCheer() {
     cheerleaderSprite->runAction(race ? raceCheerAction.get() : menuCheerAction.get());
   }
   if (!manager) return;
-  const char* sound = nullptr;
-  switch (manager->getRandWithMinandMax(0, 5)) {
-    case 1: sound = "croudCheering1.wav"; break;
-    case 2: sound = "croudCheering2.wav"; break;
-    case 3: sound = mode == GameModeMainMenu ? nullptr : "goodJob.wav"; break;
-    case 4: sound = "croudCheering4.wav"; break;
-    default: sound = "croudCheering3.wav"; break;
-  }
+  const char* sound = cheerSoundForDraw(manager->getRandWithMinandMax(0, 5), mode);
   if (sound && delegate) delegate->playEffect(sound, 1.0f, 0.0f, 0.1f);
+}
+
+const char* HUDFeedback::cheerSoundForDraw(int draw, int gameMode) {
+  switch (draw) {
+    case 1: return "croudCheering1.wav";
+    case 2: return "croudCheering2.wav";
+    case 3: return gameMode == GameModeMainMenu ? nullptr : "goodJob.wav";
+    case 4: return "croudCheering4.wav";
+    default: return "croudCheering3.wav";
+  }
 }
 
 void HUDFeedback::cheerlearderGarageShowCar() {

@@ -63,6 +63,8 @@ public:
   void cheerlearderCheer();
   void cheerlearderGarageShowCar();
   void cheerleaderHide();
+  // The crowd sound of a cheer for a draw of 0 to 5, or null (no "goodJob.wav" in the main menu).
+  static const char* cheerSoundForDraw(int draw, int gameMode);
 
   // Garage stats.
   void showVehicleSelectionStatsDisplay(bool show);
