@@ -130,7 +130,7 @@ TEST_F(HUDFeedbackTest, TiltBalancingShowsGasBrakeAndAHintThatFadesOnce) {
   }
 
   // The second request neither restarts nor shortens the fade that began.
-  Sprite* hint = h->getTiltSprite();
+  engine::RefPtr<Sprite> hint = h->getTiltSprite();  // kept to look at after it is removed
   h->hideTiltToBalanceSprite(0.5f);
   driver.runFor(0.25, kFrame);
   h->hideTiltToBalanceSprite(0.0f);
