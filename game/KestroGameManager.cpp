@@ -76,7 +76,9 @@ bool KestroGameManager::init() {
 
   kestroPlayerStats.setCashLevelTreasureHandler([this] { calledOnceAfterFindingTreasureOnCashLevel(0); });
   kestroPlayerStats.setBankLabelRefresh([this] {
-    if (userInput) updateVirtualCurrencyLabel();
+    if (!userInput) return;
+    userInput->getHudFeedback()->getVehicleRaceStatsDisplay()->updateVirtualCurrencyLabel();
+    updateVirtualCurrencyLabel();
   });
   kestroPhysics.setGameConfigData(getGameConfigData());
   kestroPhysics.setGameManagerDelegate(this);
@@ -294,7 +296,9 @@ void KestroGameManager::enteredGarageMode() {
   stats->forceToPowerPercent(0.01f);
   stats->forceToSpeedPercent(0.01f);
   stats->forceToHealthPercent(0.01f);
-  hud->getVehicleSelectionStatsDisplay()->updateDisplayForVehicleNumber(selectedTruckNumber);
+  // The panel is made when the garage's truck is loaded; a picture that failed to load leaves none.
+  if (VehicleSelectionStatsDisplay* selection = hud->getVehicleSelectionStatsDisplay())
+    selection->updateDisplayForVehicleNumber(selectedTruckNumber);
   stats->setForGarageMode(true);
   stats->setVisible(true);
 }

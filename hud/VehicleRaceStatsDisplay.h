@@ -1,28 +1,61 @@
 #pragma once
 
-#include "engine/scene/Node.h"
+#include <string>
 
-// The speed, power and health bars. Placeholder until the bars are drawn: it keeps the values.
-class VehicleRaceStatsDisplay : public engine::Node {
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+// The speed (yellow), power (red) and health (green) bars under their rims, with the player's cash
+// beside them. In a race it sits in the top-left corner; in the garage on the selection panel. A
+// bar's horizontal scale is its shown value; each update moves it a fixed step towards its target.
+class VehicleRaceStatsDisplay final : public engine::Sprite {
 public:
-  static VehicleRaceStatsDisplay* create();
-  void updateVirtualCurrencyLabel() {}
-  void updateStatsBarActionsIfNeeded() {}
-  void resetStatsBarDisplay() { speed_ = power_ = health_ = 0; }
-  void setSpeedPercent(float percent) { speed_ = percent; }
-  void setPowerPercent(float percent) { power_ = percent; }
-  void setHealthPercent(float percent) { health_ = percent; }
-  void forceToSpeedPercent(float percent) { speed_ = percent; }
-  void forceToPowerPercent(float percent) { power_ = percent; }
-  void forceToHealthPercent(float percent) { health_ = percent; }
-  float getSpeedPercent() const { return speed_; }
-  float getPowerPercent() const { return power_; }
-  float getHealthPercent() const { return health_; }
-  void setForGarageMode(bool garage) { garage_ = garage; }
-  bool getIsForGarageMode() const { return garage_; }
+  // The panel from a frame of the HUD sheet, placed into the HUD batch node with its bank label in
+  // the HUD layer. A missing frame is logged and leaves an empty panel that still keeps its values.
+  static VehicleRaceStatsDisplay* createWithSpriteFrameName(const std::string& frameName);
+  ~VehicleRaceStatsDisplay() override;
+
+  // Targets only; the bars get there over the following updates.
+  void setSpeedPercent(float percent) { speedTarget = percent; }
+  void setPowerPercent(float percent) { powerTarget = percent; }
+  void setHealthPercent(float percent) { healthTarget = percent; }
+  // Target and bar at once; the bar's visibility stays as it is.
+  void forceToSpeedPercent(float percent);
+  void forceToPowerPercent(float percent);
+  void forceToHealthPercent(float percent);
+  // Bars almost empty; targets and visibility stay.
+  void resetStatsBarDisplay();
+  // One step of the three bars; once per frame. Bars at rest cost a comparison each.
+  void updateStatsBarActionsIfNeeded();
+  void updateVirtualCurrencyLabel();
+  void setForGarageMode(bool garage);
+  // The bank label lives in the HUD layer but shows and hides with the panel.
+  void setVisible(bool visible) override;
+
+  float getSpeedTarget() const { return speedTarget; }
+  float getPowerTarget() const { return powerTarget; }
+  float getHealthTarget() const { return healthTarget; }
+  bool getIsForGarageMode() const { return isForGarageMode; }
+  engine::Vec2 getHomePosition() const { return homePosition; }
+  // Null when their frame is missing.
+  engine::Sprite* getSpeedBar() const { return speedBar.get(); }
+  engine::Sprite* getPowerBar() const { return powerBar.get(); }
+  engine::Sprite* getHealthBar() const { return healthBar.get(); }
+  engine::Sprite* getRimsSprite() const { return rimsSprite.get(); }
+  engine::Label* getBankLabel() const { return bankLabel.get(); }
 
 private:
   VehicleRaceStatsDisplay() = default;
-  float speed_ = 0, power_ = 0, health_ = 0;
-  bool garage_ = false;
+  void setUpStatsDisplay();
+  void stepBar(engine::Sprite* bar, float target) const;
+
+  engine::RefPtr<engine::Sprite> rimsSprite, speedBar, powerBar, healthBar;
+  engine::RefPtr<engine::Label> bankLabel;
+  engine::Vec2 homePosition;
+  float speedTarget = 0, powerTarget = 0, healthTarget = 0;
+  float step = 0.03f;
+  float floor = 0.001f;
+  bool isForGarageMode = false;
 };

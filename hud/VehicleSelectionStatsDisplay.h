@@ -1,15 +1,31 @@
 #pragma once
 
-#include "engine/scene/Node.h"
+#include <string>
 
-// The garage's truck panel. Placeholder until it is drawn: it remembers the truck shown.
-class VehicleSelectionStatsDisplay : public engine::Node {
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+// The garage's truck panel: a picture with the truck's name on it, at the left of the screen. The
+// race stats display sits on it in the garage and shows the truck's ratings.
+class VehicleSelectionStatsDisplay final : public engine::Sprite {
 public:
-  static VehicleSelectionStatsDisplay* create();
-  void updateDisplayForVehicleNumber(int vehicle) { vehicle_ = vehicle; }
-  int getDisplayedVehicleNumber() const { return vehicle_; }
+  // Null (the engine logs) when the picture cannot be loaded.
+  static VehicleSelectionStatsDisplay* createWithFile(const std::string& fileName);
+  static VehicleSelectionStatsDisplay* createWithSpriteFrameName(const std::string& frameName);
+  ~VehicleSelectionStatsDisplay() override;
+
+  // Truck n (1 to 8): its name here, its ratings as the race stats display's targets.
+  void updateDisplayForVehicleNumber(int n);
+  // The centre of the scaled panel in its parent's space.
+  engine::Vec2 getCenterPoint() const;
+
+  engine::Label* getNameLabel() const { return nameLabel.get(); }
 
 private:
   VehicleSelectionStatsDisplay() = default;
-  int vehicle_ = 0;
+  void initStatsDisplay();
+
+  engine::RefPtr<engine::Label> nameLabel;
 };
