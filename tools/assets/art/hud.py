@@ -109,11 +109,12 @@ def treasure_for_hud(ctx, w, h):
     ground.draw_treasure(ctx, w, h)
 
 
-# Race stats panel: the bars sit at these places (left edge, centre line) in the panel's own coordinates.
+# Race stats panel: the game puts the bars' left ends at x 75 and their centre lines 76, 55.5 and 36
+# above the panel's bottom; the slots are drawn there (y counted from the top here).
 STATS_W, STATS_H = 256, 96
 BAR_W, BAR_H = 160, 14
-BAR_X = 84
-BAR_ROWS = (("SPEED", 24), ("POWER", 48), ("HEALTH", 72))
+BAR_X = 75
+BAR_ROWS = (("SPEED", STATS_H - 76), ("POWER", STATS_H - 55.5), ("HEALTH", STATS_H - 36))
 
 
 @reg.picture("raceStats.png", STATS_W, STATS_H)
@@ -121,7 +122,7 @@ def race_stats(ctx, w, h):
     rrect(ctx, 2, 2, w - 4, h - 4, 12)
     fill_stroke(ctx, vgrad(0, h, [(0, rgb("#2b3440", 0.9)), (1, rgb("#141922", 0.9))]), rgb("#d7dde5"), 2.5)
     for label, y in BAR_ROWS:
-        text(ctx, label, 44, y, 13, fill=(1, 1, 1))
+        text(ctx, label, 40, y, 12, fill=(1, 1, 1))
         rrect(ctx, BAR_X, y - BAR_H / 2, BAR_W, BAR_H, BAR_H / 2)
         set_colour(ctx, rgb("#0a0d12"))
         ctx.fill()
