@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "app/SimulationScript.h"
+#include "data/KestroCrypto.h"
+#include "data/KestroGameUtility.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -16,6 +18,7 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
@@ -48,6 +51,42 @@ public:
     const float strength = input->getBalanceSensitivity() * 0.7f + 0.3f;
     return -wanted / strength;
   }
+};
+
+// --record-ghost: keeps the truck's recording going past the finish, where the race timer stops,
+// until the played part of the file ends at the first sample taken at or after the crossing. The
+// opponent then reports the run's own finish time and comes to rest just past the line.
+class GhostRun {
+public:
+  // After each frame; true once the run is complete.
+  bool afterFrame(KestroGameManager* manager, int countBefore, double clock) {
+    VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+    VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr;
+    if (!recorder || !recorder->getIsRecording() || !manager->getIsRaceComplete()) return false;
+    if (finishSample_ < 0) {
+      finishSample_ = recorder->getRecordCount() > countBefore ? recorder->getRecordCount() - 1 : recorder->getRecordCount();
+      finishClock_ = clock;
+      finishRaceTime_ = manager->getKestroUserInput()->getHudFeedback()->getRaceTimer()->getRaceDuration();
+    } else {
+      truck->updateGhostRecorder(finishRaceTime_ + (clock - finishClock_));
+    }
+    return recorder->getRecordCount() > finishSample_ + VehicleGhostData::kTailTrim;
+  }
+  static int recordCount(KestroGameManager* manager) {
+    VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+    return truck && truck->getGhostRecorder() ? truck->getGhostRecorder()->getRecordCount() : 0;
+  }
+  static bool write(KestroGameManager* manager, const std::string& path) {
+    VehicleGhostData* recorder = manager->getPlayersCharacter()->getGhostRecorder();
+    recorder->setIsRecording(false);
+    const std::string text = recorder->createGhostFileText(manager->getSelectedTruckNumber());
+    return KestroGameUtility::writeDataToPath(KestroCrypto::compressString(text, 9), path, 0644);
+  }
+
+private:
+  int finishSample_ = -1;
+  double finishClock_ = 0;
+  double finishRaceTime_ = 0;
 };
 
 struct Summary {
@@ -134,7 +173,10 @@ int runSimulator(const KestroOptions& options) {
   Autopilot autopilot;
   bool gasHeld = false;
   double time = 0;
-  for (int frame = 0; frame < frames && !director.isEnding(); ++frame) {
+  GhostRun ghostRun;
+  bool ghostRunComplete = false;
+  int framesRun = 0;
+  for (int frame = 0; frame < frames && !director.isEnding() && !ghostRunComplete; ++frame, ++framesRun) {
     for (const SimulationEvent& event : script.takeDue(time)) {
       switch (event.kind) {
         case SimulationEvent::Kind::Press:
@@ -162,9 +204,21 @@ int runSimulator(const KestroOptions& options) {
       }
       driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
     }
+    const int samplesBefore = GhostRun::recordCount(manager);
     driver.step(options.dt);
     time += options.dt;
     if (trace) writeTrace(trace.get(), frame, time, manager);
+    if (!options.recordGhost.empty()) ghostRunComplete = ghostRun.afterFrame(manager, samplesBefore, time);
+  }
+  int status = 0;
+  if (!options.recordGhost.empty()) {
+    if (!ghostRunComplete) {
+      std::fprintf(stderr, "kestro: the run on %s did not finish within %.1f s; no ghost written to %s\n",
+                   manager->getCurrentWorldName().c_str(), time, options.recordGhost.c_str());
+      status = 1;
+    } else if (!GhostRun::write(manager, options.recordGhost)) {
+      status = 1;
+    }
   }
 
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
@@ -174,7 +228,7 @@ int runSimulator(const KestroOptions& options) {
   std::printf(
       "{\"world\":\"%s\",\"truck\":%d,\"frames\":%d,\"seconds\":%.3f,\"position\":[%.2f,%.2f],\"raceComplete\":%s,"
       "\"crashed\":%s,\"exploded\":%s,\"raceTime\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,\"cashEarned\":%lld}\n",
-      manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), frames, time, p.x, p.y,
+      manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), framesRun, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
       manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getRaceDuration(),
@@ -183,5 +237,5 @@ int runSimulator(const KestroOptions& options) {
       manager->getLastRaceCashEarned());
   director.setAudioEngine(nullptr);
   director.reset();
-  return 0;
+  return status;
 }
