@@ -53,24 +53,19 @@ public:
   }
 };
 
-// --record-ghost: keeps the truck's recording going past the finish, where the race timer stops,
-// until the played part of the file ends at the first sample taken at or after the crossing. The
-// opponent then reports the run's own finish time and comes to rest just past the line.
+// --record-ghost: ends the run ten samples after the first one taken at or past the finish, so the
+// played part of the file ends at the crossing: the opponent reports the run's own finish time
+// and comes to rest just past the line. (The game keeps recording for three seconds more.)
 class GhostRun {
 public:
   // After each frame; true once the run is complete.
-  bool afterFrame(KestroGameManager* manager, int countBefore, double clock) {
+  bool afterFrame(KestroGameManager* manager, int countBefore) {
     VehicleTruckPhysics* truck = manager->getPlayersCharacter();
     VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr;
     if (!recorder || !recorder->getIsRecording() || !manager->getIsRaceComplete()) return false;
-    if (finishSample_ < 0) {
-      finishSample_ = recorder->getRecordCount() > countBefore ? recorder->getRecordCount() - 1 : recorder->getRecordCount();
-      finishClock_ = clock;
-      finishRaceTime_ = manager->getKestroUserInput()->getHudFeedback()->getRaceTimer()->getRaceDuration();
-    } else {
-      truck->updateGhostRecorder(finishRaceTime_ + (clock - finishClock_));
-    }
-    return recorder->getRecordCount() > finishSample_ + VehicleGhostData::kTailTrim;
+    const int count = recorder->getRecordCount();
+    if (finishSample_ < 0) finishSample_ = count > countBefore ? count - 1 : count;
+    return count > finishSample_ + VehicleGhostData::kTailTrim;
   }
   static int recordCount(KestroGameManager* manager) {
     VehicleTruckPhysics* truck = manager->getPlayersCharacter();
@@ -85,8 +80,6 @@ public:
 
 private:
   int finishSample_ = -1;
-  double finishClock_ = 0;
-  double finishRaceTime_ = 0;
 };
 
 struct Summary {
@@ -208,7 +201,7 @@ int runSimulator(const KestroOptions& options) {
     driver.step(options.dt);
     time += options.dt;
     if (trace) writeTrace(trace.get(), frame, time, manager);
-    if (!options.recordGhost.empty()) ghostRunComplete = ghostRun.afterFrame(manager, samplesBefore, time);
+    if (!options.recordGhost.empty()) ghostRunComplete = ghostRun.afterFrame(manager, samplesBefore);
   }
   int status = 0;
   if (!options.recordGhost.empty()) {

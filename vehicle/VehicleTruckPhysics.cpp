@@ -384,14 +384,6 @@ void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
   ghost_->saveGhostData(world + "-10");
 }
 
-void VehicleTruckPhysics::updateGhostRecorder(double raceTime) {
-  if (!ghost_ || !ghost_->getIsRecording() || !vehicleBody_) return;
-  ghost_->updateVehicleRecorder(toVec2(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_)),
-                                toVec2(cpBodyGetPosition(frontWheelBody_)), toVec2(cpBodyGetPosition(rearWheelBody_)),
-                                spriteAngle(vehicleBody_), spriteAngle(frontWheelBody_), spriteAngle(rearWheelBody_),
-                                raceTime);
-}
-
 void VehicleTruckPhysics::updateVehicle(float dt) {
   ++updateCount_;
   if (!vehicleBody_) return;

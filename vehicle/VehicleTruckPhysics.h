@@ -86,9 +86,6 @@ class VehicleTruckPhysics final : public engine::Node {
   void startRecordingGhost();
   void cancelRecordingGhost();
   void stopRecordingGhostAndSaveRecording();
-  // Offers the recorder the current pose at a clock of the caller's (the race timer stops at the
-  // finish; a recording tool keeps sampling past it).
-  void updateGhostRecorder(double raceTime);
 
   // The control law, once per frame.
   void updateVehicle(float dt);
