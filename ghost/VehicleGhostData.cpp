@@ -177,7 +177,12 @@ std::string VehicleGhostData::createGhostFileText(int vehicleNumber) {
 
 void VehicleGhostData::saveGhostData(const std::string& name) {
   KestroGameManager* manager = KestroGameManager::getInstance();
-  saveGhostData(name, manager ? manager->getSelectedTruckNumber() : 0);
+  if (!manager) {
+    recording_ = false;
+    engine::logError("ghost %s: no game manager to name the truck; not saved", name.c_str());
+    return;
+  }
+  saveGhostData(name, manager->getSelectedTruckNumber());
 }
 
 void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber) {
