@@ -124,8 +124,11 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
     if (ghost) ghost->updateVehicleWithRaceTime(timer->getRaceDuration());
     FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
     // A sprite set without its body picture (a missing frame) has nothing to follow.
-    engine::Sprite* computerBody = computer ? computer->getVehicleSprites()->getVehicleSprite() : nullptr;
-    engine::Sprite* ghostBody = hasGhost && ghost ? ghost->getVehicleSprites()->getVehicleSprite() : nullptr;
+    const auto bodyOf = [](ComputerVehicle* vehicle) -> engine::Sprite* {
+      return vehicle && vehicle->getVehicleSprites() ? vehicle->getVehicleSprites()->getVehicleSprite() : nullptr;
+    };
+    engine::Sprite* computerBody = bodyOf(computer);
+    engine::Sprite* ghostBody = hasGhost ? bodyOf(ghost) : nullptr;
     if (computerBody) {
       const Vec2 p = computerBody->getPosition();
       if (p.x > static_cast<float>(finish.x) && !computerFinished) {
