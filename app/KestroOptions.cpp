@@ -45,6 +45,7 @@ const char* kestroUsage() {
          "                       'TIME tilt X', 'TIME pause', 'TIME resume'\n"
          "  --autopilot          hold the gas and balance the truck by tilting\n"
          "  --trace FILE         write one JSON line per frame\n"
+         "  --record-ghost FILE  write the run as a ghost file once it has finished, then stop\n"
          "  --help               this text\n";
 }
 
@@ -141,14 +142,17 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.autopilot = true;
     } else if (arg == "--trace") {
       if (!value(options.trace)) return false;
+    } else if (arg == "--record-ghost") {
+      if (!value(options.recordGhost)) return false;
     } else {
       error = "unknown option '" + arg + "'";
       return false;
     }
   }
-  const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || !options.trace.empty();
+  const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || !options.trace.empty() ||
+                          !options.recordGhost.empty();
   if (simulating && !options.headless) {
-    error = "--seconds, --input, --autopilot and --trace belong to the simulator: add --headless";
+    error = "--seconds, --input, --autopilot, --trace and --record-ghost belong to the simulator: add --headless";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {

@@ -27,6 +27,7 @@ struct KestroOptions {
   std::string input;      // a timed input script
   bool autopilot = false;  // hold the gas and balance by tilt
   std::string trace;      // one JSON line per frame
+  std::string recordGhost;  // write the finished run here as a ghost file, then stop
 
   // Frames to run: the given count, or 120 headless, 1 for a screenshot, 0 (until closed) in a window.
   int framesToRun() const;

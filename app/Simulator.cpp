@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "app/SimulationScript.h"
+#include "data/KestroCrypto.h"
+#include "data/KestroGameUtility.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -16,6 +18,7 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
@@ -48,6 +51,35 @@ public:
     const float strength = input->getBalanceSensitivity() * 0.7f + 0.3f;
     return -wanted / strength;
   }
+};
+
+// --record-ghost: ends the run ten samples after the first one taken at or past the finish, so the
+// played part of the file ends at the crossing: the opponent reports the run's own finish time
+// and comes to rest just past the line. (The game keeps recording for three seconds more.)
+class GhostRun {
+public:
+  // After each frame; true once the run is complete.
+  bool afterFrame(KestroGameManager* manager, int countBefore) {
+    VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+    VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr;
+    if (!recorder || !recorder->getIsRecording() || !manager->getIsRaceComplete()) return false;
+    const int count = recorder->getRecordCount();
+    if (finishSample_ < 0) finishSample_ = count > countBefore ? count - 1 : count;
+    return count > finishSample_ + VehicleGhostData::kTailTrim;
+  }
+  static int recordCount(KestroGameManager* manager) {
+    VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+    return truck && truck->getGhostRecorder() ? truck->getGhostRecorder()->getRecordCount() : 0;
+  }
+  static bool write(KestroGameManager* manager, const std::string& path) {
+    VehicleGhostData* recorder = manager->getPlayersCharacter()->getGhostRecorder();
+    recorder->setIsRecording(false);
+    const std::string text = recorder->createGhostFileText(manager->getSelectedTruckNumber());
+    return KestroGameUtility::writeDataToPath(KestroCrypto::compressString(text, 9), path, 0644);
+  }
+
+private:
+  int finishSample_ = -1;
 };
 
 struct Summary {
@@ -134,7 +166,10 @@ int runSimulator(const KestroOptions& options) {
   Autopilot autopilot;
   bool gasHeld = false;
   double time = 0;
-  for (int frame = 0; frame < frames && !director.isEnding(); ++frame) {
+  GhostRun ghostRun;
+  bool ghostRunComplete = false;
+  int framesRun = 0;
+  for (int frame = 0; frame < frames && !director.isEnding() && !ghostRunComplete; ++frame, ++framesRun) {
     for (const SimulationEvent& event : script.takeDue(time)) {
       switch (event.kind) {
         case SimulationEvent::Kind::Press:
@@ -162,9 +197,21 @@ int runSimulator(const KestroOptions& options) {
       }
       driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
     }
+    const int samplesBefore = GhostRun::recordCount(manager);
     driver.step(options.dt);
     time += options.dt;
     if (trace) writeTrace(trace.get(), frame, time, manager);
+    if (!options.recordGhost.empty()) ghostRunComplete = ghostRun.afterFrame(manager, samplesBefore);
+  }
+  int status = 0;
+  if (!options.recordGhost.empty()) {
+    if (!ghostRunComplete) {
+      std::fprintf(stderr, "kestro: the run on %s did not finish within %.1f s; no ghost written to %s\n",
+                   manager->getCurrentWorldName().c_str(), time, options.recordGhost.c_str());
+      status = 1;
+    } else if (!GhostRun::write(manager, options.recordGhost)) {
+      status = 1;
+    }
   }
 
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
@@ -174,7 +221,7 @@ int runSimulator(const KestroOptions& options) {
   std::printf(
       "{\"world\":\"%s\",\"truck\":%d,\"frames\":%d,\"seconds\":%.3f,\"position\":[%.2f,%.2f],\"raceComplete\":%s,"
       "\"crashed\":%s,\"exploded\":%s,\"raceTime\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,\"cashEarned\":%lld}\n",
-      manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), frames, time, p.x, p.y,
+      manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), framesRun, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
       manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getRaceDuration(),
@@ -183,5 +230,5 @@ int runSimulator(const KestroOptions& options) {
       manager->getLastRaceCashEarned());
   director.setAudioEngine(nullptr);
   director.reset();
-  return 0;
+  return status;
 }

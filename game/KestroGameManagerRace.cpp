@@ -123,8 +123,14 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
     if (computer) computer->updateVehicleWithRaceTime(timer->getRaceDuration());
     if (ghost) ghost->updateVehicleWithRaceTime(timer->getRaceDuration());
     FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
-    if (computer && computer->getVehicleSprites()) {
-      const Vec2 p = computer->getVehicleSprites()->getVehicleSprite()->getPosition();
+    // A sprite set without its body picture (a missing frame) has nothing to follow.
+    const auto bodyOf = [](ComputerVehicle* vehicle) -> engine::Sprite* {
+      return vehicle && vehicle->getVehicleSprites() ? vehicle->getVehicleSprites()->getVehicleSprite() : nullptr;
+    };
+    engine::Sprite* computerBody = bodyOf(computer);
+    engine::Sprite* ghostBody = hasGhost ? bodyOf(ghost) : nullptr;
+    if (computerBody) {
+      const Vec2 p = computerBody->getPosition();
       if (p.x > static_cast<float>(finish.x) && !computerFinished) {
         computerFinished = true;
         computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
@@ -132,8 +138,8 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
       }
       gps->updateComputerPosition(p);
     }
-    if (hasGhost && ghost && ghost->getVehicleSprites()) {
-      const Vec2 p = ghost->getVehicleSprites()->getVehicleSprite()->getPosition();
+    if (ghostBody) {
+      const Vec2 p = ghostBody->getPosition();
       if (static_cast<double>(p.x) > finish.x && !ghostFinished) {
         ghostFinished = true;
         ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();

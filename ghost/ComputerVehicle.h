@@ -2,19 +2,34 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "ghost/VehicleGhostData.h"
+#include "vehicle/VehicleTruckSprite.h"
 
-class VehicleGhostData;
-class VehicleTruckSprite;
+// A recorded run replayed as an opponent: truck sprites posed from a ghost file by the race
+// time, with no physics.
+class ComputerVehicle final : public engine::Node {
+ public:
+  static constexpr int kComputerVehicleSlow = 9;   // drawn for runs of trucks 1 to 5
+  static constexpr int kComputerVehicleFast = 10;  // drawn for runs of trucks 6 to 8
 
-// A recorded run replayed as an opponent. Placeholder until ghost files are read: it finds no
-// recording, so the race runs without opponents.
-class ComputerVehicle : public engine::Node {
-public:
   static ComputerVehicle* create();
-  bool setupGhostVehicle(const std::string& worldName, int, int) { return false; }
-  bool setup(const std::string& worldName, int, int) { return false; }
-  VehicleGhostData* getGhostData() const { return nullptr; }
-  VehicleTruckSprite* getVehicleSprites() const { return nullptr; }
-  void updateVehicleWithRaceTime(double) {}
+  bool init() override;
+
+  // The shipped computer run "comp-<world>-<number>", drawn as computer truck 9 or 10.
+  bool setup(const std::string& worldName, int formatNumber, int zOrder);
+  // The player's kept run "<world>-<number>", drawn as the recorded truck, darkened.
+  bool setupGhostVehicle(const std::string& worldName, int formatNumber, int zOrder);
+  void updateVehicleWithRaceTime(double raceTime);
+  // Shows or hides the sprites; the node itself is never drawn.
+  void setVisible(bool visible) override;
+
+  VehicleGhostData* getGhostData() const { return ghostData_.get(); }
+  VehicleTruckSprite* getVehicleSprites() const { return vehicleSprites_.get(); }
+  void setVehicleSprites(VehicleTruckSprite* sprites) { vehicleSprites_ = sprites; }
+
+ private:
+  engine::RefPtr<VehicleGhostData> ghostData_;
+  engine::RefPtr<VehicleTruckSprite> vehicleSprites_;
 };

@@ -1,0 +1,405 @@
+#include "ghost/VehicleGhostData.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <zlib.h>
+
+#include "data/KestroCrypto.h"
+#include "data/KestroGameUtility.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "game/KestroGameManager.h"
+
+namespace {
+
+constexpr int kFieldsPerLine = 10;
+constexpr int kFirstVehicle = 1;
+constexpr int kLastVehicle = 8;
+// Far above any real ghost text (7500 lines of about 60 bytes); a bigger one is hostile.
+constexpr std::size_t kMaxGhostTextBytes = 4u * 1024u * 1024u;
+constexpr int kLocations = 3;
+constexpr int kRegularLevels = 7;
+// Older binary runs were sampled every frame; every eighth record is kept.
+constexpr std::size_t kOldFormatStride = 8;
+
+// The whole zlib stream, or false with the reason: unlike a lenient reader, a ghost cut short is
+// no ghost, since its finish time would be wrong.
+bool inflateWhole(const std::string& bytes, std::string& out, std::string& problem) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) {
+    problem = "cannot open an inflate stream";
+    return false;
+  }
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
+  unsigned char buffer[16384];
+  int status = Z_OK;
+  out.clear();
+  while (status == Z_OK) {
+    stream.next_out = buffer;
+    stream.avail_out = sizeof buffer;
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - stream.avail_out);
+    if (out.size() > kMaxGhostTextBytes) {
+      status = Z_MEM_ERROR;
+      break;
+    }
+  }
+  const bool complete = status == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (status == Z_MEM_ERROR)
+    problem = "inflates past " + std::to_string(kMaxGhostTextBytes) + " bytes";
+  else if (status != Z_STREAM_END)
+    problem = "is not a complete zlib stream";
+  else if (!complete)
+    problem = "has bytes after its zlib stream";
+  return complete;
+}
+
+// Pieces between separators, empty ones dropped (the way the file format splits lines and fields).
+template <typename Visit>
+void forEachPiece(std::string_view text, char separator, Visit&& visit) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) visit(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+bool parseNumber(std::string_view field, double& out) {
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), out);
+  return error == std::errc() && end == field.data() + field.size() && std::isfinite(out);
+}
+
+template <typename T>
+T readLittleEndian(const unsigned char* bytes) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = sizeof(T); i-- > 0;) bits = (bits << 8) | bytes[i];
+  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+  const auto exact = static_cast<Bits>(bits);
+  T value;
+  std::memcpy(&value, &exact, sizeof value);
+  return value;
+}
+
+VehicleGhostRecord oldRecordAt(const std::string& bytes, std::size_t index) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + index * sizeof(VehicleGhostRecord);
+  VehicleGhostRecord record;
+  record.time = readLittleEndian<double>(p);
+  float fields[9];
+  for (int i = 0; i < 9; ++i) fields[i] = readLittleEndian<float>(p + 8 + 4 * i);
+  record.bodyPosition = {fields[0], fields[1]};
+  record.frontWheelPosition = {fields[2], fields[3]};
+  record.rearWheelPosition = {fields[4], fields[5]};
+  record.bodyAngle = fields[6];
+  record.frontWheelAngle = fields[7];
+  record.rearWheelAngle = fields[8];
+  return record;
+}
+
+std::string computerRunName(int location, int level, int formatNumber) {
+  return KestroGameUtility::stringWithFormat("comp-%d_%d-%d", location, level, formatNumber);
+}
+
+bool readWritableFile(const std::string& name, std::string& bytes) {
+  return KestroGameUtility::isSafeFileName(name) &&
+         engine::FileUtils::readWholeFile(KestroGameUtility::getWritablePath() + name, bytes);
+}
+
+}  // namespace
+
+VehicleGhostData* VehicleGhostData::create() {
+  auto* ghost = new VehicleGhostData();
+  return engine::autoreleaseIfInitialised(ghost, ghost->init());
+}
+
+void VehicleGhostData::createDetailedRecorder() {
+  count_ = 1;
+  recording_ = false;
+  chunks_ = 1;
+  nextSampleTime_ = 0;
+  records_.assign(kChunkSize, VehicleGhostRecord{});
+}
+
+void VehicleGhostData::updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition,
+                                             engine::Vec2 rearWheelPosition, float bodyAngle, float frontWheelAngle,
+                                             float rearWheelAngle, double raceTime) {
+  if (!recording_ || !(raceTime >= static_cast<double>(nextSampleTime_))) return;
+  nextSampleTime_ = static_cast<float>(raceTime + static_cast<double>(kSampleInterval));
+  // Also covers recording after cancelRecording freed the array.
+  if (count_ % kChunkSize == 0 || static_cast<std::size_t>(count_) >= records_.size()) {
+    chunks_ = count_ / kChunkSize + 1;
+    records_.resize(static_cast<std::size_t>(chunks_) * kChunkSize);
+  }
+  VehicleGhostRecord& record = records_[static_cast<std::size_t>(count_)];
+  record.time = static_cast<double>(static_cast<float>(raceTime));
+  record.bodyPosition = bodyPosition;
+  record.frontWheelPosition = frontWheelPosition;
+  record.rearWheelPosition = rearWheelPosition;
+  record.bodyAngle = bodyAngle;
+  record.frontWheelAngle = frontWheelAngle;
+  record.rearWheelAngle = rearWheelAngle;
+  ++count_;
+}
+
+std::string VehicleGhostData::formatRecord(const VehicleGhostRecord& r) {
+  char line[1024];
+  const int length = std::snprintf(
+      line, sizeof line, "%.3f %.1f %.1f %.1f %.1f %.1f %.1f %.0f %.0f %.0f\n", r.time,
+      static_cast<double>(r.bodyPosition.x), static_cast<double>(r.bodyPosition.y),
+      static_cast<double>(r.frontWheelPosition.x), static_cast<double>(r.frontWheelPosition.y),
+      static_cast<double>(r.rearWheelPosition.x), static_cast<double>(r.rearWheelPosition.y),
+      static_cast<double>(r.bodyAngle), static_cast<double>(r.frontWheelAngle), static_cast<double>(r.rearWheelAngle));
+  return std::string(line, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof line) - 1)));
+}
+
+std::string VehicleGhostData::createGhostFileText(int vehicleNumber) {
+  if (records_.empty()) return {};
+  VehicleGhostRecord header;
+  header.bodyAngle = static_cast<float>(vehicleNumber);
+  // With no sample taken there is no last sample time; 0 keeps the header well-formed.
+  if (count_ > 1) header.time = records_[static_cast<std::size_t>(count_ - 1)].time;
+  records_[0] = header;
+  const int lines = std::min(count_, kMaxFileLines);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(lines) * 64);
+  for (int i = 0; i < lines; ++i) text += formatRecord(records_[static_cast<std::size_t>(i)]);
+  return text;
+}
+
+void VehicleGhostData::saveGhostData(const std::string& name) {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!manager) {
+    recording_ = false;
+    engine::logError("ghost %s: no game manager to name the truck; not saved", name.c_str());
+    return;
+  }
+  saveGhostData(name, manager->getSelectedTruckNumber());
+}
+
+void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber) {
+  recording_ = false;
+  if (std::min(count_, kMaxFileLines) < kTailTrim + 2 || records_.empty()) {
+    engine::logWarning("ghost %s: only %d samples recorded, too few to play back; not saved", name.c_str(),
+                       std::max(count_ - 1, 0));
+    return;
+  }
+  KestroGameUtility::writeStringToFile(KestroCrypto::compressString(createGhostFileText(vehicleNumber), 9), name);
+}
+
+void VehicleGhostData::cancelRecording() {
+  recording_ = false;
+  std::vector<VehicleGhostRecord>().swap(records_);
+  count_ = 2;
+  chunks_ = 1;
+}
+
+bool VehicleGhostData::loadVehicleData(const std::string& name) {
+  frameCount_ = 0;
+  count_ = 2;
+  playing_ = false;
+  records_.clear();
+  const std::string bytes = KestroGameUtility::getStringFromFile(name, false);
+  if (bytes.empty()) {
+    engine::logInfo("ghost %s: no such file, no ghost", name.c_str());
+    return false;
+  }
+  std::string text, problem;
+  if (!inflateWhole(bytes, text, problem)) {
+    engine::logWarning("ghost file %s %s; no ghost", name.c_str(), problem.c_str());
+    return false;
+  }
+  if (!parseGhostText(text, name)) {
+    std::vector<VehicleGhostRecord>().swap(records_);
+    return false;
+  }
+  frameCount_ = static_cast<int>(records_.size()) - kTailTrim;
+  playing_ = true;
+  return true;
+}
+
+bool VehicleGhostData::parseGhostText(const std::string& text, const std::string& name) {
+  const auto fail = [&name](const char* what, std::size_t line) {
+    engine::logWarning("ghost file %s: line %zu %s; no ghost", name.c_str(), line, what);
+    return false;
+  };
+  std::size_t lines = 0;
+  forEachPiece(text, '\n', [&lines](std::string_view) { ++lines; });
+  if (lines > static_cast<std::size_t>(kMaxFileLines)) {
+    engine::logWarning("ghost file %s: %zu lines, more than %d; no ghost", name.c_str(), lines, kMaxFileLines);
+    return false;
+  }
+  if (lines < static_cast<std::size_t>(kTailTrim + 2)) {
+    engine::logWarning("ghost file %s: %zu lines, too few to play; no ghost", name.c_str(), lines);
+    return false;
+  }
+  records_.assign(lines, VehicleGhostRecord{});
+  std::size_t index = 0, skipped = 0;
+  const char* badLine = nullptr;
+  std::size_t badLineNumber = 0;
+  forEachPiece(text, '\n', [&](std::string_view line) {
+    const std::size_t i = index++;
+    if (badLine) return;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    double values[kFieldsPerLine];
+    int fields = 0;
+    bool numeric = true;
+    forEachPiece(line, ' ', [&](std::string_view field) {
+      if (fields < kFieldsPerLine && !parseNumber(field, values[fields])) numeric = false;
+      ++fields;
+    });
+    if (fields != kFieldsPerLine) {
+      // Passed over: the record repeats the sample before it, so playback pauses there briefly.
+      if (i <= 1) {
+        badLine = "does not have ten fields";
+        badLineNumber = i + 1;
+        return;
+      }
+      records_[i] = records_[i - 1];
+      ++skipped;
+      return;
+    }
+    float rounded[kFieldsPerLine - 1];
+    for (int f = 1; f < kFieldsPerLine; ++f) {
+      rounded[f - 1] = static_cast<float>(values[f]);
+      if (!std::isfinite(rounded[f - 1])) numeric = false;
+    }
+    if (!numeric) {
+      badLine = "has a field that is not a finite number";
+      badLineNumber = i + 1;
+      return;
+    }
+    VehicleGhostRecord& record = records_[i];
+    record.time = values[0];
+    record.bodyPosition = {rounded[0], rounded[1]};
+    record.frontWheelPosition = {rounded[2], rounded[3]};
+    record.rearWheelPosition = {rounded[4], rounded[5]};
+    record.bodyAngle = rounded[6];
+    record.frontWheelAngle = rounded[7];
+    record.rearWheelAngle = rounded[8];
+    if (i >= 2 && record.time < records_[i - 1].time) {
+      badLine = "goes back in time";
+      badLineNumber = i + 1;
+    }
+  });
+  if (badLine) return fail(badLine, badLineNumber);
+  const float vehicle = records_[0].bodyAngle;
+  if (!(vehicle >= kFirstVehicle && vehicle < kLastVehicle + 1)) {
+    engine::logWarning("ghost file %s: truck number %g is not one of %d to %d; no ghost", name.c_str(),
+                       static_cast<double>(vehicle), kFirstVehicle, kLastVehicle);
+    return false;
+  }
+  if (skipped)
+    engine::logWarning("ghost file %s: %zu lines without ten fields passed over", name.c_str(), skipped);
+  return true;
+}
+
+int VehicleGhostData::getVehicleNumber() const {
+  return records_.empty() ? 0 : static_cast<int>(records_[0].bodyAngle);
+}
+
+float VehicleGhostData::getVehicleFinsihTime() const {
+  if (!playing_) return 0.0f;
+  return static_cast<float>(records_[static_cast<std::size_t>(frameCount_ - 1)].time);
+}
+
+VehicleGhostRecord VehicleGhostData::getVehicleDataForNextFrame(double raceTime) {
+  VehicleGhostRecord pose;
+  if (!playing_) {
+    pose.time = static_cast<double>(static_cast<float>(raceTime));
+    return pose;
+  }
+  int index = count_;
+  if (index >= frameCount_) return records_[static_cast<std::size_t>(frameCount_)];
+  while (records_[static_cast<std::size_t>(index)].time < raceTime) {
+    if (++index >= frameCount_) {
+      index = frameCount_;
+      break;
+    }
+  }
+  count_ = index;
+  const VehicleGhostRecord& prev = records_[static_cast<std::size_t>(index - 1)];
+  const VehicleGhostRecord& next = records_[static_cast<std::size_t>(index)];
+  const double span = next.time - prev.time;
+  const double f = std::fabs(static_cast<float>(span)) < 0.01f ? 0.0 : (raceTime - prev.time) / span;
+  const float ff = static_cast<float>(f);
+  pose.bodyPosition = prev.bodyPosition + (next.bodyPosition - prev.bodyPosition) * ff;
+  pose.frontWheelPosition = prev.frontWheelPosition + (next.frontWheelPosition - prev.frontWheelPosition) * ff;
+  pose.rearWheelPosition = prev.rearWheelPosition + (next.rearWheelPosition - prev.rearWheelPosition) * ff;
+  const auto angle = [f](float a, float b) {
+    return static_cast<float>(static_cast<double>(a) + f * static_cast<double>(b - a));
+  };
+  pose.bodyAngle = angle(prev.bodyAngle, next.bodyAngle);
+  pose.frontWheelAngle = angle(prev.frontWheelAngle, next.frontWheelAngle);
+  pose.rearWheelAngle = angle(prev.rearWheelAngle, next.rearWheelAngle);
+  pose.time = static_cast<double>(static_cast<float>(raceTime));
+  return pose;
+}
+
+void VehicleGhostData::decompressGhostDataToDocumentsFolder() {
+  for (int location = 0; location < kLocations; ++location)
+    for (int level = 0; level < kRegularLevels; ++level) {
+      const std::string name = computerRunName(location, level, kFormatNumber);
+      const std::string bytes = KestroGameUtility::getStringFromFile(name, true);
+      if (bytes.empty()) continue;
+      KestroGameUtility::writeStringToFile(KestroCrypto::decompressString(bytes, name), name + ".decomp");
+    }
+}
+
+void VehicleGhostData::compressGhostDataToDocumentsFolder() {
+  for (int location = 0; location < kLocations; ++location)
+    for (int level = 0; level < kRegularLevels; ++level) {
+      const std::string name = computerRunName(location, level, kFormatNumber);
+      std::string text;
+      if (!readWritableFile(name + ".decomp", text) || text.empty()) continue;
+      KestroGameUtility::writeStringToFile(KestroCrypto::compressString(text, 9), name);
+    }
+}
+
+void VehicleGhostData::convertVehicleFilesToNewFormat() {
+  for (int location = 0; location < kLocations; ++location)
+    for (int level = 0; level < kRegularLevels; ++level)
+      convertVehicleFileToNewFormat(computerRunName(location, level, 0));
+}
+
+bool VehicleGhostData::convertVehicleFileToNewFormat(const std::string& name) {
+  static constexpr std::string_view kOldSuffix = "-0";
+  if (name.size() <= kOldSuffix.size() || name.compare(name.size() - kOldSuffix.size(), kOldSuffix.size(), kOldSuffix) != 0) {
+    engine::logError("ghost: %s is not the name of an older run (\"...-0\")", name.c_str());
+    return false;
+  }
+  std::string bytes;
+  if (!readWritableFile(name, bytes)) return false;
+  const std::size_t count = bytes.size() / sizeof(VehicleGhostRecord);
+  if (count <= kOldFormatStride) {
+    engine::logWarning("ghost: %s holds %zu records, too few to convert", name.c_str(), count);
+    return false;
+  }
+  const std::size_t end = count - kOldFormatStride;
+  std::size_t first = 0;
+  while (first < end && !(oldRecordAt(bytes, first).time < 1.0)) ++first;
+  if (first == end) {
+    engine::logWarning("ghost: %s has no record in its first second; not converted", name.c_str());
+    return false;
+  }
+  std::string text;
+  for (std::size_t i = first; i < end; i += kOldFormatStride) {
+    VehicleGhostRecord record = oldRecordAt(bytes, i);
+    if (i == first) record.time = 0;
+    text += formatRecord(record);
+  }
+  const std::string converted = name.substr(0, name.size() - kOldSuffix.size()) + "-" + std::to_string(kFormatNumber);
+  return KestroGameUtility::writeStringToFile(KestroCrypto::compressString(text, 9), converted);
+}
+
+double VehicleGhostData::getComputerVehicleTrackTime(const std::string& name) {
+  return loadVehicleData(name) ? records_[0].time : kNoTrackTime;
+}
