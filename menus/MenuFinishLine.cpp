@@ -17,6 +17,7 @@ constexpr const char* kPanelKey = "finishLineStatsKey";
 constexpr const char* kSlideInKey = "actionSlideFinishLineStatsInKey";
 constexpr const char* kSlideOutKey = "actionSlideFinishLineStatsOutKey";
 constexpr const char* kButtonNames[5] = {"menu", "garage", "play", "redo", "configure"};
+constexpr float kLayoutButtonWidth = 64.0f;
 
 }  // namespace
 
@@ -100,14 +101,17 @@ void MenuFinishLine::setupButtons() {
                            callback, buttons.get());
   SoundMenuItem::addButton("redo", "redo.png", "redoSelected.png", "redoSelected.png", panel, callback, buttons.get());
 
-  const engine::Size size = SoundMenuItem::getScaledButtonSize("play", buttons.get());
-  const float w = size.width, h = size.height;
+  // The row is laid out for 64-point buttons at 0.75, in the strip below the stats; our button
+  // pictures are larger, so they are brought to that size first.
+  const engine::Size picture = SoundMenuItem::getScaledButtonSize("play", buttons.get());
+  const float fit = picture.width > 0 ? kLayoutButtonWidth / picture.width : 1.0f;
+  const float w = picture.width * fit, h = picture.height * fit;
   const engine::Vec2 q{w * 0.5f * 0.75f + 20.0f, 0.75f * h - 14.0f};
   const float step = 0.75f * w + 6.0f;
   const char* leftToRight[5] = {"redo", "menu", "garage", "configure", "play"};
   for (int i = 0; i < 5; ++i) {
     SoundMenuItem::setButtonPosition(leftToRight[i], {q.x + static_cast<float>(i) * step, q.y}, buttons.get());
-    SoundMenuItem::setButtonScale(leftToRight[i], 0.75f, buttons.get());
+    SoundMenuItem::setButtonScale(leftToRight[i], 0.75f * fit, buttons.get());
     SoundMenuItem::setButtonVisible(leftToRight[i], true, buttons.get());
   }
   SoundMenuItem::setButtonRunAction("play", nullptr, buttons.get());

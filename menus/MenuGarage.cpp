@@ -65,9 +65,9 @@ void MenuGarage::createContainer() {
                                      buttons.get());
   }
   const float columnHeight = 4 * cellHeight + 3 * kGap;
-  if (columnHeight > 0) container->setScale(std::min(1.0f, 0.62f * win.height / columnHeight));
+  if (columnHeight > 0) container->setScale(std::min(1.0f, 0.55f * win.height / columnHeight));
   const float width = (2 * cellWidth + kGap) * container->getScaleX();
-  const float top = 0.78f * win.height;
+  const float top = 0.8f * win.height;
   const engine::Vec2 normal{20.0f, top}, shifted{win.width - width - 20.0f, top}, hidden{-width - 40.0f, top};
   container->setPosition(normal);
   actions->setObject(engine::MoveTo::create(kSlideTime, shifted), "actionGarageSelectVehicleNodeShiftedRightKey");
@@ -124,7 +124,8 @@ void MenuGarage::createPlayButton() {
   if (!play) return;
   SoundMenuItem::scaleButtonToPercentageOfScreenHeight("selectLocation", 0.18f, buttons.get());
   const engine::Size size = SoundMenuItem::getScaledButtonSize("selectLocation", buttons.get());
-  const engine::Vec2 up{win.width - 0.75f * size.width, 0.2f * win.height}, down{up.x, -size.height};
+  // Low enough to stay clear of the truck buttons when they stand at the right.
+  const engine::Vec2 up{win.width - 0.75f * size.width, 0.13f * win.height}, down{up.x, -size.height};
   play->setPosition(up);
   play->setVisible(true);
   actions->setObject(engine::MoveTo::create(kSlideTime, up), "pGaragePlayButtonUp");

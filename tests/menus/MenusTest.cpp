@@ -369,9 +369,10 @@ TEST_F(MenusTest, ClosingTheOptionsUntouchedWritesTheSameValuesAndSaves) {
   menu()->getStartScene()->allButtonsCallback(button(menu()->getStartScene()->getButtons(), "play"));
   EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
 
-  SoundMenuItem* exit = button(options->getButtons(), "exit");
-  tap(exit);
-  options->butttonExit(exit);  // a second press on the way out changes nothing
+  engine::RefPtr<OptionsNode> keep(options);
+  engine::RefPtr<SoundMenuItem> exit(button(options->getButtons(), "exit"));
+  tap(exit.get());
+  options->butttonExit(exit.get());  // a second press on the way out changes nothing
   EXPECT_FALSE(input()->getIsOptionsNodeActive());
   for (std::size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(preference(keys[i]), before[i]) << keys[i];
   EXPECT_TRUE(std::filesystem::exists(file));
