@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kNumberTag = 4201, kBankBonusTag = 4202, kUnlimitedTag = 4203, kBadgeTag = 4204;
 constexpr int kFirstCashBonusButton = 8;
-// Level buttons stand in two rows of five, each a fifth of the window height tall.
-constexpr float kButtonHeightFraction = 0.2f;
+// Level buttons stand in two rows of five, each under a fifth of the window height tall so their labels keep apart.
+constexpr float kButtonHeightFraction = 0.18f;
 
 std::string buttonName(int button) { return std::to_string(button); }
 
