@@ -205,7 +205,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   setRaceTimerVisible(false);
   timer->stopRaceTimer();
   long long cash = treasureFoundFirstTime ? 125000 : 50000;
-  if (computerFinishTime < 1000) setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
+  if (computerFinishTime < 1000)
+    setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
   if (ghostFinishTime < 1000) setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(ghostFinishTime));
   if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
@@ -243,7 +244,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   lastRaceCashEarned = cash;
-  setStatsText(stats, &FinishLineStats::getMoneyEarnedThisTrack, KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+  setStatsText(stats, &FinishLineStats::getMoneyEarnedThisTrack,
+               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->getKestroMenu()->showFinishLineStats(true);
   userInput->setTouchPadsEnabled(false);
   userInput->getHudFeedback()->cheerlearderCheer();

@@ -111,7 +111,8 @@ void KestroMenu::showSelectLocationButtons(bool show) {
     addChild(selectLocationMenu.get(), kSelectLocationZ);
   }
   // The coordinator outlives the location screen that holds this.
-  selectLocationMenu->setShowSelectLevelFunctionAction(engine::CallFunc::create([this] { slideInShowSelectLevelButtons(); }));
+  selectLocationMenu->setShowSelectLevelFunctionAction(
+      engine::CallFunc::create([this] { slideInShowSelectLevelButtons(); }));
   selectLocationMenu->showSelectLocationButtons(true);
 }
 

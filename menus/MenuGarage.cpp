@@ -59,10 +59,11 @@ void MenuGarage::createContainer() {
   }
   for (int n = 1; n <= kTrucks; ++n) {
     const int column = (n - 1) % 2, row = (n - 1) / 2;
-    SoundMenuItem::setButtonPosition(truckName(n),
-                                     {cellWidth * (static_cast<float>(column) + 0.5f) + kGap * static_cast<float>(column),
-                                      -(cellHeight * (static_cast<float>(row) + 0.5f) + kGap * static_cast<float>(row))},
-                                     buttons.get());
+    SoundMenuItem::setButtonPosition(
+        truckName(n),
+        {cellWidth * (static_cast<float>(column) + 0.5f) + kGap * static_cast<float>(column),
+         -(cellHeight * (static_cast<float>(row) + 0.5f) + kGap * static_cast<float>(row))},
+        buttons.get());
   }
   const float columnHeight = 4 * cellHeight + 3 * kGap;
   if (columnHeight > 0) container->setScale(std::min(1.0f, 0.55f * win.height / columnHeight));
@@ -160,8 +161,8 @@ void MenuGarage::showSelectVehicleButtons(bool show) {
 void MenuGarage::setSelectVehicleButtonsEnabled(bool enabled) {
   SoundMenuItem::setButtonEnabled("menu", enabled, buttons.get());
   if (enabled) {
-    SoundMenuItem::setButtonRunAction(kContainerKey, action(actions.get(), "actionGarageSelectVehicleNodeShiftedRightKey"),
-                                      buttons.get());
+    SoundMenuItem::setButtonRunAction(
+        kContainerKey, action(actions.get(), "actionGarageSelectVehicleNodeShiftedRightKey"), buttons.get());
     const bool affordable = delegate && delegate->canPlayerAffordTruckNumber(delegate->getSelectedTruckNumber());
     SoundMenuItem::setButtonEnabled("selectLocation", affordable, buttons.get());
   } else {
@@ -178,8 +179,8 @@ void MenuGarage::showUpgradeTruckButton(bool show) {
     SoundMenuItem::setButtonRunAction("selectLocation", nullptr, buttons.get());
     SoundMenuItem::setButtonRunAction(kPanelKey, action(actions.get(), "actionGarageUpgradeVehicleShowingKey"),
                                       buttons.get());
-    SoundMenuItem::setButtonRunAction(kContainerKey,
-                                      action(actions.get(), "actionGarageSelectVehicleNodeShiftedRightKey"), buttons.get());
+    SoundMenuItem::setButtonRunAction(
+        kContainerKey, action(actions.get(), "actionGarageSelectVehicleNodeShiftedRightKey"), buttons.get());
     std::string cost = "$0";
     if (delegate) {
       engine::Array* details = delegate->getVehicleDetails();
@@ -192,8 +193,10 @@ void MenuGarage::showUpgradeTruckButton(bool show) {
     return;
   }
   if (delegate) delegate->playEffect("winch3.wav", 0.5f, 0.0f, 0.2f);
-  SoundMenuItem::setButtonRunAction(kContainerKey, action(actions.get(), "pGarageSelectVehicleNodeNormal"), buttons.get());
-  SoundMenuItem::setButtonRunAction(kPanelKey, action(actions.get(), "actionGarageUpgradeVehicleHiddenKey"), buttons.get());
+  SoundMenuItem::setButtonRunAction(kContainerKey, action(actions.get(), "pGarageSelectVehicleNodeNormal"),
+                                    buttons.get());
+  SoundMenuItem::setButtonRunAction(kPanelKey, action(actions.get(), "actionGarageUpgradeVehicleHiddenKey"),
+                                    buttons.get());
   SoundMenuItem::setButtonEnabled("selectLocation", true, buttons.get());
   SoundMenuItem::setButtonRunAction("selectLocation", nullptr, buttons.get());
   SoundMenuItem::applyThrobbingActionToButtonNamed("selectLocation", buttons.get());

@@ -70,8 +70,9 @@ void MenuSelectLevel::createButtons() {
     engine::Node* normal = SoundMenuItem::spriteForPicture("buttonSquare.png");
     if (!normal) normal = engine::Sprite::create();
     const std::string name = buttonName(n);
-    SoundMenuItem* button = SoundMenuItem::addButton(name, normal, SoundMenuItem::spriteForPicture("buttonSquareSelected.png"),
-                                                     disabled, this, 10000, callback, buttons.get());
+    SoundMenuItem* button =
+        SoundMenuItem::addButton(name, normal, SoundMenuItem::spriteForPicture("buttonSquareSelected.png"), disabled,
+                                 this, 10000, callback, buttons.get());
     if (!button) continue;
     button->setFontSize(14);
     button->setFontColor({0, 0, 0});
@@ -117,9 +118,10 @@ void MenuSelectLevel::addLeveNumberToTopOfButtons() {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
-    replaceChild(button,
-                 buttonLabel(std::to_string(n + 7 * location), {10, 51, 92}, 0.6f, {size.width * 0.5f, size.height * 0.85f}),
-                 20, kNumberTag);
+    replaceChild(
+        button,
+        buttonLabel(std::to_string(n + 7 * location), {10, 51, 92}, 0.6f, {size.width * 0.5f, size.height * 0.85f}), 20,
+        kNumberTag);
   }
 }
 

@@ -105,7 +105,8 @@ void MenuStartScene::initializeMenu() {
 
 void MenuStartScene::animateMenuIntoView() {
   for (const Placement& p : placements)
-    if (p.name) SoundMenuItem::setButtonRunAction(p.name, actions->objectForKeyAs<engine::Action>(p.actionKey), buttons.get());
+    if (p.name)
+      SoundMenuItem::setButtonRunAction(p.name, actions->objectForKeyAs<engine::Action>(p.actionKey), buttons.get());
 }
 
 void MenuStartScene::setMenuButtonsVisible(bool visible) {

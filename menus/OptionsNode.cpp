@@ -47,7 +47,8 @@ bool OptionsNode::init() {
   const engine::Size win = engine::Director::getInstance().getWinSize();
   setPosition(win.width * 0.5f, win.height * 0.5f);
 
-  background = SoundMenuItem::spriteForPicture(isHighResolution() ? "optionsBackground-hd.png" : "optionsBackground.png");
+  background =
+      SoundMenuItem::spriteForPicture(isHighResolution() ? "optionsBackground-hd.png" : "optionsBackground.png");
   if (background) {
     panel = background.get();
   } else {

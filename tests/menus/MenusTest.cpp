@@ -292,8 +292,9 @@ TEST_F(MenusTest, TheResultsPanelOfACashBonusLevelShowsOnlyCashFlipsAndRaces) {
     for (engine::Label* row : {panel->getMyTrackTime(), panel->getMyBestTrackTime(), panel->getComputerTrackTime(),
                                panel->getFoundHiddenTreasure()})
       EXPECT_EQ(row->isVisible(), !c.cashBonus);
-    for (engine::Label* row : {panel->getMoneyEarnedThisTrack(), panel->getTrackFrontFlips(), panel->getTrackBackFlips(),
-                               panel->getTotalFrontFlips(), panel->getTotalBackFlips(), panel->getTotalRaces()})
+    for (engine::Label* row :
+         {panel->getMoneyEarnedThisTrack(), panel->getTrackFrontFlips(), panel->getTrackBackFlips(),
+          panel->getTotalFrontFlips(), panel->getTotalBackFlips(), panel->getTotalRaces()})
       EXPECT_TRUE(row->isVisible());
     EXPECT_EQ(panel->getMoneyEarnedThisTrack()->getString(), "$0");
     EXPECT_EQ(panel->getFoundHiddenTreasure()->getString(), "No");
