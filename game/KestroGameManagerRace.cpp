@@ -18,6 +18,12 @@ namespace {
 
 std::string twoDecimals(double seconds) { return KestroGameUtility::stringWithFormat("%.2f", seconds); }
 
+// The results panel may be missing (its picture failed to load); the race goes on without it.
+void setStatsText(FinishLineStats* stats, engine::Label* (FinishLineStats::*label)() const, const std::string& text) {
+  if (!stats) return;
+  if (engine::Label* l = (stats->*label)()) l->setString(text);
+}
+
 }  // namespace
 
 void KestroGameManager::enteredRaceMode() {
@@ -134,7 +140,7 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
       if (p.x > static_cast<float>(finish.x) && !computerFinished) {
         computerFinished = true;
         computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
-        stats->setComputerTimeText(twoDecimals(computerFinishTime));
+        setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
       }
       gps->updateComputerPosition(p);
     }
@@ -143,7 +149,7 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
       if (static_cast<double>(p.x) > finish.x && !ghostFinished) {
         ghostFinished = true;
         ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();
-        stats->setBestTimeText(twoDecimals(ghostFinishTime));
+        setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(ghostFinishTime));
       }
       gps->updateGhostPosition(p);
     }
@@ -194,8 +200,8 @@ void KestroGameManager::countRace() {
   long long races = kestroPlayerStats.getScoreForGameObjectNamed("TOTAL_RACE_COUNT");
   if (races == -1) races = 0;
   kestroPlayerStats.submitScore(races + 1, "TOTAL_RACE_COUNT", 0, true);
-  userInput->getKestroMenu()->getFinishLineStats()->setTotalRacesText(
-      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
+  setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getTotalRaces,
+               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
 }
 
 void KestroGameManager::calledOnceAfterCompletingRace(float) {
@@ -205,10 +211,11 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   setRaceTimerVisible(false);
   timer->stopRaceTimer();
   long long cash = treasureFoundFirstTime ? 125000 : 50000;
-  if (computerFinishTime < 1000) stats->setComputerTimeText(twoDecimals(computerFinishTime));
-  if (ghostFinishTime < 1000) stats->setBestTimeText(twoDecimals(ghostFinishTime));
+  if (computerFinishTime < 1000)
+    setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
+  if (ghostFinishTime < 1000) setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(ghostFinishTime));
   if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
-    stats->setTreasureText("Yes");
+    setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
         kestroPlayerStats.getLeaderBoardService()->getTreasureGameObjectNameForCurrentLevel(), 100.0f);
   }
@@ -224,7 +231,7 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
   isNewBestTime = raceTime < stored;
   const double best = isNewBestTime ? raceTime : stored;
-  stats->setTrackTimeText(twoDecimals(raceTime));
+  setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
   timer->setRaceDuration(raceTime);
 
   int stars = kestroPlayerStats.isTreasureFoundForCurrentLevel() ? 2 : 1;
@@ -233,7 +240,7 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
     cash += 5000;
   }
   kestroPlayerStats.updateStarCountforWorldNamed(stars, currentWorldName);
-  stats->setStarCount(kestroPlayerStats.getStarCountForWorldNamed(currentWorldName));
+  if (stats) stats->setStarCount(kestroPlayerStats.getStarCountForWorldNamed(currentWorldName));
   countRace();
 
   for (int i = 0; i <= levelNumber; ++i) kestroPlayerStats.updateLevelFinished(terrainNumber, i);
@@ -243,7 +250,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   lastRaceCashEarned = cash;
-  stats->setMoneyText(KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+  setStatsText(stats, &FinishLineStats::getMoneyEarnedThisTrack,
+               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->getKestroMenu()->showFinishLineStats(true);
   userInput->setTouchPadsEnabled(false);
   userInput->getHudFeedback()->cheerlearderCheer();
@@ -292,8 +300,8 @@ void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   countRace();
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   lastRaceCashEarned = cash;
-  userInput->getKestroMenu()->getFinishLineStats()->setMoneyText(
-      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+  setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getMoneyEarnedThisTrack,
+               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->setTouchPadsEnabled(false);
   userInput->getHudFeedback()->cheerlearderCheer();
   userInput->showFindTheStarLevelTip(false);

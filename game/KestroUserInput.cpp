@@ -47,6 +47,7 @@ void KestroUserInput::setup() {
   addChild(hudFeedback, 1010);
   touchPadsEnabled = true;
   menu = KestroMenu::create();
+  menu->setDelegate(delegate);
   addChild(menu, 1050);
 
   clearTouchPadCachedTouches();
@@ -269,12 +270,14 @@ void KestroUserInput::showPauseMenu(bool show) {
 
 engine::Node* KestroUserInput::showOptionsNode(bool show) {
   if (show && !optionsNode) {
-    // A bare node holds the panel's place in the HUD layer until the options panel is built.
-    optionsNode = engine::Node::create();
+    optionsNode = OptionsNode::create();
     engine::Node* hudLayer = getParent() ? getParent() : this;
-    hudLayer->addChild(optionsNode, 2000);
-  } else if (!show) {
-    removeNode(optionsNode);
+    if (optionsNode) hudLayer->addChild(optionsNode, 2000);
+  } else if (!show && optionsNode) {
+    // Cleared first: the panel's leaving runs callbacks that may ask whether it is still open.
+    engine::RefPtr<OptionsNode> closing = std::move(optionsNode);
+    optionsNode = nullptr;
+    closing->removeFromParent();
   }
   return optionsNode.get();
 }

@@ -14,6 +14,7 @@
 #include "game/AccelerometerValues.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
+#include "menus/OptionsNode.h"
 
 class GameManagerDelegate;
 
@@ -114,6 +115,7 @@ public:
   long long getLevelCashBonusAmount() const { return levelCashBonusAmount; }
   void setLevelCashBonusAmount(long long amount) { levelCashBonusAmount = amount; }
   bool getIsOptionsNodeActive() const { return optionsNode != nullptr; }
+  OptionsNode* getOptionsNode() const { return optionsNode.get(); }
   engine::Label* getTipLabel() const { return tipLabel.get(); }
 
   // Overlays.
@@ -156,6 +158,6 @@ private:
   engine::RefPtr<engine::Label> tipLabel;
   engine::RefPtr<engine::Sprite> tipPanel;
   engine::RefPtr<engine::Sprite> tipTreasureIcon;
-  engine::RefPtr<engine::Node> optionsNode;
+  engine::RefPtr<OptionsNode> optionsNode;
   engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
 };

@@ -2,29 +2,48 @@
 
 #include <string>
 
-#include "engine/scene/Node.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 
-// The results panel. Placeholder until the panel is drawn: it keeps the texts it is given.
-class FinishLineStats : public engine::Node {
+// The results panel: the track's title, the times, the treasure, the cash earned, the flip and
+// race counts and up to three stars. The race flow writes into its labels.
+class FinishLineStats final : public engine::Sprite {
 public:
-  static FinishLineStats* create();
-  void setComputerTimeText(const std::string& text) { computerTime_ = text; }
-  void setBestTimeText(const std::string& text) { bestTime_ = text; }
-  void setTrackTimeText(const std::string& text) { trackTime_ = text; }
-  void setTreasureText(const std::string& text) { treasure_ = text; }
-  void setTotalRacesText(const std::string& text) { totalRaces_ = text; }
-  void setMoneyText(const std::string& text) { money_ = text; }
-  void setStarCount(int stars) { stars_ = stars; }
-  const std::string& getComputerTimeText() const { return computerTime_; }
-  const std::string& getBestTimeText() const { return bestTime_; }
-  const std::string& getTrackTimeText() const { return trackTime_; }
-  const std::string& getTreasureText() const { return treasure_; }
-  const std::string& getTotalRacesText() const { return totalRaces_; }
-  const std::string& getMoneyText() const { return money_; }
-  int getStarCount() const { return stars_; }
+  // The terrain and level are taken but do not change the panel. Null when the picture is missing.
+  static FinishLineStats* createWithFile(const std::string& fileName, int terrain, int level,
+                                         const std::string& trackName);
+  bool initWithFile(const std::string& fileName, int terrain, int level, const std::string& trackName);
+
+  engine::Label* getMyTrackTime() const { return myTrackTime.get(); }
+  engine::Label* getMyBestTrackTime() const { return myBestTrackTime.get(); }
+  engine::Label* getComputerTrackTime() const { return computerTrackTime.get(); }
+  engine::Label* getFoundHiddenTreasure() const { return foundHiddenTreasure.get(); }
+  engine::Label* getMoneyEarnedThisTrack() const { return moneyEarnedThisTrack.get(); }
+  engine::Label* getTrackFrontFlips() const { return trackFrontFlips.get(); }
+  engine::Label* getTrackBackFlips() const { return trackBackFlips.get(); }
+  engine::Label* getTotalFrontFlips() const { return totalFrontFlips.get(); }
+  engine::Label* getTotalBackFlips() const { return totalBackFlips.get(); }
+  engine::Label* getTotalRaces() const { return totalRaces.get(); }
+  engine::Label* getTitleLabel() const { return titleLabel.get(); }
+  engine::Label* getTrackNameLabel() const { return trackNameLabel.get(); }
+
+  engine::Sprite* getStar1() const { return star1.get(); }
+  engine::Sprite* getStar2() const { return star2.get(); }
+  engine::Sprite* getStar3() const { return star3.get(); }
+  void setStar1(engine::Sprite* star) { star1 = star; }
+  void setStar2(engine::Sprite* star) { star2 = star; }
+  void setStar3(engine::Sprite* star) { star3 = star; }
+  // 1 to 3 shows that many; anything else hides all three.
+  void setStarCount(int count);
 
 private:
   FinishLineStats() = default;
-  std::string computerTime_, bestTime_, trackTime_, treasure_ = "No", totalRaces_, money_;
-  int stars_ = 0;
+  using Sprite::initWithFile;
+  engine::Label* addStatLabel(const std::string& text, engine::Vec2 at);
+
+  engine::RefPtr<engine::Label> myTrackTime, myBestTrackTime, computerTrackTime, foundHiddenTreasure,
+      moneyEarnedThisTrack, trackFrontFlips, trackBackFlips, totalFrontFlips, totalBackFlips, totalRaces;
+  engine::RefPtr<engine::Label> titleLabel, trackNameLabel;
+  engine::RefPtr<engine::Sprite> star1, star2, star3;
 };

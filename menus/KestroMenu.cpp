@@ -1,11 +1,224 @@
 #include "menus/KestroMenu.h"
 
+#include "engine/actions/ActionInstant.h"
+#include "game/GameMode.h"
+#include "game/KestroGameManager.h"
+#include "menus/FinishLineStats.h"
+#include "menus/MenuFinishLine.h"
+#include "menus/MenuGarage.h"
+#include "menus/MenuRacingPause.h"
+#include "menus/MenuSelectLevel.h"
+#include "menus/MenuSelectLocation.h"
+#include "menus/MenuStartScene.h"
+
+namespace {
+
+constexpr int kStartSceneZ = 3000;
+constexpr int kSelectLocationZ = 100;
+constexpr int kSelectLevelZ = 200;
+constexpr int kFinishLineZ = 1000;
+constexpr int kRacingPauseZ = 2500;
+
+void setLabelText(engine::Label* label, const std::string& text) {
+  if (label) label->setString(text);
+}
+
+}  // namespace
+
 KestroMenu* KestroMenu::create() {
   auto* menu = new KestroMenu();
   return engine::autoreleaseIfInitialised(menu, menu->init());
 }
 
-FinishLineStats* KestroMenu::getFinishLineStats() {
-  if (!finishLineStats_) finishLineStats_ = FinishLineStats::create();
-  return finishLineStats_.get();
+KestroMenu::~KestroMenu() = default;
+
+bool KestroMenu::init() {
+  if (!Node::init()) return false;
+  setAnchorPoint({0, 0});
+  return true;
 }
+
+GameManagerDelegate* KestroMenu::getDelegate() const {
+  if (delegate_) return delegate_;
+  return KestroGameManager::getInstance();
+}
+
+template <class Screen>
+void KestroMenu::dropScreen(engine::RefPtr<Screen>& screen) {
+  // Cleared before removal: the screen may be inside its own press handler.
+  engine::RefPtr<Screen> keep = std::move(screen);
+  screen = nullptr;
+  if (keep && keep->getParent() == this) removeChild(keep.get(), true);
+}
+
+// Start screen -----------------------------------------------------------------------------------
+
+void KestroMenu::showMainMenu(bool show) {
+  if (!show) {
+    if (startScene) startScene->showMenu(false);
+    return;
+  }
+  if (!startScene) {
+    startScene = MenuStartScene::create();
+    if (!startScene) return;
+    startScene->setDelegate(getDelegate());
+    addChild(startScene.get(), kStartSceneZ);
+  }
+  startScene->showMenu(true);
+}
+
+void KestroMenu::destroyMainMenu() {
+  if (!startScene) return;
+  startScene->showMenu(false);
+  dropScreen(startScene);
+}
+
+// Garage -------------------------------------------------------------------------------------------
+
+void KestroMenu::showSelectVehicleButtons(bool show) {
+  if (!show) {
+    if (!garageMenu) return;
+    garageMenu->showSelectVehicleButtons(false);
+    dropScreen(garageMenu);
+    return;
+  }
+  if (!garageMenu) {
+    garageMenu = MenuGarage::create();
+    if (!garageMenu) return;
+    garageMenu->setDelegate(getDelegate());
+    addChild(garageMenu.get());
+  }
+  garageMenu->showSelectVehicleButtons(true);
+}
+
+void KestroMenu::showUpgradeTruckButton(bool show) {
+  if (garageMenu) garageMenu->showUpgradeTruckButton(show);
+}
+
+// Location and level -----------------------------------------------------------------------------
+
+void KestroMenu::showSelectLocationButtons(bool show) {
+  if (!show) {
+    if (!selectLocationMenu) return;
+    selectLocationMenu->showSelectLocationButtons(false);
+    dropScreen(selectLocationMenu);
+    return;
+  }
+  if (!selectLocationMenu) {
+    selectLocationMenu = MenuSelectLocation::create();
+    if (!selectLocationMenu) return;
+    selectLocationMenu->setDelegate(getDelegate());
+    addChild(selectLocationMenu.get(), kSelectLocationZ);
+  }
+  // The coordinator outlives the location screen that holds this.
+  selectLocationMenu->setShowSelectLevelFunctionAction(
+      engine::CallFunc::create([this] { slideInShowSelectLevelButtons(); }));
+  selectLocationMenu->showSelectLocationButtons(true);
+}
+
+void KestroMenu::showSelectLevelButtons(bool show) {
+  if (!show) {
+    if (!selectLevelMenu) return;
+    selectLevelMenu->showSelectLevelButtons(false);
+    dropScreen(selectLevelMenu);
+    return;
+  }
+  if (!selectLevelMenu) {
+    selectLevelMenu = MenuSelectLevel::create();
+    if (!selectLevelMenu) return;
+    selectLevelMenu->setDelegate(getDelegate());
+    addChild(selectLevelMenu.get(), kSelectLevelZ);
+  }
+  selectLevelMenu->showSelectLevelButtons(true);
+}
+
+void KestroMenu::slideInShowSelectLevelButtons() {
+  showSelectLevelButtons(true);
+  if (GameManagerDelegate* delegate = getDelegate()) delegate->showSelectLevelTitleSprite();
+}
+
+// Race ---------------------------------------------------------------------------------------------
+
+void KestroMenu::showPauseMenu(bool show) {
+  GameManagerDelegate* delegate = getDelegate();
+  if (!delegate) return;
+  const int mode = delegate->getGameMode();
+  if (mode != GameModeRace && mode != GameModeCashBonusRace) return;
+  if (!racingPauseMenu) {
+    racingPauseMenu = MenuRacingPause::create();
+    if (!racingPauseMenu) return;
+    racingPauseMenu->setDelegate(delegate);
+    addChild(racingPauseMenu.get(), kRacingPauseZ);
+    createFinishLineStats();
+  }
+  racingPauseMenu->showMenu(show);
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!(manager && manager->getIsCashBonusLevel())) delegate->setRaceTimerVisible(true);
+}
+
+void KestroMenu::showVehcileCrashedStuff(bool show) {
+  if (racingPauseMenu) racingPauseMenu->showVehcileCrashedStuff(show);
+}
+
+void KestroMenu::destroyRacingPauseMenu() {
+  if (!racingPauseMenu) return;
+  racingPauseMenu->destroyMenu();
+  dropScreen(racingPauseMenu);
+}
+
+void KestroMenu::createFinishLineStats() {
+  if (!finishLineMenu) {
+    finishLineMenu = MenuFinishLine::create();
+    if (!finishLineMenu) return;
+    finishLineMenu->setDelegate(getDelegate());
+    addChild(finishLineMenu.get(), kFinishLineZ);
+  }
+  finishLineMenu->initializeFinishLineStats();
+}
+
+FinishLineStats* KestroMenu::getFinishLineStats() const {
+  return finishLineMenu ? finishLineMenu->getFinishLineStats() : nullptr;
+}
+
+void KestroMenu::showFinishLineStats(bool show) {
+  if (finishLineMenu) finishLineMenu->showFinishLineStats(show);
+  destroyRacingPauseMenu();
+}
+
+void KestroMenu::destroyFinishLineAndPauseMenu() {
+  destroyRacingPauseMenu();
+  if (!finishLineMenu) return;
+  finishLineMenu->destroyMenu();
+  dropScreen(finishLineMenu);
+}
+
+void KestroMenu::setLevelFrontFlipCount(std::string count) {
+  if (FinishLineStats* stats = getFinishLineStats()) setLabelText(stats->getTrackFrontFlips(), count);
+}
+void KestroMenu::setLevelBackFlipCount(std::string count) {
+  if (FinishLineStats* stats = getFinishLineStats()) setLabelText(stats->getTrackBackFlips(), count);
+}
+void KestroMenu::setAllTimeFrontFlipCount(std::string count) {
+  if (FinishLineStats* stats = getFinishLineStats()) setLabelText(stats->getTotalFrontFlips(), count);
+}
+void KestroMenu::setAllTimeBackFlipCount(std::string count) {
+  if (FinishLineStats* stats = getFinishLineStats()) setLabelText(stats->getTotalBackFlips(), count);
+}
+
+// World loads --------------------------------------------------------------------------------------
+
+void KestroMenu::destroySubMenus() {
+  if (selectLocationMenu) showSelectLocationButtons(false);
+  if (selectLevelMenu) showSelectLevelButtons(false);
+  if (finishLineMenu) showFinishLineStats(false);
+  if (racingPauseMenu) showPauseMenu(false);
+  if (startScene) destroyMainMenu();
+}
+
+bool KestroMenu::getIsPauseMenuShown() const { return racingPauseMenu && racingPauseMenu->getIsMenuShown(); }
+
+bool KestroMenu::getIsFinishLineStatsShown() const {
+  return finishLineMenu && finishLineMenu->isShowingFinishLineStats();
+}
+
+bool KestroMenu::getIsCrashPanelShown() const { return racingPauseMenu && racingPauseMenu->getIsCrashPanelShown(); }

@@ -1,39 +1,75 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "menus/FinishLineStats.h"
 
-// The menu coordinator. Placeholder until the screens are built: it remembers what is asked to show.
-class KestroMenu : public engine::Node {
+class FinishLineStats;
+class GameManagerDelegate;
+class MenuFinishLine;
+class MenuGarage;
+class MenuRacingPause;
+class MenuSelectLevel;
+class MenuSelectLocation;
+class MenuStartScene;
+
+// Creates, shows, hides and destroys the menu screens for the game manager; holds at most one of
+// each. A screen exists from its first show until it is hidden and is made anew the next time.
+class KestroMenu final : public engine::Node {
 public:
   static KestroMenu* create();
-  void destroyMainMenu() { mainMenuShown_ = false; }
-  void destroySubMenus() {}
-  void showMainMenu(bool show) { mainMenuShown_ = show; }
-  void showSelectVehicleButtons(bool show) { selectVehicleShown_ = show; }
-  void showSelectLocationButtons(bool show) { selectLocationShown_ = show; }
-  void showSelectLevelButtons(bool) {}
-  void showUpgradeTruckButton(bool show) { upgradeShown_ = show; }
-  // Waits for the pause menu: remembers whether it is asked to show.
-  void showPauseMenu(bool show) { pauseMenuShown_ = show; }
-  bool getIsPauseMenuShown() const { return pauseMenuShown_; }
-  bool getIsMainMenuShown() const { return mainMenuShown_; }
-  FinishLineStats* getFinishLineStats();
-  void showFinishLineStats(bool show) { finishLineShown_ = show; }
-  bool getIsFinishLineStatsShown() const { return finishLineShown_; }
-  void showVehcileCrashedStuff(bool show) { crashPanelShown_ = show; }
-  bool getIsCrashPanelShown() const { return crashPanelShown_; }
-  void destroyFinishLineAndPauseMenu() {
-    finishLineStats_.reset();
-    finishLineShown_ = pauseMenuShown_ = false;
-  }
-  bool getIsUpgradeTruckButtonShown() const { return upgradeShown_; }
+  bool init() override;
+  ~KestroMenu() override;
+
+  // The screens act on the game through this; without one set, the game manager itself.
+  void setDelegate(GameManagerDelegate* delegate) { delegate_ = delegate; }
+  GameManagerDelegate* getDelegate() const;
+
+  void showMainMenu(bool show);
+  void destroyMainMenu();
+  void showSelectVehicleButtons(bool show);
+  void showUpgradeTruckButton(bool show);
+  void showSelectLocationButtons(bool show);
+  void showSelectLevelButtons(bool show);
+  void slideInShowSelectLevelButtons();
+  // Race modes only.
+  void showPauseMenu(bool show);
+  void showVehcileCrashedStuff(bool show);
+  void destroyRacingPauseMenu();
+  void createFinishLineStats();
+  // The results panel, or null outside a race.
+  FinishLineStats* getFinishLineStats() const;
+  void showFinishLineStats(bool show);
+  void destroyFinishLineAndPauseMenu();
+  void setLevelFrontFlipCount(std::string count);
+  void setLevelBackFlipCount(std::string count);
+  void setAllTimeFrontFlipCount(std::string count);
+  void setAllTimeBackFlipCount(std::string count);
+  // First step of every world load; leaves only the garage menu.
+  void destroySubMenus();
+
+  MenuStartScene* getStartScene() const { return startScene.get(); }
+  MenuGarage* getGarageMenu() const { return garageMenu.get(); }
+  MenuSelectLocation* getSelectLocationMenu() const { return selectLocationMenu.get(); }
+  MenuSelectLevel* getSelectLevelMenu() const { return selectLevelMenu.get(); }
+  MenuFinishLine* getFinishLineMenu() const { return finishLineMenu.get(); }
+  MenuRacingPause* getRacingPauseMenu() const { return racingPauseMenu.get(); }
+  // The pause column is up.
+  bool getIsPauseMenuShown() const;
+  bool getIsFinishLineStatsShown() const;
+  bool getIsCrashPanelShown() const;
 
 private:
   KestroMenu() = default;
-  engine::RefPtr<FinishLineStats> finishLineStats_;
-  bool finishLineShown_ = false, crashPanelShown_ = false;
-  bool mainMenuShown_ = false, selectVehicleShown_ = false, selectLocationShown_ = false, upgradeShown_ = false,
-       pauseMenuShown_ = false;
+  template <class Screen>
+  void dropScreen(engine::RefPtr<Screen>& screen);
+
+  GameManagerDelegate* delegate_ = nullptr;
+  engine::RefPtr<MenuStartScene> startScene;
+  engine::RefPtr<MenuGarage> garageMenu;
+  engine::RefPtr<MenuSelectLocation> selectLocationMenu;
+  engine::RefPtr<MenuSelectLevel> selectLevelMenu;
+  engine::RefPtr<MenuFinishLine> finishLineMenu;
+  engine::RefPtr<MenuRacingPause> racingPauseMenu;
 };

@@ -14,6 +14,7 @@
 #include "game/KestroUserInput.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
+#include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "support/GameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -100,13 +101,15 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_FALSE(truck->getGasOn()) << "the truck is braked behind the finish";
   EXPECT_TRUE(menu()->getIsFinishLineStatsShown());
   FinishLineStats* stats = menu()->getFinishLineStats();
-  EXPECT_EQ(stats->getStarCount(), 2) << "one for finishing, one for beating a computer that never finished";
-  EXPECT_EQ(stats->getTotalRacesText(), "1");
+  ASSERT_NE(stats, nullptr);
+  EXPECT_TRUE(stats->getStar2()->isVisible() && !stats->getStar3()->isVisible())
+      << "one star for finishing, one for beating a computer that never finished";
+  EXPECT_EQ(stats->getTotalRaces()->getString(), "1");
   EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
-  EXPECT_EQ(stats->getMoneyText(), "$55,000");
+  EXPECT_EQ(stats->getMoneyEarnedThisTrack()->getString(), "$55,000");
   EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
   const int ms = static_cast<int>(manager->getPlayerTrackTime() * 1000);
-  EXPECT_EQ(stats->getTrackTimeText(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001)) << "whole milliseconds";
+  EXPECT_EQ(stats->getMyTrackTime()->getString(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001)) << "whole milliseconds";
   KestroPlayerStats* player = manager->getKestroPlayerStats();
   EXPECT_EQ(player->getStarCountForWorldNamed("0_2"), 2);
   EXPECT_EQ(player->getVirtualCurrencyBalance(), 55000);

@@ -1,0 +1,186 @@
+#include "menus/MenuFinishLine.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/EventDispatcher.h"
+#include "game/GameManagerDelegate.h"
+#include "game/KestroGameManager.h"
+#include "menus/FinishLineStats.h"
+#include "menus/OptionsNode.h"
+#include "menus/SoundMenuItem.h"
+
+namespace {
+
+constexpr const char* kPanelKey = "finishLineStatsKey";
+constexpr const char* kSlideInKey = "actionSlideFinishLineStatsInKey";
+constexpr const char* kSlideOutKey = "actionSlideFinishLineStatsOutKey";
+constexpr const char* kButtonNames[5] = {"menu", "garage", "play", "redo", "configure"};
+constexpr float kLayoutButtonWidth = 64.0f;
+
+}  // namespace
+
+MenuFinishLine* MenuFinishLine::create() {
+  auto* menu = new MenuFinishLine();
+  return engine::autoreleaseIfInitialised(menu, menu->init());
+}
+
+MenuFinishLine::~MenuFinishLine() {
+  OptionsNode::dropCompletionCallbackOf(this);
+  // The slide-out would call back into this menu.
+  if (FinishLineStats* panel = getFinishLineStats()) panel->stopAllActions();
+}
+
+bool MenuFinishLine::init() {
+  if (!Node::init()) return false;
+  buttons = engine::Dictionary::create();
+  actions = engine::Dictionary::create();
+  pressesAccepted = true;
+  showing = built = false;
+  return true;
+}
+
+engine::Node* MenuFinishLine::hudLayer() const {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  return manager ? manager->getHudLayer() : nullptr;
+}
+
+FinishLineStats* MenuFinishLine::getFinishLineStats() const {
+  return buttons ? buttons->objectForKeyAs<FinishLineStats>(kPanelKey) : nullptr;
+}
+
+void MenuFinishLine::initializeFinishLineStats() {
+  if (built) return;
+  built = true;
+  const int terrain = delegate ? delegate->getTerrainNumber() : 0;
+  const int level = delegate ? delegate->getLevelNumber() : 0;
+  const std::string name = delegate ? delegate->getTrackName(terrain, level) : std::string();
+  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
+  FinishLineStats* panel =
+      FinishLineStats::createWithFile(hd ? "finishedRaceStatsDisplay-hd.png" : "finishedRaceStatsDisplay.png", terrain,
+                                      level, name);
+  engine::Node* layer = hudLayer();
+  if (!panel || !layer) {
+    engine::logWarning("MenuFinishLine: no results panel for this race (picture or HUD layer missing)");
+    return;
+  }
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const double height = panel->getContentSize().height;
+  const auto scale = height > 0 ? static_cast<float>(0.6 * win.height / height) : 1.0f;
+  hiddenPosition = {win.width + 1000.0f, 0.7f * win.height};
+  shownPosition = {0.5f * win.width, 0.7f * win.height};
+  panel->setScale(scale);
+  panel->setAnchorPoint({0.5f, 0.5f});
+  panel->setPosition(hiddenPosition);
+  layer->addChild(panel, -2000);
+
+  actions->setObject(engine::MoveTo::create(0.3f, shownPosition), kSlideInKey);
+  // The panel is destroyed once it is out of sight; the menu outlives its own panel.
+  actions->setObject(engine::Sequence::create(engine::MoveTo::create(0.2f, hiddenPosition),
+                                              engine::CallFunc::create([this] {
+                                                engine::RefPtr<MenuFinishLine> keep(this);
+                                                destroyMenu();
+                                              })),
+                     kSlideOutKey);
+  panel->setVisible(false);
+  buttons->setObject(panel, kPanelKey);
+  setupButtons();
+}
+
+void MenuFinishLine::setupButtons() {
+  FinishLineStats* panel = getFinishLineStats();
+  if (!panel) return;
+  auto callback = [this](SoundMenuItem* button) { allButtonsCallback(button); };
+  SoundMenuItem::addButton("play", "playSmall.png", "playSmallSelected.png", "playSmallSelected.png", panel, callback,
+                           buttons.get());
+  SoundMenuItem::addButton("menu", "home.png", "homeSelected.png", "homeSelected.png", panel, callback, buttons.get());
+  SoundMenuItem::addButton("garage", "garage.png", "garageSelected.png", "garageSelected.png", panel, callback,
+                           buttons.get());
+  SoundMenuItem::addButton("configure", "configure.png", "configureSelected.png", "configureSelected.png", panel,
+                           callback, buttons.get());
+  SoundMenuItem::addButton("redo", "redo.png", "redoSelected.png", "redoSelected.png", panel, callback, buttons.get());
+
+  // The row is laid out for 64-point buttons at 0.75, in the strip below the stats; our button
+  // pictures are larger, so they are brought to that size first.
+  const engine::Size picture = SoundMenuItem::getScaledButtonSize("play", buttons.get());
+  const float fit = picture.width > 0 ? kLayoutButtonWidth / picture.width : 1.0f;
+  const float w = picture.width * fit, h = picture.height * fit;
+  const engine::Vec2 q{w * 0.5f * 0.75f + 20.0f, 0.75f * h - 14.0f};
+  const float step = 0.75f * w + 6.0f;
+  const char* leftToRight[5] = {"redo", "menu", "garage", "configure", "play"};
+  for (int i = 0; i < 5; ++i) {
+    SoundMenuItem::setButtonPosition(leftToRight[i], {q.x + static_cast<float>(i) * step, q.y}, buttons.get());
+    SoundMenuItem::setButtonScale(leftToRight[i], 0.75f * fit, buttons.get());
+    SoundMenuItem::setButtonVisible(leftToRight[i], true, buttons.get());
+  }
+  SoundMenuItem::setButtonRunAction("play", nullptr, buttons.get());
+  SoundMenuItem::applyThrobbingActionToButtonNamed("play", buttons.get());
+}
+
+void MenuFinishLine::showFinishLineStats(bool show) {
+  FinishLineStats* panel = getFinishLineStats();
+  if (!panel) return;
+  if (show) {
+    panel->setVisible(true);
+    if (showing) return;
+    panel->stopAllActions();
+    if (auto* slideIn = actions->objectForKeyAs<engine::Action>(kSlideInKey)) panel->runAction(slideIn);
+    if (delegate) delegate->removeThePadSprites();
+    pressesAccepted = true;
+    showing = true;
+    return;
+  }
+  engine::Director::getInstance().getEventDispatcher().removeEventListenersForTarget(this);
+  if (!panel->isVisible()) return;
+  panel->setVisible(false);
+  panel->stopAllActions();
+  if (auto* slideOut = actions->objectForKeyAs<engine::Action>(kSlideOutKey)) panel->runAction(slideOut);
+  showing = false;
+}
+
+void MenuFinishLine::setMenuButtonsEnabled(bool enabled) {
+  for (const char* name : kButtonNames) SoundMenuItem::setButtonEnabled(name, enabled, buttons.get());
+}
+
+void MenuFinishLine::optionsMenuOnExit(OptionsNode* optionsNode) {
+  if (optionsNode) optionsNode->setCompletionCallback({});
+  setMenuButtonsEnabled(true);
+}
+
+void MenuFinishLine::destroyMenu() {
+  OptionsNode::dropCompletionCallbackOf(this);
+  if (getFinishLineStats()) {
+    actions->removeObjectForKey(kSlideInKey);
+    actions->removeObjectForKey(kSlideOutKey);
+    SoundMenuItem::removeContainerNode(kPanelKey, hudLayer(), buttons.get());
+  }
+  buttons->removeAllObjects();
+  built = false;
+  showing = false;
+}
+
+void MenuFinishLine::allButtonsCallback(SoundMenuItem* button) {
+  if (!delegate || !button || !pressesAccepted) return;
+  engine::RefPtr<MenuFinishLine> keep(this);
+  const std::string name = button->getButtonName();
+  if (name == "play") {
+    pressesAccepted = false;
+    delegate->loadNextAvailableWorld();
+  } else if (name == "garage") {
+    pressesAccepted = false;
+    delegate->loadNewWorld("garage");
+  } else if (name == "menu") {
+    pressesAccepted = false;
+    delegate->loadNewWorld("menu");
+  } else if (name == "redo") {
+    pressesAccepted = false;
+    delegate->showOptionsNode(false);
+    delegate->loadNewWorld(delegate->getCurrentWorldName());
+  } else if (name == "configure") {
+    delegate->showOptionsNode(true);
+    if (OptionsNode* options = OptionsNode::getActive())
+      options->setCompletionCallback([this, options] { optionsMenuOnExit(options); }, this);
+    setMenuButtonsEnabled(false);
+  }
+}

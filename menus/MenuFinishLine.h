@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class FinishLineStats;
+class GameManagerDelegate;
+class OptionsNode;
+class SoundMenuItem;
+
+// Owns the results panel, slides it in at the finish and puts its five buttons on it.
+class MenuFinishLine final : public engine::Node {
+public:
+  static MenuFinishLine* create();
+  bool init() override;
+  ~MenuFinishLine() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  // Builds the panel (hidden, outside the window) once until destroyMenu().
+  void initializeFinishLineStats();
+  void showFinishLineStats(bool show);
+  FinishLineStats* getFinishLineStats() const;
+  bool isShowingFinishLineStats() const { return showing; }
+  void setupButtons();
+  void setMenuButtonsEnabled(bool enabled);
+  void optionsMenuOnExit(OptionsNode* optionsNode);
+  void destroyMenu();
+  void allButtonsCallback(SoundMenuItem* button);
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getPressesAccepted() const { return pressesAccepted; }
+  engine::Vec2 getShownPosition() const { return shownPosition; }
+  engine::Vec2 getHiddenPosition() const { return hiddenPosition; }
+
+private:
+  MenuFinishLine() = default;
+  engine::Node* hudLayer() const;
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons, actions;
+  bool pressesAccepted = true;
+  bool showing = false;
+  bool built = false;
+  engine::Vec2 shownPosition, hiddenPosition;
+};

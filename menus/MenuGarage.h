@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class GameManagerDelegate;
+class SoundMenuItem;
+
+// The garage overlay: eight truck buttons, a play button on to the location selection, a back
+// button, and a lock panel with the balance a truck that may not be driven yet needs.
+class MenuGarage final : public engine::Node {
+public:
+  static constexpr float kButtonScale = 1.2f;
+
+  static MenuGarage* create();
+  bool init() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void showSelectVehicleButtons(bool show);
+  void setSelectVehicleButtonsEnabled(bool enabled);
+  void showUpgradeTruckButton(bool show);
+  void allButtonsCallback(SoundMenuItem* button);
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  engine::Dictionary* getActions() const { return actions.get(); }
+  bool getIsGarageActive() const { return garageActive; }
+  bool getIsUpgradePanelShown() const { return upgradePanelShown; }
+
+private:
+  MenuGarage() = default;
+  void createContainer();
+  void createLockPanel();
+  void createPlayButton();
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons, actions;
+  bool garageActive = false;
+  bool upgradePanelShown = false;
+};

@@ -1,0 +1,161 @@
+#include "menus/MenuRacingPause.h"
+
+#include "data/NumberString.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/ParticleSystem.h"
+#include "game/GameManagerDelegate.h"
+#include "game/KestroGameManager.h"
+#include "menus/SoundMenuItem.h"
+
+namespace {
+
+struct PauseButton {
+  const char* name;
+  const char* normal;
+  const char* selected;
+  int place;
+};
+
+// In the order they are made.
+constexpr PauseButton kButtons[6] = {
+    {"pause", "pause.png", "pauseSelected.png", 4},     {"play", "playSmall.png", "playSmallSelected.png", 4},
+    {"menu", "home.png", "homeSelected.png", 1},        {"garage", "garage.png", "garageSelected.png", 2},
+    {"configure", "configure.png", "configureSelected.png", 3}, {"redo", "redo.png", "redoSelected.png", 0},
+};
+
+}  // namespace
+
+MenuRacingPause* MenuRacingPause::create() {
+  auto* menu = new MenuRacingPause();
+  return engine::autoreleaseIfInitialised(menu, menu->init());
+}
+
+MenuRacingPause::~MenuRacingPause() = default;
+
+bool MenuRacingPause::init() {
+  if (!Node::init()) return false;
+  buttons = engine::Dictionary::create();
+  actions = engine::Dictionary::create();
+  pressesAccepted = true;
+  setPosition(0, 0);
+  return true;
+}
+
+std::string MenuRacingPause::smokeFileForWindowWidth(float width) {
+  return width >= 1024.0f ? "smokeFallingIPad.plist" : "smokeFallingIPhone.plist";
+}
+
+void MenuRacingPause::buildMenu() {
+  for (const PauseButton& b : kButtons)
+    SoundMenuItem::addButton(b.name, b.normal, b.selected, b.selected, this,
+                             [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;
+  if (configureHeight > 0) {
+    buttonScale = win.height / (8.0f * configureHeight);
+  } else {
+    engine::logWarning("MenuRacingPause: the configure button has no picture; buttons keep their own size");
+    buttonScale = 1.0f;
+  }
+  const float s = buttonScale;
+  for (int k = 0; k < 5; ++k) column[k] = {45.0f * s, 100.0f * s + static_cast<float>(k) * 80.0f * s};
+  actions->setObject(engine::MoveTo::create(0.2f, column[2]), "actionPauseShowing3Key");
+  actions->setObject(engine::MoveTo::create(0.2f, column[3]), "actionPauseShowing4Key");
+}
+
+void MenuRacingPause::showMenu(bool show) {
+  if (delegate) {
+    if (show)
+      delegate->setEffectsVolume(0);
+    else
+      delegate->setEffectsVolume(delegate->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
+  }
+  if (!SoundMenuItem::getNode("pause", buttons.get())) buildMenu();
+  initializeMenu();
+  setMenuVisible(show);
+}
+
+void MenuRacingPause::initializeMenu() {
+  pressesAccepted = true;
+  for (const PauseButton& b : kButtons) {
+    SoundMenuItem::setButtonPosition(b.name, column[b.place], buttons.get());
+    SoundMenuItem::setButtonScale(b.name, std::string(b.name) == "pause" ? 0.65f * buttonScale : buttonScale,
+                                  buttons.get());
+  }
+  SoundMenuItem::setButtonAnchorPoint("pause", {0.5f, 0.75f}, buttons.get());
+}
+
+void MenuRacingPause::setMenuVisible(bool visible) {
+  menuShown = visible;
+  for (const PauseButton& b : kButtons)
+    SoundMenuItem::setButtonVisible(b.name, std::string(b.name) == "pause" ? !visible : visible, buttons.get());
+}
+
+void MenuRacingPause::showVehcileCrashedStuff(bool show) {
+  if (show && !smoke) {
+    crashShown = true;
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    smoke = engine::ParticleSystem::create(smokeFileForWindowWidth(win.width));
+    KestroGameManager* manager = KestroGameManager::getInstance();
+    if (smoke && manager && manager->getHudLayer()) manager->getHudLayer()->addChild(smoke.get());
+    SoundMenuItem::setButtonVisible("pause", false, buttons.get());
+    SoundMenuItem::setButtonRunAction("redo", actions->objectForKeyAs<engine::Action>("actionPauseShowing3Key"),
+                                      buttons.get());
+    SoundMenuItem::setButtonVisible("redo", true, buttons.get());
+    SoundMenuItem::setButtonRunAction("menu", actions->objectForKeyAs<engine::Action>("actionPauseShowing4Key"),
+                                      buttons.get());
+    SoundMenuItem::setButtonVisible("menu", true, buttons.get());
+    pressesAccepted = true;
+    if (delegate) delegate->showFindTheStarLevelTip(false);
+    return;
+  }
+  if (!show) crashShown = false;
+  if (smoke) {
+    smoke->removeFromParentAndCleanup(true);
+    smoke = nullptr;
+  }
+}
+
+void MenuRacingPause::destroyMenu() {
+  for (const PauseButton& b : kButtons) {
+    if (engine::Node* node = SoundMenuItem::getNode(b.name, buttons.get())) node->stopAllActions();
+    SoundMenuItem::removeButtonAndDestroy(b.name, this, buttons.get());
+  }
+  if (buttons) buttons->removeAllObjects();
+  if (actions) actions->removeAllObjects();
+  menuShown = false;
+  showVehcileCrashedStuff(false);
+}
+
+void MenuRacingPause::allButtonsCallback(SoundMenuItem* button) {
+  if (!delegate || !button) return;
+  engine::RefPtr<MenuRacingPause> keep(this);
+  const std::string name = button->getButtonName();
+  if (delegate->getIsOptionsNodeActive() && name != "play" && name != "menu" && name != "redo" && name != "garage")
+    return;
+  if (name == "pause") {
+    pressesAccepted = true;
+    delegate->setGamePaused(true);
+    return;
+  }
+  if (!pressesAccepted) return;
+  if (name == "play") {
+    pressesAccepted = false;
+    delegate->setGamePaused(false);
+    delegate->showOptionsNode(false);
+  } else if (name == "configure") {
+    delegate->showOptionsNode(true);
+  } else if (name == "garage") {
+    pressesAccepted = false;
+    delegate->loadNewWorld("garage");
+  } else if (name == "menu") {
+    pressesAccepted = false;
+    delegate->loadNewWorld("menu");
+  } else if (name == "redo") {
+    pressesAccepted = false;
+    delegate->showOptionsNode(false);
+    delegate->loadNewWorld(delegate->getCurrentWorldName());
+  }
+}

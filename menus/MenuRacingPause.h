@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class ParticleSystem;
+}
+class GameManagerDelegate;
+class SoundMenuItem;
+
+// The race's pause button, the column shown while paused (resume, options, garage, main menu,
+// retry) and the crash panel (falling smoke, retry and main menu).
+class MenuRacingPause final : public engine::Node {
+public:
+  static MenuRacingPause* create();
+  bool init() override;
+  ~MenuRacingPause() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void showMenu(bool show);
+  void initializeMenu();
+  void setMenuVisible(bool visible);
+  void showVehcileCrashedStuff(bool show);
+  void destroyMenu();
+  void allButtonsCallback(SoundMenuItem* button);
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getPressesAccepted() const { return pressesAccepted; }
+  float getButtonScale() const { return buttonScale; }
+  // Column place k (0 at the bottom ... 4 at the top).
+  engine::Vec2 getColumnPosition(int k) const { return column[k < 0 ? 0 : (k > 4 ? 4 : k)]; }
+  bool getIsMenuShown() const { return menuShown; }
+  bool getIsCrashPanelShown() const { return crashShown; }
+  engine::ParticleSystem* getSmoke() const { return smoke.get(); }
+  // The smoke definition for a window this wide.
+  static std::string smokeFileForWindowWidth(float width);
+
+private:
+  MenuRacingPause() = default;
+  void buildMenu();
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons, actions;
+  engine::RefPtr<engine::ParticleSystem> smoke;
+  bool pressesAccepted = true;
+  bool menuShown = false;
+  bool crashShown = false;
+  float buttonScale = 1.0f;
+  engine::Vec2 column[5];
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class GameManagerDelegate;
+class SoundMenuItem;
+
+// The ten levels of the chosen location as square buttons with track names, numbers and stars.
+class MenuSelectLevel final : public engine::Node {
+public:
+  static constexpr int kLevelButtons = 10;
+
+  static MenuSelectLevel* create();
+  bool init() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void showSelectLevelButtons(bool show);
+  void destroyMenu();
+  void allButtonsCallback(SoundMenuItem* button);
+  void addLeveNumberToTopOfButtons();
+  void addCashBonusTrackButtonDetails();
+  void addBadgesToLevelSelectButtonsUpToLevelNumber(int level);
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getIsActive() const { return active; }
+  // Where level button n (1 ... 10) comes to rest.
+  static engine::Vec2 restingPosition(int button);
+
+private:
+  MenuSelectLevel() = default;
+  void createButtons();
+  void enableLevels();
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons;
+  int highestLevel = 0;
+  bool active = false;
+};

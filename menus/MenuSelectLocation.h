@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Action;
+}
+class GameManagerDelegate;
+class SoundMenuItem;
+
+// The three locations as pictures; choosing an open one zooms it to fill the window and then runs
+// the action that opens the level selection.
+class MenuSelectLocation final : public engine::Node {
+public:
+  static MenuSelectLocation* create();
+  bool init() override;
+  ~MenuSelectLocation() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void showSelectLocationButtons(bool show);
+  void setShowSelectLevelFunctionAction(engine::Action* action);
+  void allButtonsCallback(SoundMenuItem* button);
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getIsActive() const { return active; }
+  float getLocationButtonScale() const { return locationButtonScale; }
+
+private:
+  MenuSelectLocation() = default;
+  void createButtons();
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons;
+  engine::RefPtr<engine::Action> showSelectLevelAction;
+  float locationButtonScale = 1.0f;
+  bool active = false;
+};

@@ -1,0 +1,150 @@
+#include "menus/MenuStartScene.h"
+
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "game/GameManagerDelegate.h"
+#include "menus/OptionsNode.h"
+#include "menus/SoundMenuItem.h"
+
+namespace {
+
+constexpr float kSlideTime = 0.3f;
+
+struct ButtonPictures {
+  const char* name;
+  const char* normal;
+  const char* selected;
+};
+
+// In the order they are made.
+constexpr ButtonPictures kButtons[6] = {
+    {"play", "playSmall.png", "playSmallSelected.png"},
+    {"garage", "garage.png", "garageSelected.png"},
+    {"leaderBoards", "gameCenter.png", "gameCenterSelected.png"},
+    {"achievements", "trophy.png", "trophySelected.png"},
+    {"moreGames", "moreGames.png", "moreGamesSelected.png"},
+    {"configure", "configure.png", "configureSelected.png"},
+};
+
+}  // namespace
+
+MenuStartScene* MenuStartScene::create() {
+  auto* scene = new MenuStartScene();
+  return engine::autoreleaseIfInitialised(scene, scene->init());
+}
+
+MenuStartScene::~MenuStartScene() { OptionsNode::dropCompletionCallbackOf(this); }
+
+bool MenuStartScene::init() {
+  if (!Node::init()) return false;
+  buttons = engine::Dictionary::create();
+  actions = engine::Dictionary::create();
+  pressesAccepted = true;
+  return true;
+}
+
+void MenuStartScene::showMenu(bool show) {
+  if (!show) {
+    setMenuButtonsVisible(false);
+    return;
+  }
+  if (!SoundMenuItem::getNode("play", buttons.get())) createButtons();
+  initializeMenu();
+  animateMenuIntoView();
+}
+
+void MenuStartScene::createButtons() {
+  for (const ButtonPictures& b : kButtons)
+    SoundMenuItem::addButton(b.name, b.normal, b.selected, b.selected, this,
+                             [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;
+  if (configureHeight > 0) {
+    smallButtonScale = win.height / (8.0f * configureHeight);
+  } else {
+    engine::logWarning("MenuStartScene: the configure button has no picture; buttons keep their own size");
+    smallButtonScale = 1.0f;
+  }
+  const float s = smallButtonScale;
+  const engine::Size configure = SoundMenuItem::getScaledButtonSize("configure", buttons.get());
+  const float w = configure.width * s, h = configure.height * s;
+  const float x = w * 0.5f + 10.0f;
+
+  // The column from the bottom up, each the button height plus 10 above the one below.
+  const char* column[5][2] = {{"moreGames", "actionMainMenuMoreGamesNormalKey"},
+                              {"configure", "actionMainMenuConfigureNormalKey"},
+                              {"leaderBoards", "actionMainMenuLeaderboardNormalKey"},
+                              {"achievements", "actionMainMenuAchievementNormalKey"},
+                              {"garage", "actionMainMenuGarageNormalKey"}};
+  float y = 100.0f * s;
+  for (int i = 0; i < 5; ++i) {
+    placements[i] = {column[i][0], column[i][1], {x, y}, {x - 2.0f * w, y}, s};
+    y += h + 10.0f;
+  }
+  const engine::Size play = SoundMenuItem::getScaledButtonSize("play", buttons.get());
+  const float playWidth = play.width * 1.5f * s;
+  const engine::Vec2 playRest{win.width - 0.75f * playWidth, win.height * 0.5f};
+  placements[5] = {"play", "actionMainMenuPlayNormalKey", playRest, {playRest.x + 2.0f * w, playRest.y}, 1.5f * s};
+
+  for (const Placement& p : placements) actions->setObject(engine::MoveTo::create(kSlideTime, p.rest), p.actionKey);
+}
+
+void MenuStartScene::initializeMenu() {
+  pressesAccepted = true;
+  if (delegate) delegate->showBankOnBottom();
+  for (const Placement& p : placements) {
+    if (!p.name) continue;
+    SoundMenuItem::setButtonPosition(p.name, p.start, buttons.get());
+    SoundMenuItem::setButtonScale(p.name, p.scale, buttons.get());
+    SoundMenuItem::setButtonVisible(p.name, true, buttons.get());
+  }
+  SoundMenuItem::applyThrobbingActionToButtonNamed("play", buttons.get());
+}
+
+void MenuStartScene::animateMenuIntoView() {
+  for (const Placement& p : placements)
+    if (p.name)
+      SoundMenuItem::setButtonRunAction(p.name, actions->objectForKeyAs<engine::Action>(p.actionKey), buttons.get());
+}
+
+void MenuStartScene::setMenuButtonsVisible(bool visible) {
+  for (const ButtonPictures& b : kButtons) SoundMenuItem::setButtonVisible(b.name, visible, buttons.get());
+}
+
+void MenuStartScene::setMenuButtonsEnabled(bool enabled) {
+  for (const ButtonPictures& b : kButtons) SoundMenuItem::setButtonEnabled(b.name, enabled, buttons.get());
+}
+
+void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
+  if (!delegate || !button || delegate->getIsOptionsNodeActive() || !pressesAccepted) return;
+  const std::string name = button->getButtonName();
+  if (name == "play") {
+    pressesAccepted = false;
+    delegate->loadNewWorld("selectLocation");
+  } else if (name == "garage") {
+    delegate->setSelectedTruckNumber(1);
+    delegate->loadNewWorld("garage");
+  } else if (name == "leaderBoards") {
+    delegate->showLeaderboards();
+  } else if (name == "achievements") {
+    delegate->updateLeaderboardServerWithOfflineData();
+    delegate->showAchievements();
+  } else if (name == "moreGames") {
+    // The Java side opens pages; on the desktop there is nothing to open it with.
+    engine::logInfo("MenuStartScene: more games at %s", kMoreGamesURL);
+  } else if (name == "configure") {
+    delegate->checkIfNewPlayerIsPlayingGame();
+    delegate->setGamePaused(true);
+    delegate->showOptionsNode(true);
+    if (OptionsNode* options = OptionsNode::getActive())
+      options->setCompletionCallback([this] { doneShowingConfigMenuCallback(); }, this);
+    setMenuButtonsVisible(false);
+  }
+}
+
+void MenuStartScene::doneShowingConfigMenuCallback() {
+  setMenuButtonsVisible(true);
+  if (delegate) delegate->setGamePaused(false);
+}

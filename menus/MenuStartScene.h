@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class GameManagerDelegate;
+class SoundMenuItem;
+
+// The main menu: a large play button at the right and a column of small buttons at the left.
+class MenuStartScene final : public engine::Node {
+public:
+  static MenuStartScene* create();
+  bool init() override;
+  ~MenuStartScene() override;
+
+  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  // Showing builds the buttons once and slides them in; hiding hides them.
+  void showMenu(bool show);
+  void initializeMenu();
+  void animateMenuIntoView();
+  void setMenuButtonsVisible(bool visible);
+  void setMenuButtonsEnabled(bool enabled);
+  void allButtonsCallback(SoundMenuItem* button);
+  void doneShowingConfigMenuCallback();
+
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getPressesAccepted() const { return pressesAccepted; }
+  float getSmallButtonScale() const { return smallButtonScale; }
+
+  // The page the more-games button opens.
+  static constexpr const char* kMoreGamesURL = "https://kestro.example.org/more-games";
+
+private:
+  MenuStartScene() = default;
+  void createButtons();
+
+  struct Placement {
+    const char* name;
+    const char* actionKey;
+    engine::Vec2 rest, start;
+    float scale = 1.0f;
+  };
+
+  GameManagerDelegate* delegate = nullptr;
+  engine::RefPtr<engine::Dictionary> buttons, actions;
+  bool pressesAccepted = true;
+  float smallButtonScale = 1.0f;
+  Placement placements[6]{};
+};

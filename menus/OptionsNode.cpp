@@ -1,0 +1,189 @@
+#include "menus/OptionsNode.h"
+
+#include <algorithm>
+
+#include "data/KestroGameUtility.h"
+#include "data/NumberString.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "game/GameMode.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "menus/SliderControl.h"
+#include "menus/SoundMenuItem.h"
+
+namespace {
+
+// The panel's own size when its picture is missing.
+constexpr float kPanelWidth = 480.0f, kPanelHeight = 360.0f;
+
+bool isHighResolution() { return engine::Director::getInstance().getContentScaleFactor() > 1.1f; }
+
+}  // namespace
+
+OptionsNode* OptionsNode::create() {
+  auto* node = new OptionsNode();
+  return engine::autoreleaseIfInitialised(node, node->init());
+}
+
+OptionsNode::~OptionsNode() = default;
+
+OptionsNode* OptionsNode::getActive() {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
+  return input ? input->getOptionsNode() : nullptr;
+}
+
+void OptionsNode::dropCompletionCallbackOf(const void* owner) {
+  OptionsNode* options = getActive();
+  if (options && owner && options->completionOwner == owner) options->setCompletionCallback({});
+}
+
+bool OptionsNode::init() {
+  if (!Node::init()) return false;
+  buttons = engine::Dictionary::create();
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  setPosition(win.width * 0.5f, win.height * 0.5f);
+
+  background =
+      SoundMenuItem::spriteForPicture(isHighResolution() ? "optionsBackground-hd.png" : "optionsBackground.png");
+  if (background) {
+    panel = background.get();
+  } else {
+    panel = engine::Node::create();
+    panel->setContentSize({kPanelWidth, kPanelHeight});
+    panel->setAnchorPoint({0.5f, 0.5f});
+  }
+  const float height = panel->getContentSize().height;
+  const float scale = height > 0 ? 0.8f * win.height / height : 1.0f;
+  addChild(panel.get());
+
+  addCaption("Music", {40, 262}, 0.5f);
+  addCaption("Hints", {40, 196}, 0.5f);
+  addToggle("musicOn", "buttonOn.png", "buttonOnSelected.png", "buttonOnSelected.png", {290, 262}, 0.75f);
+  addToggle("musicOff", "buttonOff.png", "buttonOffSelected.png", "buttonOffSelected.png", {400, 262}, 0.75f);
+  addToggle("hintsOn", "buttonOn.png", "buttonOnSelected.png", "buttonOnSelected.png", {290, 196}, 0.75f);
+  addToggle("hintsOff", "buttonOff.png", "buttonOffSelected.png", "buttonOffSelected.png", {400, 196}, 0.75f);
+  addToggle("tilt", "balanceTiltButton.png", "balanceTiltButtonTinted.png", "balanceTiltButtonTinted.png", {150, 128},
+            0.7f);
+  addToggle("touch", "balanceTouchButton.png", "balanceTouchButtonTinted.png", "balanceTouchButtonTinted.png",
+            {330, 128}, 0.7f);
+  SoundMenuItem::addButton("exit", "buttonX.png", "buttonX.png", "", panel.get(),
+                           [this](SoundMenuItem* button) { butttonExit(button); }, buttons.get());
+  SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
+                                   buttons.get());
+
+  // Our bar is wider than the room between the two slider places; both are drawn at 3/4 size.
+  volumeSlider = SliderControl::createWithPositionAndSliderName({25, 10}, "soundEffectVolume");
+  sensitivitySlider = SliderControl::createWithPositionAndSliderName({195, 10}, "balanceSensitivity");
+  for (SliderControl* slider : {volumeSlider.get(), sensitivitySlider.get()}) {
+    if (!slider) continue;
+    slider->setScale(0.75f);
+    panel->addChild(slider, 20);
+  }
+  addCaption("Volume", {40, 68}, 0.4f);
+  addCaption("Sensitivity", {205, 68}, 0.4f);
+
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  auto preference = [manager](const char* key) {
+    return manager ? manager->getPlayerPreferenceNumberForKey(key) : NumberString(1);
+  };
+  musicEnabled = preference("enableGameMusic").boolValue();
+  if (!musicEnabled && manager) manager->getKestroAudio()->stopMusic();
+  setPair(musicEnabled ? "musicOn" : "musicOff", musicEnabled ? "musicOff" : "musicOn");
+  showHints = preference("showHowToPlayInstructions").boolValue();
+  setPair(showHints ? "hintsOn" : "hintsOff", showHints ? "hintsOff" : "hintsOn");
+  controlTypeAtOpening = controlTypeNow = preference("balanceControlType").intValue() == 1 ? 1 : 0;
+  setPair(controlTypeNow == 1 ? "tilt" : "touch", controlTypeNow == 1 ? "touch" : "tilt");
+  if (volumeSlider) volumeSlider->setValue(preference("gameSoundVolume").floatValue());
+  if (sensitivitySlider) sensitivitySlider->setValue(preference("balanceSensitivity").floatValue());
+
+  // Entry: the panel drops in from above the window.
+  panel->setScale(scale);
+  panel->setPosition(0, win.height);
+  panel->runAction(engine::EaseOut::create(engine::MoveTo::create(0.3f, {0, 0}), 3.0f));
+  return true;
+}
+
+void OptionsNode::addToggle(const char* name, const char* normal, const char* selected, const char* disabled,
+                            engine::Vec2 at, float scale) {
+  SoundMenuItem::addButton(name, normal, selected, disabled, panel.get(),
+                           [this](SoundMenuItem* button) { optionButtonPressed(button); }, buttons.get());
+  SoundMenuItem::setButtonPosition(name, at, buttons.get());
+  SoundMenuItem::setButtonScale(name, scale, buttons.get());
+}
+
+void OptionsNode::addCaption(const char* text, engine::Vec2 at, float scale) {
+  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  if (!label) return;
+  label->setAnchorPoint({0, 0.5f});
+  label->setScale(scale);
+  label->setPosition(at);
+  panel->addChild(label, 5);
+}
+
+void OptionsNode::setPair(const char* chosen, const char* other) {
+  SoundMenuItem::setButtonEnabled(chosen, false, buttons.get());
+  SoundMenuItem::setButtonEnabled(other, true, buttons.get());
+}
+
+void OptionsNode::optionButtonPressed(SoundMenuItem* button) {
+  if (!button) return;
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  const std::string name = button->getButtonName();
+  if (name == "musicOn") {
+    musicEnabled = true;
+    if (manager) manager->getKestroAudio()->playMusic();
+    setPair("musicOn", "musicOff");
+  } else if (name == "musicOff") {
+    musicEnabled = false;
+    if (manager) manager->getKestroAudio()->stopMusic();
+    setPair("musicOff", "musicOn");
+  } else if (name == "hintsOn" || name == "hintsOff") {
+    showHints = name == "hintsOn";
+    setPair(showHints ? "hintsOn" : "hintsOff", showHints ? "hintsOff" : "hintsOn");
+  } else if (name == "tilt" || name == "touch") {
+    controlTypeNow = name == "tilt" ? 1 : 0;
+    setPair(controlTypeNow == 1 ? "tilt" : "touch", controlTypeNow == 1 ? "touch" : "tilt");
+  }
+}
+
+void OptionsNode::butttonExit(SoundMenuItem*) {
+  if (closing) return;
+  closing = true;
+  engine::RefPtr<OptionsNode> keep(this);
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->showOptionsNode(false);
+}
+
+void OptionsNode::onEnter() {
+  Node::onEnter();
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->setEffectsVolume(0);
+}
+
+void OptionsNode::onExit() {
+  Node::onExit();
+  const float volume = volumeSlider ? volumeSlider->getValue() : 1.0f;
+  const float sensitivity = sensitivitySlider ? sensitivitySlider->getValue() : 0.5f;
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) {
+    manager->updatePlayerPreferenceNumber(NumberString(musicEnabled), "enableGameMusic");
+    manager->updatePlayerPreferenceNumber(NumberString(showHints), "showHowToPlayInstructions");
+    manager->updatePlayerPreferenceNumber(NumberString(controlTypeNow), "balanceControlType");
+    manager->updatePlayerPreferenceNumber(NumberString(volume), "gameSoundVolume");
+    manager->updatePlayerPreferenceNumber(NumberString(sensitivity), "balanceSensitivity");
+    KestroUserInput* input = manager->getKestroUserInput();
+    if (input) input->setBalanceSensitivity(sensitivity);
+    const bool menuMode = manager->getGameMode() == GameModeMainMenu;
+    // There is no store in this game, so it is never showing.
+    if (menuMode && musicEnabled) manager->getKestroAudio()->playMenuMusic();
+    if (input && controlTypeNow != controlTypeAtOpening) input->updateBalanceControlType();
+    if (!showHints && input && input->getHudFeedback()) input->getHudFeedback()->removeTheTiltSprite();
+    manager->getKestroPlayerStats()->flushAllPlayerDataToFile();
+    if (menuMode) manager->setEffectsVolume(volume);
+    manager->updateVehicleMasterSoundVolume(volume);
+  }
+  // The callback may drop the last reference to this panel.
+  engine::RefPtr<OptionsNode> keep(this);
+  if (auto callback = completionCallback) callback();
+}

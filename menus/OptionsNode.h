@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Dictionary.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+class SliderControl;
+class SoundMenuItem;
+
+// The options panel: music, hints, balance control type, sound volume and tilt sensitivity. It
+// reads the player's preferences when built and writes them all back, and saves, when it leaves.
+class OptionsNode final : public engine::Node {
+public:
+  static OptionsNode* create();
+  bool init() override;
+  ~OptionsNode() override;
+
+  // The panel the input layer shows, or null.
+  static OptionsNode* getActive();
+
+  void optionButtonPressed(SoundMenuItem* button);
+  void butttonExit(SoundMenuItem* button);
+  // The owner can take its callback back (dropCompletionCallbackOf) when it goes first.
+  void setCompletionCallback(std::function<void()> callback, const void* owner = nullptr) {
+    completionCallback = std::move(callback);
+    completionOwner = owner;
+  }
+  static void dropCompletionCallbackOf(const void* owner);
+
+  void onEnter() override;
+  void onExit() override;
+
+  SliderControl* getVolumeSlider() const { return volumeSlider.get(); }
+  SliderControl* getSensitivitySlider() const { return sensitivitySlider.get(); }
+  engine::Sprite* getBackground() const { return background.get(); }
+  // The background, or a bare node of its size when the picture is missing; holds the controls.
+  engine::Node* getPanel() const { return panel.get(); }
+  engine::Dictionary* getButtons() const { return buttons.get(); }
+  bool getIsMusicEnabled() const { return musicEnabled; }
+  bool getShowHints() const { return showHints; }
+  int getControlTypeNow() const { return controlTypeNow; }
+  bool getIsClosing() const { return closing; }
+
+private:
+  OptionsNode() = default;
+  void addToggle(const char* name, const char* normal, const char* selected, const char* disabled, engine::Vec2 at,
+                 float scale);
+  void setPair(const char* chosen, const char* other);
+  void addCaption(const char* text, engine::Vec2 at, float scale);
+
+  engine::RefPtr<engine::Dictionary> buttons;
+  engine::RefPtr<engine::Sprite> background;
+  engine::RefPtr<engine::Node> panel;
+  engine::RefPtr<SliderControl> volumeSlider, sensitivitySlider;
+  bool musicEnabled = true;
+  bool showHints = true;
+  int controlTypeAtOpening = 0, controlTypeNow = 0;
+  bool closing = false;
+  std::function<void()> completionCallback;
+  const void* completionOwner = nullptr;
+};
