@@ -195,7 +195,9 @@ TEST_F(ShippedComputerRunTest, TheComputerAppearsAtTheGreenLightAndFinishesTheTr
   FinishLineStats* stats = manager->getKestroUserInput()->getKestroMenu()->getFinishLineStats();
   engine::RefPtr<VehicleGhostData> run = VehicleGhostData::create();
   ASSERT_TRUE(run->loadVehicleData("comp-0_0-10"));
-  EXPECT_EQ(stats->getComputerTimeText(),
+  ASSERT_NE(stats, nullptr);
+  ASSERT_NE(stats->getComputerTrackTime(), nullptr);
+  EXPECT_EQ(stats->getComputerTrackTime()->getString(),
             KestroGameUtility::stringWithFormat("%.2f", static_cast<double>(run->getVehicleFinsihTime())))
       << "its run's own time";
 }
