@@ -16,7 +16,7 @@
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
-#include "support/GameTest.h"
+#include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -26,34 +26,8 @@ using engine::String;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The whole game on a short flat fixture track with the fixture truck, the built pictures and a
-// fresh player.
-class RaceFlowTest : public kestro::test::GameTest {
+class RaceFlowTest : public kestro::test::FlatTrackGameTest {
 protected:
-  std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
-
-  void writeConfiguration() override {
-    std::string xml;
-    ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
-    auto* config = Dictionary::create();
-    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
-                      "vehicles");
-    auto* ground = Dictionary::create();
-    ground->setObject(boxShape(1000, 40, -40), "slab");
-    config->setObject(ground, "groundObjects");
-    config->setObject(Dictionary::create(), "grp");
-    auto* levels = Dictionary::create();
-    const std::string start = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
-                              "startLightAssembly at=-200,0\nmove by=700,0\n";
-    levels->setObject(String::create(start + "shape angle=0\nshape angle=0\n"), "menu");
-    levels->setObject(String::create(start), "garage");
-    levels->setObject(String::create(start + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=600,0\n"
-                                              "shape angle=0\nshape angle=0\n"),
-                      "0_2");
-    config->setObject(levels, "level");
-    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
-  }
-
   void startRace() {
     manager->setTerrainNumber(0);
     manager->setLevelNumber(2);

@@ -21,7 +21,7 @@
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
-#include "support/GameTest.h"
+#include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
 
@@ -61,30 +61,12 @@ void startRace(KestroGameManager* manager, int location, int level) {
   ASSERT_EQ(manager->getGameMode(), GameModeRace);
 }
 
-// A short flat track with the fixture truck, the built pictures and a fresh player.
-class GhostRaceTest : public kestro::test::GameTest {
- protected:
-  std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
-
-  void writeConfiguration() override {
-    std::string xml;
-    ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
-    auto* config = Dictionary::create();
-    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
-                      "vehicles");
-    auto* ground = Dictionary::create();
-    ground->setObject(boxShape(1000, 40, -40), "slab");
-    config->setObject(ground, "groundObjects");
-    config->setObject(Dictionary::create(), "grp");
-    auto* levels = Dictionary::create();
-    const std::string start = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
-                              "startLightAssembly at=-200,0\nmove by=700,0\n";
-    levels->setObject(String::create(start + "shape angle=0\nshape angle=0\n"), "menu");
-    levels->setObject(String::create(start + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=900,0\n"
-                                              "shape angle=0\nshape angle=0\nshape angle=0\n"),
-                      "0_2");
-    config->setObject(levels, "level");
-    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+// The flat track with a longer camera pan and more road after the finish, for the ghost's run out.
+class GhostRaceTest : public kestro::test::FlatTrackGameTest {
+protected:
+  GhostRaceTest() {
+    cameraFinishOffsetX = 900;
+    slabsAfterFinish = 3;
   }
 };
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/KestroCrypto.h"
+#include "data/KestroDictionaryMaker.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
+#include "support/GameTest.h"
+
+namespace kestro::test {
+
+// The whole game on a short flat fixture track ("menu", "garage" and the race "0_2") with the
+// fixture truck, the built pictures and a fresh player. Needs KESTRO_ASSET_DIR and
+// KESTRO_VEHICLE_FIXTURE.
+class FlatTrackGameTest : public GameTest {
+protected:
+  std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
+
+  void writeConfiguration() override {
+    std::string xml;
+    ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
+    auto* config = engine::Dictionary::create();
+    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
+                      "vehicles");
+    auto* ground = engine::Dictionary::create();
+    ground->setObject(boxShape(1000, 40, -40), "slab");
+    config->setObject(ground, "groundObjects");
+    config->setObject(engine::Dictionary::create(), "grp");
+    auto* levels = engine::Dictionary::create();
+    const std::string start = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
+                              "startLightAssembly at=-200,0\nmove by=700,0\n";
+    std::string race = start + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=" +
+                       std::to_string(cameraFinishOffsetX) + ",0\n";
+    for (int i = 0; i < slabsAfterFinish; ++i) race += "shape angle=0\n";
+    levels->setObject(engine::String::create(start + "shape angle=0\nshape angle=0\n"), "menu");
+    levels->setObject(engine::String::create(start), "garage");
+    levels->setObject(engine::String::create(race), "0_2");
+    config->setObject(levels, "level");
+    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+  }
+
+  // Where the camera pans to after the finish, and how much road lies beyond it.
+  float cameraFinishOffsetX = 600;
+  int slabsAfterFinish = 2;
+};
+
+}  // namespace kestro::test
