@@ -91,7 +91,13 @@ bool OptionsNode::init() {
     return manager ? manager->getPlayerPreferenceNumberForKey(key) : NumberString(1);
   };
   musicEnabled = preference("enableGameMusic").boolValue();
-  if (!musicEnabled && manager) manager->getKestroAudio()->stopMusic();
+  if (manager) {
+    if (musicEnabled) {
+      manager->getKestroAudio()->enableBackgroundMusic();
+    } else {
+      manager->getKestroAudio()->disableBackgroundMusic();
+    }
+  }
   setPair(musicEnabled ? "musicOn" : "musicOff", musicEnabled ? "musicOff" : "musicOn");
   showHints = preference("showHowToPlayInstructions").boolValue();
   setPair(showHints ? "hintsOn" : "hintsOff", showHints ? "hintsOff" : "hintsOn");
@@ -135,11 +141,14 @@ void OptionsNode::optionButtonPressed(SoundMenuItem* button) {
   const std::string name = button->getButtonName();
   if (name == "musicOn") {
     musicEnabled = true;
-    if (manager) manager->getKestroAudio()->playMusic();
+    if (manager) {
+      manager->getKestroAudio()->enableBackgroundMusic();
+      manager->getKestroAudio()->playMusic();
+    }
     setPair("musicOn", "musicOff");
   } else if (name == "musicOff") {
     musicEnabled = false;
-    if (manager) manager->getKestroAudio()->stopMusic();
+    if (manager) manager->getKestroAudio()->disableBackgroundMusic();
     setPair("musicOff", "musicOn");
   } else if (name == "hintsOn" || name == "hintsOff") {
     showHints = name == "hintsOn";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "audio/KestroAudio.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
@@ -411,6 +412,21 @@ TEST_F(MenusTest, OptionChoicesAreStoredWhenThePanelCloses) {
     EXPECT_EQ(preference(c.key), c.stored);
     EXPECT_EQ(input()->getBalanceControlType(), c.balanceTypeAfter);
   }
+}
+
+TEST_F(MenusTest, TheMusicSwitchTurnsTheAudioFrontsMusicOnAndOff) {
+  OptionsNode* options = openOptionsFromStartScreen();
+  ASSERT_NE(options, nullptr);
+  KestroAudio* audio = manager->getKestroAudio();
+  ASSERT_TRUE(audio->isBackgroundMusicEnabled()) << "a new player has music on";
+  tap(button(options->getButtons(), "musicOff"));
+  EXPECT_FALSE(audio->isBackgroundMusicEnabled());
+  tap(button(options->getButtons(), "musicOn"));
+  EXPECT_TRUE(audio->isBackgroundMusicEnabled());
+  tap(button(options->getButtons(), "musicOff"));
+  tap(button(options->getButtons(), "exit"));
+  EXPECT_FALSE(audio->isBackgroundMusicEnabled());
+  EXPECT_EQ(preference("enableGameMusic"), "0");
 }
 
 TEST_F(MenusTest, DraggingASliderKnobPastEitherEndStopsAtZeroOrOne) {
