@@ -12,7 +12,9 @@
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "game/VehicleTruckPhysicsDelegate.h"
+#include "data/KestroGameUtility.h"
 #include "hud/HUDFeedback.h"
+#include "menus/KestroMenu.h"
 #include "hud/KestroRaceTimer.h"
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroPhysics.h"
@@ -591,11 +593,22 @@ void VehicleTruckPhysics::updateFlipStatistics() {
   if (!manager) return;
   KestroPlayerStats* stats = manager->getKestroPlayerStats();
   const auto submit = [&](const char* name, std::uint64_t run) {
-    const long long stored = std::max(0LL, stats->getScoreForGameObjectNamed(name));
-    stats->submitScore(stored + static_cast<long long>(run), name, 0, true);
+    const long long total = std::max(0LL, stats->getScoreForGameObjectNamed(name)) + static_cast<long long>(run);
+    stats->submitScore(total, name, 0, true);
+    return total;
   };
-  submit("frontFlipCount", frontFlipCount_);
-  submit("backFlipCount", backFlipCount_);
+  const long long allTimeFront = submit("frontFlipCount", frontFlipCount_);
+  const long long allTimeBack = submit("backFlipCount", backFlipCount_);
+  KestroUserInput* input = manager->getKestroUserInput();
+  KestroMenu* menu = input ? input->getKestroMenu() : nullptr;
+  if (!menu) return;
+  const auto shown = [](long long count) {
+    return KestroGameUtility::getCashFormattedStringForNumberString(NumberString(count), false);
+  };
+  menu->setLevelFrontFlipCount(shown(static_cast<long long>(frontFlipCount_)));
+  menu->setLevelBackFlipCount(shown(static_cast<long long>(backFlipCount_)));
+  menu->setAllTimeFrontFlipCount(shown(allTimeFront));
+  menu->setAllTimeBackFlipCount(shown(allTimeBack));
 }
 
 void VehicleTruckPhysics::explodeVehicle() {

@@ -66,6 +66,7 @@ TEST_F(RaceFlowTest, StartLightsCountDownToTheGreenThenThePadsAndTheTimerStart) 
 }
 
 TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
+  manager->getKestroPlayerStats()->submitScore(1234, "frontFlipCount", 0, true);
   startRace();
   driver.runFor(1.9, kFrame);
   holdGas();
@@ -79,6 +80,9 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_TRUE(stats->getStar2()->isVisible() && !stats->getStar3()->isVisible())
       << "one star for finishing, one for beating a computer that never finished";
   EXPECT_EQ(stats->getTotalRaces()->getString(), "1");
+  EXPECT_EQ(stats->getTrackFrontFlips()->getString(), "0") << "no flips on a flat road";
+  EXPECT_EQ(stats->getTotalFrontFlips()->getString(), "1,234") << "the all-time count in the cash form";
+  EXPECT_EQ(stats->getTotalBackFlips()->getString(), "0");
   EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
   EXPECT_EQ(stats->getMoneyEarnedThisTrack()->getString(), "$55,000");
   EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
