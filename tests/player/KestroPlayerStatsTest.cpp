@@ -5,24 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include "data/DataFixture.h"
+#include "player/GamesServiceFixture.h"
 
 namespace {
 
-using kestro::test::DataFixture;
+using kestro::test::GamesServiceFixture;
 using Lines = std::vector<std::string>;
 
-class KestroPlayerStatsTest : public DataFixture {
+class KestroPlayerStatsTest : public GamesServiceFixture {
 protected:
   void SetUp() override {
-    DataFixture::SetUp();
+    GamesServiceFixture::SetUp();
     stats.loadPlayerDataForAnonymousPlayer();
   }
   void setBalance(long long balance) { stats.getPlayerDataManager().setVirtualCurrencyAmount("Anonymous", balance); }
   void recordTimes(int location, int fromLevel, int toLevel) {
     for (int level = fromLevel; level <= toLevel; ++level) stats.submitRaceTimeFixedDecimal(60000, location, level);
   }
-  const Lines& sent() { return stats.getLeaderBoardService()->getSentForTesting(); }
+  Lines sent() const { return activity.sent(); }
 
   KestroPlayerStats stats;
 };
@@ -117,11 +117,12 @@ TEST_F(KestroPlayerStatsTest, TrucksOpenAtExactlyTheirCostAndStayOpen) {
 TEST_F(KestroPlayerStatsTest, CashRewardsPostRefreshAndAwardTrucks) {
   int refreshes = 0;
   stats.setBankLabelRefresh([&] { ++refreshes; });
-  stats.getLeaderBoardService()->setLocalPlayerAuthenticated(true);
+  activity.signedIn = true;
   stats.addToVirtualCurrencyTheAmount(975000);
   EXPECT_EQ(refreshes, 1);
-  EXPECT_EQ(sent(), (Lines{"score bank 975000", "achievement unlockedTruck1", "achievement unlockedTruck2",
-                           "achievement unlockedTruck3", "achievement unlockedTruck4", "achievement unlockedTruck5"}));
+  EXPECT_EQ(sent(), (Lines{"postScore(id-ldb25,975000)", "postAchievement(id-unlockedTruck1,)",
+                           "postAchievement(id-unlockedTruck2,)", "postAchievement(id-unlockedTruck3,)",
+                           "postAchievement(id-unlockedTruck4,)", "postAchievement(id-unlockedTruck5,)"}));
   EXPECT_TRUE(stats.isAchievementUnlockedForGameObject("unlockedTruck5"));
   EXPECT_FALSE(stats.isAchievementUnlockedForGameObject("unlockedTruck6"));
 
@@ -129,7 +130,7 @@ TEST_F(KestroPlayerStatsTest, CashRewardsPostRefreshAndAwardTrucks) {
   EXPECT_EQ(sent().size(), 7u) << "only the bank score; unlocked trucks are not reported again";
   stats.addToVirtualCurrencyTheAmount(999999999999999LL);
   EXPECT_EQ(stats.getVirtualCurrencyBalance(), 1000000000000LL);
-  EXPECT_EQ(sent()[7], "score bank 1000000000000");
+  EXPECT_EQ(sent()[7], "postScore(id-ldb25,1000000000000)");
   EXPECT_EQ(sent().size(), 11u);
   EXPECT_EQ(refreshes, 3);
 }
@@ -144,9 +145,9 @@ TEST_F(KestroPlayerStatsTest, AchievementsEarnedOfflineAreSentOnceAfterSigningIn
 
   stats.updateLeaderboardServerWithOfflineData();
   EXPECT_TRUE(sent().empty()) << "still signed out";
-  stats.getLeaderBoardService()->setLocalPlayerAuthenticated(true);
+  activity.signedIn = true;
   stats.updateLeaderboardServerWithOfflineData();
-  EXPECT_EQ(sent(), (Lines{"achievement unlockedTruck1", "achievement unlockedTruck2"}));
+  EXPECT_EQ(sent(), (Lines{"postAchievement(id-unlockedTruck1,)", "postAchievement(id-unlockedTruck2,)"}));
   ASSERT_TRUE(stats.getPlayerDataManager().getAchievement("Anonymous", "unlockedTruck2", data));
   EXPECT_FLOAT_EQ(data.percentComplete, 100.0f);
   stats.updateLeaderboardServerWithOfflineData();

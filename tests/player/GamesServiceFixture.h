@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/DataFixture.h"
+#include "data/KestroCrypto.h"
+#include "data/KestroGameUtility.h"
+#include "engine/platform/FileUtils.h"
+#include "player/KestroGameActivityBridge.h"
+
+namespace kestro::test {
+
+// Stands in for the Java activity: records every call by its Java method name with its arguments,
+// and answers the sign-in and player-name questions from its fields.
+class FakeGameActivity final : public KestroGameActivityBridge {
+public:
+  void callStaticVoidMethod(const char* name) override { calls.emplace_back(name); }
+  bool callStaticBoolMethod(const char* name) override {
+    calls.emplace_back(name);
+    return std::string(name) == "isUserSignedIn" && signedIn;
+  }
+  std::string callStaticStringMethod(const char* name) override {
+    calls.emplace_back(name);
+    return std::string(name) == "getPlayerName" ? playerName : std::string();
+  }
+  void callStaticVoidMethodWithString(const char* name, const std::string& text) override {
+    calls.push_back(std::string(name) + "(" + text + ")");
+  }
+  void callStaticVoidMethodWithStringAndLong(const char* name, const std::string& text, long long value) override {
+    calls.push_back(std::string(name) + "(" + text + "," + std::to_string(value) + ")");
+  }
+  void callStaticVoidMethodWithStringString(const char* name, const std::string& first,
+                                            const std::string& second) override {
+    calls.push_back(std::string(name) + "(" + first + "," + second + ")");
+  }
+
+  // The scores and achievements that reached the Java side, in order.
+  std::vector<std::string> sent() const {
+    std::vector<std::string> posts;
+    for (const auto& call : calls)
+      if (call.rfind("post", 0) == 0) posts.push_back(call);
+    return posts;
+  }
+
+  bool signedIn = false;
+  std::string playerName;
+  std::vector<std::string> calls;
+};
+
+// A resource folder holding an enciphered identifier file ("id-" before each key, the form the
+// packer ships) and the fake activity installed. Both are in place from construction on, because
+// the leaderboard service reads the file when it is made and test fixtures make their members
+// before SetUp runs.
+class GamesServiceFixture : public DataFixture {
+protected:
+  GamesServiceFixture() : previousSearchPaths_(engine::FileUtils::getInstance().getSearchPaths()) {
+    writeIdentifierFile(standardIdentifiers());
+    engine::FileUtils::getInstance().setSearchPaths({resources.str()});
+    previousBridge_ = KestroGameActivityBridge::setActive(&activity);
+  }
+  ~GamesServiceFixture() override {
+    KestroGameActivityBridge::setActive(previousBridge_);
+    engine::FileUtils::getInstance().setSearchPaths(previousSearchPaths_);
+  }
+
+  void writeIdentifierFile(const std::string& text) { resources.write("ach", KestroCrypto::encryptString(text)); }
+
+  static std::string standardIdentifiers() {
+    std::vector<std::string> keys = {"frontFlipCount", "backFlipCount", "levelPlayedCount", "TOTAL_RACE_COUNT",
+                                     "ldb25"};
+    for (int n = 1; n <= 21; ++n) keys.push_back(KestroGameUtility::stringWithFormat("ldb%d", n));
+    for (int n = 1; n <= 21; ++n) keys.push_back(KestroGameUtility::stringWithFormat("treasure%d", n));
+    for (int n = 1; n <= 8; ++n) keys.push_back(KestroGameUtility::stringWithFormat("unlockedTruck%d", n));
+    std::string text;
+    for (const auto& key : keys) text += key + ",id-" + key + "\n";
+    return text;
+  }
+
+  FakeGameActivity activity;
+
+private:
+  std::vector<std::string> previousSearchPaths_;
+  KestroGameActivityBridge* previousBridge_ = nullptr;
+};
+
+}  // namespace kestro::test
