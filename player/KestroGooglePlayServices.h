@@ -9,14 +9,18 @@ namespace helper::gameServices {
 
 inline constexpr const char* kGameActivityClassPath = "com/kestro/tools/GameActivity";
 
-void callStaticVoidMethod(const char* name);                                     // ()V
-bool callStaticBoolMethod(const char* name);                                     // ()Z
-std::string callStaticStringMethod(const char* name);                            // ()Ljava/lang/String;
-void callStaticVoidMethodWithString(const char* name, const std::string& text);  // (Ljava/lang/String;)V
-void callStaticVoidMethodWithStringAndLong(const char* name, const std::string& text,
-                                           long long value);  // (Ljava/lang/String;J)V
-void callStaticVoidMethodWithStringString(const char* name, const std::string& first,
-                                          const std::string& second);  // (String;String)V
+// ()V
+void callStaticVoidMethod(const char* name);
+// ()Z
+bool callStaticBoolMethod(const char* name);
+// ()Ljava/lang/String;
+std::string callStaticStringMethod(const char* name);
+// (Ljava/lang/String;)V
+void callStaticVoidMethodWithString(const char* name, const std::string& text);
+// (Ljava/lang/String;J)V
+void callStaticVoidMethodWithStringAndLong(const char* name, const std::string& text, long long value);
+// (Ljava/lang/String;Ljava/lang/String;)V
+void callStaticVoidMethodWithStringString(const char* name, const std::string& first, const std::string& second);
 
 }  // namespace helper::gameServices
 
