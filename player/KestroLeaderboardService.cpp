@@ -11,6 +11,14 @@ namespace {
 
 constexpr const char* kIdentifierFile = "ach";
 
+// A key from the file as it may appear in a log line: short, and nothing a terminal would act on.
+std::string forLog(const std::string& key) {
+  std::string shown = key.substr(0, 32);
+  for (char& c : shown)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return key.size() > shown.size() ? shown + "..." : shown;
+}
+
 // "key,identifier" lines. Lines that are not exactly two non-empty pieces are dropped; a repeated
 // key takes the later identifier. Problems are summed up in one line each, however many there are.
 KestroLeaderboardService::NameMap parseIdentifiers(const std::string& text) {
@@ -36,7 +44,7 @@ KestroLeaderboardService::NameMap parseIdentifiers(const std::string& text) {
     }
     const std::string key = line.substr(0, comma);
     if (!identifiers.emplace(key, line.substr(comma + 1)).second) {
-      if (repeatedKeys++ == 0) firstRepeatedKey = key;
+      if (repeatedKeys++ == 0) firstRepeatedKey = forLog(key);
       identifiers[key] = line.substr(comma + 1);
     }
   }

@@ -164,6 +164,8 @@ TEST_F(KestroLeaderboardServiceTest, OddIdentifierFilesLeaveEmptyIdentifiersAndS
       {"empty pieces", enciphered("ldb1,\n,B\nldb1,,X\nldb2,C\n"), "", "C", "line 1 is not key,identifier; 3 such"},
       {"no comma", enciphered("ldb1 A\nldb2,B\n"), "", "B", "line 1 is not"},
       {"repeated key", enciphered("ldb1,A\nldb2,B\nldb1,D\n"), "D", "B", "gives key ldb1 again (1 repeat"},
+      {"repeated key with a terminal escape", enciphered("\x1b[2J,A\n\x1b[2J,B\nldb1,C\n"), "C", "",
+       "gives key ?[2J again"},
       {"blank lines, CRLF, no final newline", enciphered("\nldb1,A\r\n\r\nldb2,B"), "A", "B", ""},
       {"not enciphered", "ldb1,A\nldb2,B\n", "", "", "holds no identifiers"},
       {"cut short", enciphered("ldb1,A\nldb2,B\n").substr(0, 6), "", "", "not a complete zlib stream"},
