@@ -6,6 +6,7 @@
 #include "game/GameManagerDelegate.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
+#include "player/KestroGooglePlayServices.h"
 
 namespace {
 
@@ -132,8 +133,8 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     delegate->updateLeaderboardServerWithOfflineData();
     delegate->showAchievements();
   } else if (name == "moreGames") {
-    // The Java side opens pages; on the desktop there is nothing to open it with.
-    engine::logInfo("MenuStartScene: more games at %s", kMoreGamesURL);
+    // The Java side opens the page; without it (the desktop) the bridge does nothing.
+    openURLJNI(kMoreGamesURL);
   } else if (name == "configure") {
     delegate->checkIfNewPlayerIsPlayingGame();
     delegate->setGamePaused(true);

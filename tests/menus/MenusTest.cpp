@@ -24,6 +24,7 @@
 #include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "MenuTestSupport.h"
+#include "support/FakeGameActivity.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ protected:
   }
   std::string preference(const char* key) { return manager->getPlayerPreferenceNumberForKey(key).getStringValue(); }
 };
+
+TEST_F(MenusTest, MoreGamesOpensItsPageThroughTheActivity) {
+  kestro::test::FakeGameActivity activity;
+  KestroGameActivityBridge* previous = KestroGameActivityBridge::setActive(&activity);
+  driver.runFor(0.5, kFrame);
+  ASSERT_NE(menu()->getStartScene(), nullptr);
+  tap(button(menu()->getStartScene()->getButtons(), "moreGames"));
+  KestroGameActivityBridge::setActive(previous);
+  EXPECT_EQ(activity.calls, (std::vector<std::string>{std::string("openURL(") + MenuStartScene::kMoreGamesURL + ")"}));
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+}
 
 TEST_F(MenusTest, APlayerGoesFromTheStartScreenThroughTheSelectionIntoARaceAndBack) {
   ASSERT_EQ(manager->getGameMode(), GameModeMainMenu);
