@@ -18,7 +18,7 @@
 // speedometer. The panel sits in the HUD layer, the outline on the input layer, the dots and
 // markers in "hudBatchNode"; all share the HUD's coordinates.
 class KestroGPSMap final : public engine::Sprite {
-public:
+ public:
   // Without the frame the map still works, with an empty panel (logged).
   static KestroGPSMap* createWithSpriteFrameName(const std::string& frameName);
   ~KestroGPSMap() override;
@@ -67,7 +67,7 @@ public:
   engine::Vec2 getMapMax() const { return mapMax; }
   engine::Vec2 getInvScale() const { return invScale; }
 
-private:
+ private:
   KestroGPSMap() = default;
   bool initWithFrame(const std::string& frameName);
   void updateGpsVehicleSpriteDot(engine::Sprite* dot, engine::Vec2 worldPoint, engine::Color3B inside,

@@ -10,11 +10,16 @@ namespace {
 
 std::optional<engine::Primitive> primitiveForMode(tDrawMode mode) {
   switch (mode) {
-    case kDrawModeTriangleStrip: return engine::Primitive::TriangleStrip;
-    case kDrawModeTriangleFan: return engine::Primitive::TriangleFan;
-    case kDrawModeTriangles: return engine::Primitive::Triangles;
-    case kDrawModeLines: return engine::Primitive::Lines;
-    default: return std::nullopt;
+    case kDrawModeTriangleStrip:
+      return engine::Primitive::TriangleStrip;
+    case kDrawModeTriangleFan:
+      return engine::Primitive::TriangleFan;
+    case kDrawModeTriangles:
+      return engine::Primitive::Triangles;
+    case kDrawModeLines:
+      return engine::Primitive::Lines;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -38,7 +43,8 @@ bool KestroGLDrawLayer::init() {
 }
 
 KestroGLDrawLayer::~KestroGLDrawLayer() {
-  if (foregroundListener) engine::Director::getInstance().getEventDispatcher().removeEventListener(foregroundListener.get());
+  if (foregroundListener)
+    engine::Director::getInstance().getEventDispatcher().removeEventListener(foregroundListener.get());
 }
 
 void KestroGLDrawLayer::setupDrawState() {

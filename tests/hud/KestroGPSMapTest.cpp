@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameMode.h"
 #include "HudGameTest.h"
+#include "game/GameMode.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
 
@@ -24,25 +24,26 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // The game on short worlds whose shapes are recorded for the map: a cash-bonus track that
 // climbs (0_7), one laid without recording (0_8) and one of a single shape (0_9), beside a normal race (0_2).
 class KestroGPSMapTest : public kestro::test::HudGameTest {
-protected:
+ protected:
   void writeConfiguration() override {
     std::string xml;
     ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
     auto* config = engine::Dictionary::create();
-    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
-                      "vehicles");
+    config->setObject(
+        engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"), "vehicles");
     auto* ground = engine::Dictionary::create();
     ground->setObject(boxShape(1000, 40, -40), "slab");
     config->setObject(ground, "groundObjects");
     config->setObject(engine::Dictionary::create(), "grp");
-    const std::string first = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
-                              "move by=700,0\n";
+    const std::string first =
+        "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
+        "move by=700,0\n";
     const std::string flat = first + "shape angle=0\nshape angle=0\n";
     auto* levels = engine::Dictionary::create();
     for (const char* name : {"menu", "garage", "0_8"}) levels->setObject(engine::String::create(flat), name);
     levels->setObject(engine::String::create(flat + "vehicleFinishPoint flag=YES\nshape angle=0\n"), "0_2");
-    levels->setObject(engine::String::create("startGPS\n" + first + "shape angle=0\nmove by=0,300\nshape angle=0\nstopGPS\n"),
-                      "0_7");
+    levels->setObject(
+        engine::String::create("startGPS\n" + first + "shape angle=0\nmove by=0,300\nshape angle=0\nstopGPS\n"), "0_7");
     levels->setObject(engine::String::create("startGPS\n" + first + "stopGPS\n"), "0_9");
     config->setObject(levels, "level");
     resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
@@ -82,7 +83,8 @@ protected:
   std::vector<Vec2> outline() const {
     std::vector<Vec2> points;
     const KestroGLDrawLayer* layer = gps()->getOutlineLayer();
-    for (int i = 0; layer && i < layer->getCount(); ++i) points.push_back({layer->getVertices()[i].x, layer->getVertices()[i].y});
+    for (int i = 0; layer && i < layer->getCount(); ++i)
+      points.push_back({layer->getVertices()[i].x, layer->getVertices()[i].y});
     return points;
   }
   int mapLogLines() const {
@@ -108,7 +110,8 @@ TEST_F(KestroGPSMapTest, PanelSitsAtTheTopCentreWithItsDotsAndLabels) {
   ASSERT_GT(panelSize().x, 0.0f);
   expectNear(gps()->getBottomLeftCornerPosition(), {(win().width - panelSize().x) * 0.5f, win().height - panelSize().y},
              "lower-left corner");
-  expectNear(gps()->getTopLeftCornerPosition(), {(win().width - panelSize().x) * 0.5f, win().height}, "upper-left corner");
+  expectNear(gps()->getTopLeftCornerPosition(), {(win().width - panelSize().x) * 0.5f, win().height},
+             "upper-left corner");
 
   const struct {
     const char* name;
@@ -197,9 +200,12 @@ TEST_F(KestroGPSMapTest, StepsBetweenPointsDrawJumpOrMerge) {
       {"20 by 5 draws", {{0, 0}, {20, 5}}, {{0, 0}, {20, 5}}},
       {"5 by 20 draws", {{0, 0}, {5, 20}}, {{0, 0}, {5, 20}}},
       {"a line after a jump", {{0, 0}, {20, 15}, {25, 15}}, {{20, 15}, {25, 15}}},
-      {"small steps merge into the next line", {{0, 0}, {0.5f, 0.5f}, {0.9f, 0.9f}, {1.5f, 0.9f}}, {{0, 0}, {1.5f, 0.9f}}},
+      {"small steps merge into the next line",
+       {{0, 0}, {0.5f, 0.5f}, {0.9f, 0.9f}, {1.5f, 0.9f}},
+       {{0, 0}, {1.5f, 0.9f}}},
       {"small steps alone draw nothing", {{0, 0}, {0.5f, 0.5f}, {1, 1}}, {}},
-      {"a closed square", {{0, 0}, {30, 0}, {30, 8}, {0, 8}, {0, 0}},
+      {"a closed square",
+       {{0, 0}, {30, 0}, {30, 8}, {0, 8}, {0, 0}},
        {{0, 0}, {30, 0}, {30, 0}, {30, 8}, {30, 8}, {0, 8}, {0, 8}, {0, 0}}},
   };
   for (const auto& c : cases) {
@@ -283,7 +289,10 @@ TEST_F(KestroGPSMapTest, DotsTakeTheirColourInsideAndStayOnTheEdgeOutside) {
     Color3B inside, outside;
   } dots[] = {
       {"vehicle", &KestroGPSMap::updateVehiclePosition, &KestroGPSMap::getVehicleGPSDot, {255, 0, 0}, {100, 100, 100}},
-      {"computer", &KestroGPSMap::updateComputerPosition, &KestroGPSMap::getVehicleGPSDotComputer, {0, 230, 10},
+      {"computer",
+       &KestroGPSMap::updateComputerPosition,
+       &KestroGPSMap::getVehicleGPSDotComputer,
+       {0, 230, 10},
        {0, 115, 5}},
       {"ghost", &KestroGPSMap::updateGhostPosition, &KestroGPSMap::getVehicleGPSDotGhost, {55, 55, 55}, {20, 20, 20}},
   };
@@ -298,7 +307,9 @@ TEST_F(KestroGPSMapTest, DotsTakeTheirColourInsideAndStayOnTheEdgeOutside) {
       {"lower-left corner", worldAt(0, 0), true, origin},
       {"left of the leftmost centre", worldAt(-0.2f, 0.5f), false, {origin.x, origin.y + size.y * 0.5f}},
       {"right of the rightmost centre", worldAt(1.5f, 0.5f), false, {max.x, origin.y + size.y * 0.5f}},
-      {"above, within the top margin", worldAt(0.5f, 1) + Vec2{0, margin * 0.5f / gps()->getInvScale().y}, true,
+      {"above, within the top margin",
+       worldAt(0.5f, 1) + Vec2{0, margin * 0.5f / gps()->getInvScale().y},
+       true,
        {origin.x + size.x * 0.5f, max.y + margin * 0.5f}},
       {"above the top margin", worldAt(0.5f, 3), false, {origin.x + size.x * 0.5f, max.y}},
       {"below", worldAt(0.25f, -1), false, {origin.x + size.x * 0.25f, origin.y}},
@@ -350,8 +361,8 @@ TEST_F(KestroGPSMapTest, SpeedTextChangesAtMostFiveTimesASecond) {
     float speed;
     const char* shown;
   } steps[] = {
-      {0.1, 1000, "0"},   {0.15, 1000, "50"}, {0.1, 2000, "50"}, {0.05, 2000, "50"}, {0.06, 2000, "100"},
-      {0.3, 30, "2"},     {0.3, 9, "0"},      {0.3, kNaN, "0"},  {0.3, 123456, "6173"},
+      {0.1, 1000, "0"}, {0.15, 1000, "50"}, {0.1, 2000, "50"}, {0.05, 2000, "50"},    {0.06, 2000, "100"},
+      {0.3, 30, "2"},   {0.3, 9, "0"},      {0.3, kNaN, "0"},  {0.3, 123456, "6173"},
   };
   for (const auto& s : steps) {
     clock.advance(s.advance);

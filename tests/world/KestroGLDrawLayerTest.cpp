@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/drawing/DrawingTest.h"
 #include "engine/base/Ref.h"
+#include "engine/drawing/DrawingTest.h"
 #include "engine/platform/EventDispatcher.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr Color4B kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255};
 
 // A layer in the running scene, drawn into the null renderer.
 class KestroGLDrawLayerTest : public kestro::test::DrawingTest {
-protected:
+ protected:
   void SetUp() override {
     DrawingTest::SetUp();
     layer = KestroGLDrawLayer::create();
@@ -78,9 +78,8 @@ TEST_F(KestroGLDrawLayerTest, DrawsOneCallInTheModesPrimitiveAndNothingInOtherMo
   const struct {
     tDrawMode mode;
     std::optional<Primitive> primitive;
-  } cases[] = {{0, Primitive::TriangleStrip}, {1, Primitive::TriangleFan}, {2, Primitive::Triangles},
-               {3, std::nullopt},             {4, Primitive::Lines},       {5, std::nullopt},
-               {-1, std::nullopt}};
+  } cases[] = {{0, Primitive::TriangleStrip}, {1, Primitive::TriangleFan}, {2, Primitive::Triangles}, {3, std::nullopt},
+               {4, Primitive::Lines},         {5, std::nullopt},           {-1, std::nullopt}};
   for (const auto& c : cases) {
     layer->setGlDrawMode(c.mode);
     call = drawn();
