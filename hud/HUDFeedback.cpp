@@ -65,8 +65,8 @@ HUDFeedback::~HUDFeedback() {
 bool HUDFeedback::init() {
   if (!Node::init()) return false;
   buildCheerleader();
-  gpsMap = KestroGPSMap::create();
-  addChild(gpsMap);
+  // The map places itself in the HUD layer, under the input layer.
+  gpsMap = KestroGPSMap::createWithSpriteFrameName("gpsMap.png");
   vehicleRaceStatsDisplay = VehicleRaceStatsDisplay::createWithSpriteFrameName("raceStats.png");
   raceTimer = KestroRaceTimer::create();
   addChild(raceTimer);

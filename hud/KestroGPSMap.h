@@ -1,46 +1,92 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "engine/base/Array.h"
+#include "engine/base/Color.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
 #include "physics/KestroPhysics.h"
+#include "world/KestroGLDrawLayer.h"
 
-// The minimap. Placeholder until it is drawn: it keeps its points and bank locations.
-class KestroGPSMap : public engine::Node {
-public:
-  static KestroGPSMap* create();
-  void addBankBonusLocation(engine::Vec2 point) { bankLocations_.push_back(point); }
-  void resetBankBonusLocations() { bankLocations_.clear(); }
-  const std::vector<engine::Vec2>& getBankBonusLocations() const { return bankLocations_; }
-  void setMapData(const tGpsMapData& data) { mapData_ = data; }
-  const tGpsMapData& getMapData() const { return mapData_; }
-  void activateGPSMap() { active_ = true; }
-  void destroyMap() { active_ = false; }
-  bool getIsActive() const { return active_; }
-  // The trucks on the map; kept until the map draws them.
-  void setComputerTruckNumber(int truck) { computerTruckNumber_ = truck; }
-  int getComputerTruckNumber() const { return computerTruckNumber_; }
-  void setGhostDotVisible(bool visible) { ghostDotVisible_ = visible; }
-  void setComputerDotVisible(bool visible) { computerDotVisible_ = visible; }
-  engine::Node* getVehicleGPSDotGhost() const { return nullptr; }
-  engine::Node* getVehicleGPSDotComputer() const { return nullptr; }
-  void updateVehiclePosition(engine::Vec2 point) { vehiclePosition_ = point; }
-  void updateGhostPosition(engine::Vec2 point) { ghostPosition_ = point; }
-  void updateComputerPosition(engine::Vec2 point) { computerPosition_ = point; }
-  void updateSpeedometerWithSpeed(float speed) { speed_ = speed; }
-  engine::Vec2 getVehiclePosition() const { return vehiclePosition_; }
-  float getSpeed() const { return speed_; }
-  // Waits for the drawn map: its own position stands in for the panel's top-left corner.
-  engine::Vec2 getTopLeftCornerPosition() const { return getPosition(); }
+// The minimap at the top of the screen: a panel with the track's outline in white lines, dots
+// for the player's truck, the computer and the ghost, treasure markers, the track's name and a
+// speedometer. The panel sits in the HUD layer, the outline on the input layer, the dots and
+// markers in "hudBatchNode"; all share the HUD's coordinates.
+class KestroGPSMap final : public engine::Sprite {
+ public:
+  // Without the frame the map still works, with an empty panel (logged).
+  static KestroGPSMap* createWithSpriteFrameName(const std::string& frameName);
+  ~KestroGPSMap() override;
 
-private:
+  // Appends the recorded points in order; points without a finite position are left out.
+  void setMapData(const tGpsMapData& data);
+  void addPointToMap(engine::Vec2 point, engine::Color4B colour);
+  // Lays out the panel's inner area for the world's bounds, draws the outline, places the
+  // markers and shows the map. Consumes the map points.
+  void activateGPSMap();
+  void destroyMap();
+  void addBankBonusLocation(engine::Vec2 point);
+  void resetBankBonusLocations();
+
+  void updateVehiclePosition(engine::Vec2 point);
+  void updateComputerPosition(engine::Vec2 point);
+  void updateGhostPosition(engine::Vec2 point);
+  // speed in world units per second; the text changes at most every 0.2 s.
+  void updateSpeedometerWithSpeed(float speed);
+  void updateMapName(const std::string& name);
+
+  // The opponents' dot choices of the race; the dot sprites follow the map's visibility.
+  void setGhostDotVisible(bool visible) { ghostDotVisible = visible; }
+  void setComputerDotVisible(bool visible) { computerDotVisible = visible; }
+  bool getGhostDotVisible() const { return ghostDotVisible; }
+  bool getComputerDotVisible() const { return computerDotVisible; }
+  void setComputerTruckNumber(int truck) { computerTruckNumber = truck; }
+  int getComputerTruckNumber() const { return computerTruckNumber; }
+  engine::Sprite* getVehicleGPSDot() const { return vehicleDot.get(); }
+  engine::Sprite* getVehicleGPSDotComputer() const { return computerDot.get(); }
+  engine::Sprite* getVehicleGPSDotGhost() const { return ghostDot.get(); }
+
+  engine::Vec2 hudMapPointForWorldMapPoint(engine::Vec2 w) const;
+  engine::Vec2 getBottomLeftCornerPosition() const;
+  engine::Vec2 getTopLeftCornerPosition() const;
+  // Shows or hides the dots and the markers with the panel.
+  void setVisible(bool visible) override;
+
+  KestroGLDrawLayer* getOutlineLayer() const { return outlineLayer.get(); }
+  const std::vector<engine::Vec2>& getMapPoints() const { return mapPoints; }
+  const std::vector<engine::Vec2>& getBankBonusLocations() const { return bankBonusLocations; }
+  engine::Array* getBankMarkers() const { return bankMarkers.get(); }
+  engine::Label* getNameLabel() const { return nameLabel.get(); }
+  engine::LabelAtlas* getSpeedLabel() const { return speedLabel.get(); }
+  engine::Vec2 getMapOrigin() const { return mapOrigin; }
+  engine::Vec2 getMapMax() const { return mapMax; }
+  engine::Vec2 getInvScale() const { return invScale; }
+
+ private:
   KestroGPSMap() = default;
-  std::vector<engine::Vec2> bankLocations_;
-  tGpsMapData mapData_;
-  bool active_ = false;
-  int computerTruckNumber_ = 9;
-  bool ghostDotVisible_ = false, computerDotVisible_ = false;
-  engine::Vec2 vehiclePosition_, ghostPosition_, computerPosition_;
-  float speed_ = 0.0f;
+  bool initWithFrame(const std::string& frameName);
+  void updateGpsVehicleSpriteDot(engine::Sprite* dot, engine::Vec2 worldPoint, engine::Color3B inside,
+                                 engine::Color3B outside);
+  void removeOutlineLayer();
+  engine::Sprite* makeDot();
+
+  engine::RefPtr<KestroGLDrawLayer> outlineLayer;
+  std::vector<engine::Vec2> mapPoints;
+  engine::RefPtr<engine::Sprite> vehicleDot, computerDot, ghostDot;
+  std::vector<engine::Vec2> bankBonusLocations;
+  engine::RefPtr<engine::Array> bankMarkers;
+  engine::RefPtr<engine::Label> nameLabel, mphLabel;
+  engine::RefPtr<engine::LabelAtlas> speedLabel;
+  engine::Vec2 worldMin, worldMax;
+  engine::Vec2 mapScale, invScale;
+  engine::Vec2 mapOrigin, mapMax;
+  float dotTopMargin = 0.0f;
+  double lastSpeedUpdate = 0.0;
+  int computerTruckNumber = 9;
+  bool ghostDotVisible = false, computerDotVisible = false;
 };

@@ -152,6 +152,28 @@ TEST_F(GlesRendererTest, CustomCommandDrawsItsVerticesWithTheNodeTransform) {
   EXPECT_EQ(pixel(2, 2), kYellow);
 }
 
+TEST_F(GlesRendererTest, LinesAreOnePixelWideAtOneToOneScale) {
+  // Through pixel centres, so the lit pixels do not depend on the rasteriser's tie rules.
+  engine::VertexBuffer lines;
+  lines.push({4.0f, 10.5f, kWhite});
+  lines.push({30.0f, 10.5f, kWhite});
+  lines.push({40.5f, 4.0f, kYellow});
+  lines.push({40.5f, 40.0f, kYellow});
+  draw([&] {
+    renderer_->addCustomCommand(0, engine::AffineTransform::translation(0, 2), [&](engine::Renderer& r, const auto& t) {
+      r.drawVertices(lines, lines.size(), engine::Primitive::Lines, ShaderProgram::PositionColor,
+                     BlendFunc::disable(), t);
+    });
+  });
+  EXPECT_EQ(pixel(16, 12), kWhite);
+  EXPECT_EQ(pixel(16, 11), kBlue);
+  EXPECT_EQ(pixel(16, 13), kBlue);
+  EXPECT_EQ(pixel(40, 30), kYellow);
+  EXPECT_EQ(pixel(39, 30), kBlue);
+  EXPECT_EQ(pixel(41, 30), kBlue);
+  EXPECT_EQ(renderer_->getLastFrameDrawCalls(), 1u);
+}
+
 TEST_F(GlesRendererTest, OneDrawCallPerRunOfTheSameTextureAndBlend) {
   std::vector<Quad> quads;
   for (int i = 0; i < 200; ++i) quads.push_back(makeQuad({float(i % 60), float(i % 40), 4, 4}, kWhite));
