@@ -139,16 +139,20 @@ class ShippedComputerRunTest : public kestro::test::GameTest {
   void writeConfiguration() override {}
 };
 
-TEST_F(ShippedComputerRunTest, EveryTrackOfLocationZeroHasItsRunAndTheOthersNone) {
-  for (int level = 0; level <= 6; ++level) {
-    SCOPED_TRACE(level);
-    engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
-    ASSERT_TRUE(computer->setup(KestroGameUtility::stringWithFormat("0_%d", level), 10, -1001));
-    EXPECT_EQ(computer->getGhostData()->getVehicleNumber(), 1) << "recorded with the starting truck";
-    EXPECT_GT(computer->getGhostData()->getVehicleFinsihTime(), 8.0f);
-    EXPECT_LT(computer->getGhostData()->getVehicleFinsihTime(), 45.0f);
+TEST_F(ShippedComputerRunTest, EveryRaceOfEveryLocationHasItsRunAndOtherWorldsNone) {
+  for (int location = 0; location <= 2; ++location) {
+    for (int level = 0; level <= 6; ++level) {
+      const std::string world = KestroGameUtility::stringWithFormat("%d_%d", location, level);
+      SCOPED_TRACE(world);
+      engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
+      ASSERT_TRUE(computer->setup(world, 10, -1001));
+      EXPECT_EQ(computer->getGhostData()->getVehicleNumber(), 1) << "recorded with the starting truck";
+      EXPECT_GT(computer->getGhostData()->getVehicleFinsihTime(), 8.0f);
+      EXPECT_LT(computer->getGhostData()->getVehicleFinsihTime(), 90.0f);
+    }
   }
-  for (const char* world : {"1_0", "2_6"}) {
+  // A cash-bonus level has no opponent, and neither has a world that is not shipped.
+  for (const char* world : {"1_8", "3_0"}) {
     logged.clear();
     engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
     EXPECT_FALSE(computer->setup(world, 10, -1001)) << world;

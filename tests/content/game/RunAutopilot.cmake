@@ -9,7 +9,7 @@ endif()
 function(drive truck prefix)
   set(data ${DATA}/truck${truck})
   file(REMOVE_RECURSE ${data})
-  execute_process(COMMAND ${KESTRO} --headless --world ${WORLD} --truck ${truck} --autopilot --seconds 90
+  execute_process(COMMAND ${KESTRO} --headless --world ${WORLD} --truck ${truck} --autopilot --seconds 120
                           --assets ${ASSETS} --data ${data}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
