@@ -25,7 +25,7 @@ constexpr int kGasFinger = 7;
 // The game on a race track, past its start lights, with a finger on the gas.
 class RacingGame {
 public:
-  explicit RacingGame(const char* world) : driver_(&renderer_) {
+  explicit RacingGame(const char* world, int level = 1) : driver_(&renderer_) {
     engine::setLogLevel(engine::LogLevel::Error);
     auto& files = engine::FileUtils::getInstance();
     files.setSearchPaths({KESTRO_BENCH_ASSET_DIR});
@@ -37,7 +37,7 @@ public:
     driver_.step(kFrame);
     manager = KestroGameManager::getInstance();
     manager->setTerrainNumber(0);
-    manager->setLevelNumber(1);
+    manager->setLevelNumber(level);
     manager->loadNewWorld(world);
     restart();
   }
@@ -68,8 +68,8 @@ private:
   KestroApplication app_;
 };
 
-void BM_RaceFrame(benchmark::State& state) {
-  RacingGame game("0_1");
+// Frames of steady driving, with the heap allocations they make.
+void raceFrames(benchmark::State& state, RacingGame& game) {
   std::size_t frames = 0, allocations = 0;
   for (auto _ : state) {
     if (game.nearTheEnd()) {
@@ -84,7 +84,19 @@ void BM_RaceFrame(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
+
+void BM_RaceFrame(benchmark::State& state) {
+  RacingGame game("0_1");
+  raceFrames(state, game);
+}
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// A cash-bonus level: a countdown, no opponents, the minimap shown and fed every frame.
+void BM_CashBonusRaceFrame(benchmark::State& state) {
+  RacingGame game("0_7", 7);
+  raceFrames(state, game);
+}
+BENCHMARK(BM_CashBonusRaceFrame)->Unit(benchmark::kMicrosecond);
 
 // The floor under the frame above: the twelve space steps of the same world and truck.
 void BM_RaceFramePhysicsOnly(benchmark::State& state) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,14 +22,14 @@ public:
 
   static Dictionary* create();
 
-  // Null when absent.
-  Ref* objectForKey(const std::string& key) const;
+  // Null when absent. Lookups take views, so a literal key costs no allocation in a frame.
+  Ref* objectForKey(std::string_view key) const;
   template <class T>
-  T* objectForKeyAs(const std::string& key) const {
+  T* objectForKeyAs(std::string_view key) const {
     return dynamic_cast<T*>(objectForKey(key));
   }
   // The string object under the key, or null when absent or of another kind.
-  const String* valueForKey(const std::string& key) const;
+  const String* valueForKey(std::string_view key) const;
   // Replaces any object already under the key, keeping the key's place.
   void setObject(Ref* object, const std::string& key);
   void removeObjectForKey(const std::string& key);
@@ -39,9 +41,14 @@ public:
   auto end() const { return entries_.end(); }
 
 private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+
   Dictionary() = default;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace engine

@@ -57,12 +57,12 @@ Dictionary* Dictionary::create() {
   return object;
 }
 
-Ref* Dictionary::objectForKey(const std::string& key) const {
+Ref* Dictionary::objectForKey(std::string_view key) const {
   auto it = index_.find(key);
   return it == index_.end() ? nullptr : entries_[it->second].second.get();
 }
 
-const String* Dictionary::valueForKey(const std::string& key) const { return objectForKeyAs<String>(key); }
+const String* Dictionary::valueForKey(std::string_view key) const { return objectForKeyAs<String>(key); }
 
 void Dictionary::setObject(Ref* object, const std::string& key) {
   ENGINE_ASSERT(object, "Dictionary::setObject with a null object");
