@@ -24,29 +24,18 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // The game on short worlds whose shapes are recorded for the map: a cash-bonus track that
 // climbs (0_7), one laid without recording (0_8) and one of a single shape (0_9), beside a normal race (0_2).
 class KestroGPSMapTest : public kestro::test::HudGameTest {
- protected:
-  void writeConfiguration() override {
-    std::string xml;
-    ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
-    auto* config = engine::Dictionary::create();
-    config->setObject(
-        engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"), "vehicles");
-    auto* ground = engine::Dictionary::create();
-    ground->setObject(boxShape(1000, 40, -40), "slab");
-    config->setObject(ground, "groundObjects");
-    config->setObject(engine::Dictionary::create(), "grp");
+protected:
+  std::vector<std::pair<std::string, std::string>> worlds() const override {
     const std::string first =
         "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
         "move by=700,0\n";
     const std::string flat = first + "shape angle=0\nshape angle=0\n";
-    auto* levels = engine::Dictionary::create();
-    for (const char* name : {"menu", "garage", "0_8"}) levels->setObject(engine::String::create(flat), name);
-    levels->setObject(engine::String::create(flat + "vehicleFinishPoint flag=YES\nshape angle=0\n"), "0_2");
-    levels->setObject(
-        engine::String::create("startGPS\n" + first + "shape angle=0\nmove by=0,300\nshape angle=0\nstopGPS\n"), "0_7");
-    levels->setObject(engine::String::create("startGPS\n" + first + "stopGPS\n"), "0_9");
-    config->setObject(levels, "level");
-    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+    return {{"menu", flat},
+            {"garage", flat},
+            {"0_8", flat},
+            {"0_2", flat + "vehicleFinishPoint flag=YES\nshape angle=0\n"},
+            {"0_7", "startGPS\n" + first + "shape angle=0\nmove by=0,300\nshape angle=0\nstopGPS\n"},
+            {"0_9", "startGPS\n" + first + "stopGPS\n"}};
   }
 
   KestroGPSMap* gps() const { return hud()->getGpsMap(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,12 +16,25 @@
 
 namespace kestro::test {
 
-// The whole game on a short flat fixture track ("menu", "garage" and the race "0_2") with the
-// fixture truck, the built pictures and a fresh player. Needs KESTRO_ASSET_DIR and
+// The whole game on short flat fixture worlds (by default "menu", "garage" and the race "0_2") with
+// the fixture truck, the built pictures and a fresh player. Needs KESTRO_ASSET_DIR and
 // KESTRO_VEHICLE_FIXTURE.
 class FlatTrackGameTest : public GameTest {
 protected:
   std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
+
+  // The start every world shares: a slab, the truck's start point and the start lights.
+  static std::string trackStart() {
+    return "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
+           "startLightAssembly at=-200,0\nmove by=700,0\n";
+  }
+  // World name and script of every world; by default the menu, the garage and the race "0_2".
+  virtual std::vector<std::pair<std::string, std::string>> worlds() const {
+    std::string race = trackStart() + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=" +
+                       std::to_string(cameraFinishOffsetX) + ",0\n";
+    for (int i = 0; i < slabsAfterFinish; ++i) race += "shape angle=0\n";
+    return {{"menu", trackStart() + "shape angle=0\nshape angle=0\n"}, {"garage", trackStart()}, {"0_2", race}};
+  }
 
   void writeConfiguration() override {
     std::string xml;
@@ -33,14 +47,7 @@ protected:
     config->setObject(ground, "groundObjects");
     config->setObject(engine::Dictionary::create(), "grp");
     auto* levels = engine::Dictionary::create();
-    const std::string start = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\nmove by=-700,0\nvsp\n"
-                              "startLightAssembly at=-200,0\nmove by=700,0\n";
-    std::string race = start + "vehicleFinishPoint flag=YES\ncameraFinishDestination at=" +
-                       std::to_string(cameraFinishOffsetX) + ",0\n";
-    for (int i = 0; i < slabsAfterFinish; ++i) race += "shape angle=0\n";
-    levels->setObject(engine::String::create(start + "shape angle=0\nshape angle=0\n"), "menu");
-    levels->setObject(engine::String::create(start), "garage");
-    levels->setObject(engine::String::create(race), "0_2");
+    for (const auto& [name, script] : worlds()) levels->setObject(engine::String::create(script), name);
     config->setObject(levels, "level");
     resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
   }

@@ -8,12 +8,15 @@
 #include "data/DataFixture.h"
 #include "data/KestroCrypto.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/jni/JvmEnvironment.h"
 #include "player/KestroGooglePlayServices.h"
 #include "player/KestroLeaderboardService.h"
 
 using engine::JniHelper;
 
-// See JniHelperTest.cpp: the VM keeps memory LeakSanitizer cannot see it reach.
+// The VM lives until the process ends and keeps memory (its own, and the zip reader of the
+// class path) that LeakSanitizer cannot see it reach. The zlib use of this program is the
+// identifier file's, whose streams the data tests check for leaks.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
 }
@@ -22,26 +25,8 @@ namespace {
 
 constexpr const char* kActivity = "com/kestro/tools/GameActivity";
 
-class JvmEnvironment final : public testing::Environment {
-public:
-  void SetUp() override {
-    std::string classPath = std::string("-Djava.class.path=") + KESTRO_GAME_ACTIVITY_JAR;
-    JavaVMOption options[3] = {};
-    options[0].optionString = classPath.data();
-    options[1].optionString = const_cast<char*>("-Xrs");
-    options[2].optionString = const_cast<char*>("-Xcheck:jni");
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = 3;
-    args.options = options;
-    JavaVM* vm = nullptr;
-    void* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&vm, &env, &args), JNI_OK);
-    JniHelper::setJavaVM(vm);
-  }
-};
-
-[[maybe_unused]] testing::Environment* const kJvm = testing::AddGlobalTestEnvironment(new JvmEnvironment);
+[[maybe_unused]] testing::Environment* const kJvm =
+    testing::AddGlobalTestEnvironment(new kestro::test::JvmEnvironment(KESTRO_GAME_ACTIVITY_JAR));
 
 class GameServicesJvmTest : public kestro::test::DataFixture {
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/jni/JvmEnvironment.h"
 
 using engine::JniHelper;
 
@@ -20,29 +21,8 @@ namespace {
 
 constexpr const char* kProbe = "com/kestro/enginetest/JniProbe";
 
-// One VM per process (a second JNI_CreateJavaVM fails), created before the first test and
-// never destroyed. -Xcheck:jni makes the VM report unchecked exceptions and local-reference
-// overflows on stdout.
-class JvmEnvironment final : public testing::Environment {
-public:
-  void SetUp() override {
-    std::string classPath = std::string("-Djava.class.path=") + KESTRO_JNI_PROBE_JAR;
-    JavaVMOption options[3] = {};
-    options[0].optionString = classPath.data();
-    options[1].optionString = const_cast<char*>("-Xrs");
-    options[2].optionString = const_cast<char*>("-Xcheck:jni");
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = 3;
-    args.options = options;
-    JavaVM* vm = nullptr;
-    void* env = nullptr;
-    ASSERT_EQ(JNI_CreateJavaVM(&vm, &env, &args), JNI_OK);
-    JniHelper::setJavaVM(vm);
-  }
-};
-
-[[maybe_unused]] testing::Environment* const kJvm = testing::AddGlobalTestEnvironment(new JvmEnvironment);
+[[maybe_unused]] testing::Environment* const kJvm =
+    testing::AddGlobalTestEnvironment(new kestro::test::JvmEnvironment(KESTRO_JNI_PROBE_JAR));
 
 class JniHelperTest : public testing::Test {
 protected:
