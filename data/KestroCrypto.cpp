@@ -24,36 +24,25 @@ bool isPrintableKey(const std::string& key) {
 
 const char* describe(const std::string& sourceName) { return sourceName.empty() ? "(memory)" : sourceName.c_str(); }
 
-// Owns one z_stream for one call; ends it on every path.
-class DeflateStream {
+// Owns one z_stream for one call, compressing or inflating; ends it on every path.
+class ZStream {
 public:
-  explicit DeflateStream(int level) { ok_ = deflateInit(&stream_, level) == Z_OK; }
-  ~DeflateStream() {
-    if (ok_) deflateEnd(&stream_);
+  static ZStream deflating(int level) { return ZStream(true, level); }
+  static ZStream inflating() { return ZStream(false, 0); }
+  ~ZStream() {
+    if (ok_) deflating_ ? deflateEnd(&stream_) : inflateEnd(&stream_);
   }
-  DeflateStream(const DeflateStream&) = delete;
-  DeflateStream& operator=(const DeflateStream&) = delete;
+  ZStream(const ZStream&) = delete;
+  ZStream& operator=(const ZStream&) = delete;
   bool ok() const { return ok_; }
   z_stream* get() { return &stream_; }
 
 private:
-  z_stream stream_{};
-  bool ok_ = false;
-};
-
-class InflateStream {
-public:
-  InflateStream() { ok_ = inflateInit(&stream_) == Z_OK; }
-  ~InflateStream() {
-    if (ok_) inflateEnd(&stream_);
+  ZStream(bool deflating, int level) : deflating_(deflating) {
+    ok_ = (deflating ? deflateInit(&stream_, level) : inflateInit(&stream_)) == Z_OK;
   }
-  InflateStream(const InflateStream&) = delete;
-  InflateStream& operator=(const InflateStream&) = delete;
-  bool ok() const { return ok_; }
-  z_stream* get() { return &stream_; }
-
-private:
   z_stream stream_{};
+  bool deflating_ = false;
   bool ok_ = false;
 };
 
@@ -90,7 +79,7 @@ std::string KestroCrypto::compressString(const std::string& text, int level) {
     engine::logError("KestroCrypto: text of %zu bytes is too large to compress", text.size());
     return {};
   }
-  DeflateStream deflater(level);
+  ZStream deflater = ZStream::deflating(level);
   if (!deflater.ok()) {
     engine::logError("KestroCrypto: cannot open a deflate stream at level %d", level);
     return {};
@@ -116,7 +105,7 @@ std::string KestroCrypto::compressString(const std::string& text, int level) {
 
 std::string KestroCrypto::decompressString(const std::string& bytes, const std::string& sourceName) {
   if (bytes.empty()) return {};
-  InflateStream inflater;
+  ZStream inflater = ZStream::inflating();
   if (!inflater.ok()) {
     engine::logError("KestroCrypto: cannot open an inflate stream for %s", describe(sourceName));
     return {};
