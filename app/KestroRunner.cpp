@@ -10,6 +10,7 @@
 
 #include "app/DemoScene.h"
 #include "app/Simulator.h"
+#include "app/StartupChecks.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
@@ -48,17 +49,22 @@ std::string defaultDataFolder() {
   return "./kestro-data";
 }
 
-bool setUpFiles(const KestroOptions& options) {
-  engine::FileUtils& files = engine::FileUtils::getInstance();
+// The asset folders to search, in order; false (with the line said) when one does not exist.
+bool setUpSearchPaths(const KestroOptions& options) {
   std::vector<std::string> search = options.assets;
 #ifdef KESTRO_DEFAULT_ASSET_DIR
   if (search.empty()) search.push_back(KESTRO_DEFAULT_ASSET_DIR);
 #endif
   if (search.empty()) search.push_back("./");
-  for (const std::string& dir : search) {
-    if (!std::filesystem::is_directory(dir)) engine::logWarning("assets: %s is not a folder", dir.c_str());
+  if (const std::string problem = checkAssetFolders(options.assets); !problem.empty()) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+    return false;
   }
-  files.setSearchPaths(search);
+  engine::FileUtils::getInstance().setSearchPaths(search);
+  return true;
+}
+
+bool setUpDataFolder(const KestroOptions& options) {
   const std::string data = options.data.empty() ? defaultDataFolder() : options.data;
   std::error_code error;
   std::filesystem::create_directories(data, error);
@@ -66,8 +72,17 @@ bool setUpFiles(const KestroOptions& options) {
     std::fprintf(stderr, "kestro: cannot use %s as the data folder: %s\n", data.c_str(), error.message().c_str());
     return false;
   }
-  files.setWritablePath(data);
+  engine::FileUtils::getInstance().setWritablePath(data);
   return true;
+}
+
+bool setUpFiles(const KestroOptions& options) { return setUpSearchPaths(options) && setUpDataFolder(options); }
+
+// False, with the line said, when the game would start without its content.
+bool hasGameConfiguration(const std::string& dataFolder) {
+  const std::string problem = checkGameConfiguration(engine::FileUtils::getInstance().getSearchPaths(), dataFolder);
+  if (!problem.empty()) std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+  return problem.empty();
 }
 
 int runHeadless(engine::Application& app, const KestroOptions& options) {
@@ -98,24 +113,23 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
   // Screenshots need no display: SDL's offscreen driver renders with Mesa's software GL.
   if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Said before SDL or the sound device get to print their own complaints.
+  if (const std::string problem = screenshot ? std::string() : checkDisplay(); !problem.empty()) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+    return 1;
+  }
   engine::sdl::SdlDriver::Options sdl;
   sdl.window.points = options.window;
   sdl.window.scale = options.scale;
   sdl.window.hidden = screenshot;
   sdl.sound = options.sound && !screenshot;
   sdl.fixedStep = screenshot;
+  sdl.refuseOffscreen = !screenshot && !std::getenv("SDL_VIDEODRIVER");
   std::unique_ptr<engine::sdl::SdlDriver> driver = engine::sdl::SdlDriver::create(sdl);
   if (!driver) {
     std::fprintf(stderr,
                  "kestro: no window could be opened (no display?). Try --headless, or --screenshot FILE, "
                  "which renders offscreen.\n");
-    return 1;
-  }
-  // Without a display SDL falls back to drawing offscreen: a window nobody could see or close.
-  if (!screenshot && !std::getenv("SDL_VIDEODRIVER") &&
-      std::string(driver->getWindow().getVideoDriver()) == "offscreen") {
-    std::fprintf(stderr,
-                 "kestro: there is no display. Try --headless, or --screenshot FILE, which renders offscreen.\n");
     return 1;
   }
   if (!app.applicationDidFinishLaunching()) {
@@ -153,7 +167,9 @@ int runKestro(const KestroOptions& options) {
     DemoApplication demo;
     return runKestro(demo, options);
   }
+  if (!setUpSearchPaths(options)) return 1;
   if (options.headless && options.data.empty()) {
+    if (!hasGameConfiguration({})) return 1;  // a fresh scratch folder holds none
     // Simulated races save results and the autopilot switches the control type: without --data
     // they must not land in the player's own progress.
     ScratchDataFolder scratch;
@@ -167,14 +183,9 @@ int runKestro(const KestroOptions& options) {
     scratchOptions.data = scratch.path();
     return runKestro(scratchOptions);
   }
-  if (!setUpFiles(options)) return 1;
+  if (!setUpDataFolder(options)) return 1;
+  if (!hasGameConfiguration(engine::FileUtils::getInstance().getWritablePath())) return 1;
   if (options.headless) return runSimulator(options);
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  if (!files.isFileExist("kestro.aaa") && !files.isFileExist("kestroUnencrypted.plist")) {
-    engine::logWarning("no game configuration (kestro.aaa) along the asset folders; showing the engine demo");
-    DemoApplication demo;
-    return runWithSdl(demo, options);
-  }
   KestroApplication game;
   if (options.world.empty() && !options.truck) return runWithSdl(game, options);
   return runWithSdl(game, options, [&options] {

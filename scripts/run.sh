@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the game and runs it. Extra arguments go to kestro (see kestro --help).
+# Installs what is needed, builds what playing needs (the game, its assets and the computer's runs)
+# and runs it. Extra arguments go to kestro (see kestro --help); relative paths in them are taken
+# from the folder run.sh was called from. KESTRO_JOBS sets the parallel build jobs (default: all cores).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "${KESTRO_JOBS:-$(nproc)}"
-exec ./build/default/app/kestro "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+(
+  cd "$root"
+  ./scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  # kestro_assets holds the pictures, sounds, configuration and the computer's recorded runs;
+  # the tests, benchmarks and tools are test.sh's business.
+  cmake --build --preset default -j "${KESTRO_JOBS:-$(nproc)}" --target kestro kestro_assets
+)
+exec "$root/build/default/app/kestro" "$@"

@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlDriver.h"
 
 #include <algorithm>
+#include <string>
 
 #include "backends/sdl/OpenALAudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -16,6 +17,10 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   std::unique_ptr<SdlDriver> self(new SdlDriver());
   self->window_ = SdlWindow::open(options.window);
   if (!self->window_) return nullptr;
+  if (options.refuseOffscreen && std::string(self->window_->getVideoDriver()) == "offscreen") {
+    logError("SDL: no display; the window would be drawn offscreen");
+    return nullptr;
+  }
   self->renderer_ = std::make_unique<GlesRenderer>();
   if (!self->renderer_->isReady()) {
     logError("GL: the renderer could not be set up");

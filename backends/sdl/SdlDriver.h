@@ -30,6 +30,9 @@ public:
     // Frames are stepped by exactly the animation interval and never wait for the clock
     // (screenshots and tests); otherwise dt is measured.
     bool fixedStep = false;
+    // Without a display SDL falls back to drawing offscreen; refuse that window (nobody could see
+    // or close it) before the sound device is opened.
+    bool refuseOffscreen = false;
   };
 
   static std::unique_ptr<SdlDriver> create(const Options& options);
