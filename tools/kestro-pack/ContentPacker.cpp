@@ -22,17 +22,64 @@ namespace {
 
 enum class SourceKind { Script, Properties };
 
+// The keys the game reads from a ground shape and from a truck. Anything else in such a file is
+// a typo that would pack silently and leave the key the game wants missing.
+const std::set<std::string> kGroundKeys = {"vectors[]", "segmentEndCoord", "shapeDefaultOffsetY", "spriteAnchorPoint"};
+const std::set<std::string> kVehicleKeys = {
+    "maxAngularVelocity",
+    "balanceStabilizationFactor",
+    "mass.vehicleBody",
+    "mass.frontWheel",
+    "mass.rearWheel",
+    "elasticity.vehicleBody",
+    "elasticity.frontWheel",
+    "elasticity.rearWheel",
+    "friction.vehicleBody",
+    "friction.frontWheel",
+    "friction.rearWheel",
+    "wheels.maxWheelTorque",
+    "wheels.coastingWheelTorque",
+    "wheels.maxWheelRate",
+    "wheels.frontWheelRadius",
+    "wheels.rearWheelRadius",
+    "wheels.springConstantFrontWheel",
+    "wheels.springDampingFrontWheel",
+    "wheels.springConstantRearWheel",
+    "wheels.springDampingRearWheel",
+    "wheels.frontSuspensionMountOffsetOnVehicle_x",
+    "wheels.frontSuspensionMountOffsetOnVehicle_y",
+    "wheels.frontWheelOffset_x",
+    "wheels.frontWheelOffset_y",
+    "wheels.rearSuspensionMountOffsetOnVehicle_x",
+    "wheels.rearSuspensionMountOffsetOnVehicle_y",
+    "wheels.rearWheelOffset_x",
+    "wheels.rearWheelOffset_y",
+    "topShapes[].x",
+    "topShapes[].y",
+    "topShapes[].r",
+    "bottomShapes[].x",
+    "bottomShapes[].y",
+    "bottomShapes[].r",
+    "graphics.frontSuspensionMinimumScale",
+    "graphics.rearSuspensionMinimumScale",
+    "graphics.frontSuspensionSpriteDynamicScaleFactor",
+    "graphics.rearSuspensionSpriteDynamicScaleFactor",
+    "graphics.vehicleSpriteOffset_x",
+    "graphics.vehicleSpriteOffset_y",
+};
+
 struct Section {
   const char* folder;
   const char* key;
   SourceKind kind;
+  const std::set<std::string>* knownKeys;  // for property files
 };
 
-constexpr Section kSections[] = {
-    {"levels", "level", SourceKind::Script},
-    {"groups", "grp", SourceKind::Script},
-    {"ground", "groundObjects", SourceKind::Properties},
-    {"vehicles", "vehicles", SourceKind::Properties},
+const Section kSections[] = {
+    {"levels", "level", SourceKind::Script, nullptr},
+    {"groups", "grp", SourceKind::Script, nullptr},
+    {"ground", "groundObjects", SourceKind::Properties, &kGroundKeys},
+    {"vehicles", "vehicles", SourceKind::Properties, &kVehicleKeys},
 };
 
 bool readFile(const fs::path& path, std::string& out) {
@@ -110,8 +157,16 @@ engine::Dictionary* ContentPacker::pack(const std::string& contentFolder, std::s
           report("note: " + file.string() + ": " + std::to_string(dropped) + " CRLF line endings made LF");
         entries->setObject(engine::String::create(text), name);
       } else {
-        engine::Dictionary* tree = PropertyText::parse(text, file.string(), error);
+        std::vector<PropertyText::Entry> keys;
+        engine::Dictionary* tree = PropertyText::parse(text, file.string(), error, &keys);
         if (!tree) return nullptr;
+        for (const PropertyText::Entry& key : keys) {
+          if (section.knownKeys->count(key.path)) continue;
+          error = file.string() + ":" + std::to_string(key.line) + ": unknown key \"" + key.path +
+                  "\": the game reads no such key from " +
+                  (std::string(section.key) == "vehicles" ? "a truck" : "a ground shape");
+          return nullptr;
+        }
         entries->setObject(tree, name);
       }
     }

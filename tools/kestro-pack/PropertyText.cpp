@@ -115,7 +115,8 @@ private:
 
 }  // namespace
 
-engine::Dictionary* PropertyText::parse(const std::string& text, const std::string& sourceName, std::string& error) {
+engine::Dictionary* PropertyText::parse(const std::string& text, const std::string& sourceName, std::string& error,
+                                        std::vector<Entry>* entries) {
   auto* root = engine::Dictionary::create();
   Builder builder(root);
   std::size_t lineNumber = 0;
@@ -156,6 +157,11 @@ engine::Dictionary* PropertyText::parse(const std::string& text, const std::stri
     if (!builder.assign(steps, value, why)) {
       error = where + why;
       return nullptr;
+    }
+    if (entries) {
+      std::string general;
+      for (const Step& step : steps) general += (general.empty() ? "" : ".") + step.name + (step.indexed ? "[]" : "");
+      entries->push_back({general, lineNumber});
     }
   }
   return root;

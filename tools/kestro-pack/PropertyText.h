@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Dictionary;
@@ -13,6 +15,14 @@ class PropertyText final {
 public:
   PropertyText() = delete;
 
-  // The autoreleased tree, or null with error set to "source:line: what is wrong".
-  static engine::Dictionary* parse(const std::string& text, const std::string& sourceName, std::string& error);
+  // Where a value was set: its path with every index written "[]" ("topShapes[].x"), and its line.
+  struct Entry {
+    std::string path;
+    std::size_t line = 0;
+  };
+
+  // The autoreleased tree, or null with error set to "source:line: what is wrong". `entries`, when
+  // given, receives every value's path and line in file order.
+  static engine::Dictionary* parse(const std::string& text, const std::string& sourceName, std::string& error,
+                                   std::vector<Entry>* entries = nullptr);
 };
