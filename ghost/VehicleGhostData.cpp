@@ -212,6 +212,14 @@ bool VehicleGhostData::loadVehicleData(const std::string& name) {
     engine::logInfo("ghost %s: no such file, no ghost", name.c_str());
     return false;
   }
+  return loadVehicleDataFromBytes(bytes, name);
+}
+
+bool VehicleGhostData::loadVehicleDataFromBytes(const std::string& bytes, const std::string& name) {
+  frameCount_ = 0;
+  count_ = 2;
+  playing_ = false;
+  records_.clear();
   std::string text, problem;
   if (!inflateWhole(bytes, text, problem)) {
     engine::logWarning("ghost file %s %s; no ghost", name.c_str(), problem.c_str());

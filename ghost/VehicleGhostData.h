@@ -54,6 +54,9 @@ class VehicleGhostData final : public engine::Node {
 
   // Playback. A missing, damaged or absurd file logs one line and loads nothing.
   bool loadVehicleData(const std::string& name);
+  // The same from a file's bytes read elsewhere (a ghost file named on a command line); `name`
+  // labels the log lines.
+  bool loadVehicleDataFromBytes(const std::string& bytes, const std::string& name);
   bool getIsPlaying() const { return playing_; }
   int getVehicleNumber() const;
   // Time of the last played record; 0 when nothing is loaded.

@@ -14,54 +14,12 @@
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"
 #include "scenery/KestroBackgroundParallax.h"
+#include "tools/kestro-track/BuiltWorld.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
 #include "world/LevelScriptParser.h"
 
 namespace {
-
-// Remembers what a built world asked of the game.
-class RecordingDelegate : public NullGameManagerDelegate {
-public:
-  engine::Vec2 cameraFinish;
-  bool cameraFinishSet = false;
-  void setCameraFinishDestination(engine::Vec2 point) override {
-    cameraFinish = point;
-    cameraFinishSet = true;
-  }
-};
-
-// A world built headless, kept alive while it is looked at.
-struct BuiltWorld {
-  BuiltWorld(engine::Dictionary* config, const std::string& world, KestroWorldBuilder::LineObserver observer,
-             std::function<void(const ScriptProblem&)> problems) {
-    pictures = engine::Node::create();
-    background = KestroBackgroundParallax::create();
-    physics.setGameConfigData(config);
-    physics.setGameManagerDelegate(&delegate);
-    physics.setGroundBatchNode(pictures);
-    delegate.physics = &physics;
-    delegate.gameMode = world == "menu" ? GameModeMainMenu : GameModeRace;
-    ground.setPhysics(&physics);
-    ground.setBatchNode(pictures);
-    ground.setDelegate(&delegate);
-    KestroWorldBuilder builder;
-    builder.delegate = &delegate;
-    builder.setGameConfigData(config);
-    builder.setKestroGround(&ground);
-    builder.setKestroBackground(background);
-    builder.setLineObserver(std::move(observer));
-    builder.setProblemHandler(std::move(problems));
-    builder.parseWorldScript(world);
-  }
-  ~BuiltWorld() { ground.removeAllGroundSpritesFromLayer(); }
-
-  RecordingDelegate delegate;
-  KestroPhysics physics;
-  KestroGround ground;
-  engine::RefPtr<engine::Node> pictures;
-  engine::RefPtr<KestroBackgroundParallax> background;
-};
 
 std::string number(double v) {
   if (!std::isfinite(v)) return "null";

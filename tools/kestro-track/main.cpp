@@ -1,6 +1,7 @@
 // kestro-track: look at and check the worlds of the game's configuration.
 //   kestro-track dump WORLD [--assets DIR]... [--out FILE]
 //   kestro-track lint [WORLD...] [--assets DIR]...
+//   kestro-track render WORLD --out FILE.png [--width PX] [--ghost FILE]... [--assets DIR]...
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tools/kestro-track/RenderCommand.h"
 #include "tools/kestro-track/TrackInspector.h"
 
 namespace {
@@ -21,6 +23,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: kestro-track dump WORLD [--assets DIR]... [--out FILE]\n"
                "       kestro-track lint [WORLD...] [--assets DIR]...\n"
+               "       kestro-track render WORLD --out FILE.png [--width PX] [--ghost FILE]... [--assets DIR]...\n"
                "The configuration (kestro.aaa or kestroUnencrypted.plist) and the sprite sheets are\n"
                "looked up along the asset folders, as the game does.\n");
   return 2;
@@ -31,6 +34,11 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string mode = argv[1];
+#ifdef KESTRO_DEFAULT_ASSET_DIR
+  if (mode == "render") return runRenderCommand({argv + 2, argv + argc}, KESTRO_DEFAULT_ASSET_DIR);
+#else
+  if (mode == "render") return runRenderCommand({argv + 2, argv + argc}, "");
+#endif
   std::vector<std::string> worlds, assets;
   std::string out;
   for (int i = 2; i < argc; ++i) {
