@@ -37,6 +37,8 @@ const char* kestroUsage() {
          "  --demo               the engine demo scene instead of the game\n"
          "  --world NAME         load this world after the start (menu, garage, 0_3, ...)\n"
          "  --truck N            drive truck N (1-8)\n"
+         "  --replay GHOSTFILE   watch a recorded run again (the computer's comp-L_N-10 or a player's\n"
+         "                       kept L_N-10) on its track, or on --world NAME\n"
          "simulator (with --headless):\n"
          "  --seconds S          simulate S seconds (instead of --frames)\n"
          "  --dt SECONDS         fixed frame time (1/60)\n"
@@ -103,6 +105,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.data)) return false;
     } else if (arg == "--demo") {
       options.demo = true;
+    } else if (arg == "--replay") {
+      if (!value(options.replay)) return false;
     } else if (arg == "--world") {
       if (!value(options.world)) return false;
     } else if (arg == "--truck") {
@@ -157,6 +161,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {
     error = "--world, --truck and the simulator drive the game, not the demo";
+    return false;
+  }
+  if (!options.replay.empty() && (options.headless || options.demo || options.truck)) {
+    error = "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
     return false;
   }
   if (options.headless && !options.screenshot.empty()) {

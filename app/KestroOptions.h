@@ -17,6 +17,7 @@ struct KestroOptions {
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default
   bool demo = false;                // the engine demo instead of the game
+  std::string replay;               // a ghost file to watch again, in a window or for --screenshot
 
   // The simulator (with --headless).
   std::string world;      // a world to load after the start, e.g. "0_3"

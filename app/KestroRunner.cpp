@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/DemoScene.h"
+#include "app/ReplayMode.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
 #include "backends/headless/HeadlessDriver.h"
@@ -155,6 +156,15 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
   return code;
 }
 
+int runReplay(const KestroOptions& options) {
+  std::unique_ptr<ReplayMode> replay = ReplayMode::prepare(options);
+  if (!replay) return 1;
+  KestroApplication game;
+  const int code = runWithSdl(game, options, [&replay] { replay->start(); });
+  replay->finish();
+  return code;
+}
+
 }  // namespace
 
 int runKestro(engine::Application& app, const KestroOptions& options) {
@@ -186,6 +196,7 @@ int runKestro(const KestroOptions& options) {
   if (!setUpDataFolder(options)) return 1;
   if (!hasGameConfiguration(engine::FileUtils::getInstance().getWritablePath())) return 1;
   if (options.headless) return runSimulator(options);
+  if (!options.replay.empty()) return runReplay(options);
   KestroApplication game;
   if (options.world.empty() && !options.truck) return runWithSdl(game, options);
   return runWithSdl(game, options, [&options] {

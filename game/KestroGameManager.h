@@ -49,6 +49,8 @@ public:
   KestroUserInput* getKestroUserInput() const { return userInput; }
   KestroPlayerStats* getKestroPlayerStats() { return &kestroPlayerStats; }
   engine::Dictionary* getBatchSpriteSheets() const { return batchSpriteSheets.get(); }
+  // The trucks by key: "mainTruck" and the race's opponents "ghost" and "computer".
+  engine::Dictionary* getVehicles() const { return vehicles.get(); }
   VehicleStats* getVehicleStats() const { return vehicleStats.get(); }
   KestroBackgroundParallax* getBackgroundParallax() const { return backgroundParallax.get(); }
   bool getIsCashBonusLevel() const { return isCashBonusLevel; }

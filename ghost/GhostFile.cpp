@@ -30,7 +30,7 @@ bool loadGhostFileAtPath(VehicleGhostData& ghost, const std::string& path, std::
   const bool loaded = ghost.loadVehicleDataFromBytes(bytes, path);
   engine::setLogHandler(std::move(previous));
   if (loaded) return true;
-  const std::string prefix = "ghost file " + path + " ";
+  const std::string prefix = "ghost file " + path;
   if (said.rfind(prefix, 0) == 0) said = said.substr(prefix.size());
   if (!said.empty() && said[0] == ':') said = said.substr(1);
   while (!said.empty() && said[0] == ' ') said = said.substr(1);

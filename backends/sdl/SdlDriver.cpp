@@ -38,6 +38,10 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
     self->audio_ = self->silent_.get();
   }
   self->fixedStep_ = options.fixedStep;
+  if (options.fixedStep) {
+    self->fixedClock_ = std::make_unique<ManualClock>();
+    director.setClock(self->fixedClock_.get());
+  }
   self->applySizes();
   director.setRenderer(self->renderer_.get());
   director.setAudioEngine(self->audio_);
@@ -52,6 +56,7 @@ SdlDriver::~SdlDriver() {
   Director& director = Director::getInstance();
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
+  if (fixedClock_ && &director.getClock() == fixedClock_.get()) director.setClock(nullptr);
 }
 
 void SdlDriver::applySizes() {
@@ -133,6 +138,7 @@ bool SdlDriver::step() {
   if (!fixedStep_ && lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
   lastCounter_ = now;
 
+  if (fixedClock_) fixedClock_->advance(dt);
   director.drawScene(dt);
   if (openal_) openal_->update();
   if (captureNext_) {

@@ -9,6 +9,7 @@
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlWindow.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
 
 namespace engine {
 class Application;
@@ -28,7 +29,8 @@ public:
     SdlWindow::Options window;
     bool sound = true;
     // Frames are stepped by exactly the animation interval and never wait for the clock
-    // (screenshots and tests); otherwise dt is measured.
+    // (screenshots and tests), and the game's clock moves by the same step, so a race timer shows
+    // the frames' time; otherwise dt is measured.
     bool fixedStep = false;
     // Without a display SDL falls back to drawing offscreen; refuse that window (nobody could see
     // or close it) before the sound device is opened.
@@ -70,6 +72,7 @@ private:
   std::unique_ptr<NullAudioEngine> silent_;
   AudioEngine* audio_ = nullptr;
   bool fixedStep_ = false;
+  std::unique_ptr<ManualClock> fixedClock_;
   bool quit_ = false;
   bool inBackground_ = false;
   std::uint64_t lastCounter_ = 0;

@@ -4,9 +4,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/KestroCrypto.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Image.h"
+#include "ghost/VehicleGhostData.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -95,6 +100,117 @@ TEST(StartupErrorsTest, DemoRunsOnlyWhenAskedAndWithoutContent) {
                                         "-u DISPLAY");
   EXPECT_EQ(demo.exitCode, 0) << demo.output;
   EXPECT_THAT(demo.output, testing::HasSubstr("\"mode\":\"headless\""));
+}
+
+// The text of a ghost file: a header and samples every 0.067 s along the road.
+std::string ghostText(int samples) {
+  VehicleGhostRecord header;
+  header.time = 0.067 * (samples - 1);
+  header.bodyAngle = 1;
+  std::string text = VehicleGhostData::formatRecord(header);
+  for (int i = 0; i < samples; ++i) {
+    VehicleGhostRecord r;
+    r.time = 0.067 * i;
+    r.bodyPosition = {120.0f + 10.0f * i, 60};
+    r.frontWheelPosition = {160.0f + 10.0f * i, 22};
+    r.rearWheelPosition = {80.0f + 10.0f * i, 22};
+    text += VehicleGhostData::formatRecord(r);
+  }
+  return text;
+}
+
+std::string zipped(const std::string& text) { return KestroCrypto::compressString(text, 9); }
+
+// Every ghost file kestro --replay cannot play: one line naming the file and what is wrong, exit
+// 1, before a window or a sound device is opened.
+TEST(StartupErrorsTest, BadGhostFilesSayOneLineAndExitOne) {
+  kestro::test::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  std::string backwards = ghostText(20);
+  backwards.replace(backwards.rfind("\n", backwards.size() - 2) + 1, 5, "0.001");
+  struct Case {
+    std::string file;   // written under dir, unless empty contents and no such name
+    std::string bytes;
+    std::string more;   // further arguments
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing-0_0-10", "", "", "missing-0_0-10: there is no such file"},
+      {"comp-0_0-10", "\x01", "", "comp-0_0-10: not a ghost file (is not a complete zlib stream)"},
+      {"0_0-10", zipped("0.000 1 2 3 4 5 6 1 0 0\n0.067 1 2 3 4 5 6 1 0 0\n"), "", "0_0-10: not a ghost file (2 lines, too few to play)"},
+      {"0_1-10", zipped(backwards), "", "not a ghost file (line 21 goes back in time)"},
+      {"0_2-10", zipped(ghostText(20)) + "junk", "", "not a ghost file (has bytes after its zlib stream)"},
+      {"my-run.ghost", zipped(ghostText(20)), "", "my-run.ghost: the name does not say which track it is; add --world L_N"},
+      {"comp-0_0-10.good", zipped(ghostText(20)), "--world 9_9", "the game has no track \"9_9\" to replay it on"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path path = dir.path() / c.file;
+    if (!c.bytes.empty()) dir.write(c.file, c.bytes);
+    const Outcome outcome = runKestroCommand("--replay " + path.string() + " " + c.more + " --data " + data, "-u DISPLAY");
+    EXPECT_EQ(outcome.exitCode, 1) << c.file << "\n" << outcome.output;
+    EXPECT_THAT(outcome.output, testing::StartsWith("kestro: ")) << c.file;
+    EXPECT_THAT(outcome.output, testing::HasSubstr(c.message)) << c.file;
+    EXPECT_EQ(lineCount(outcome.output), 1) << c.file << "\n" << outcome.output;
+  }
+  const Outcome empty = runKestroCommand("--replay " + dir.write("0_3-10", "").string() + " --data " + data, "");
+  EXPECT_THAT(empty.output, testing::HasSubstr("0_3-10: the file is empty"));
+  EXPECT_EQ(empty.exitCode, 1);
+}
+
+// The last line of a replay: "replay: WORLD at T s of race time, truck at X,Y".
+struct ReplayEnd {
+  std::string world;
+  double time = -1;
+  float x = 0, y = 0;
+};
+
+ReplayEnd replayEnd(const std::string& output) {
+  ReplayEnd end;
+  const auto at = output.rfind("replay: ");
+  if (at == std::string::npos) return end;
+  char world[32] = {};
+  if (std::sscanf(output.c_str() + at, "replay: %31s at %lf s of race time, truck at %f,%f", world, &end.time, &end.x,
+                  &end.y) == 4)
+    end.world = world;
+  return end;
+}
+
+// Both kinds of real run, offscreen: the computer's shipped run and a player's kept best from a
+// finished race, each played on its own track to where the file has the truck at that time.
+TEST(StartupErrorsTest, ReplaysTheComputersRunAndAPlayersKeptBest) {
+  kestro::test::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  const Outcome race =
+      runKestroCommand("--headless --world 0_0 --truck 3 --autopilot --seconds 30 --data " + data, "");
+  ASSERT_EQ(race.exitCode, 0) << race.output;
+  const std::filesystem::path kept = dir.path() / "data" / "TrundlewindPlayerData" / "0_0-10";
+  ASSERT_TRUE(std::filesystem::exists(kept)) << "a first finished race is kept as the player's best";
+
+  const std::string computer = std::string(KESTRO_ASSET_DIR) + "/comp-0_0-10";
+  for (const std::string& file : {computer, kept.string()}) {
+    const std::string shot = (dir.path() / "replay.png").string();
+    std::filesystem::remove(shot);
+    // Mesa's driver leaves allocations at exit that LeakSanitizer cannot name (see the GL tests).
+    const Outcome outcome = runKestroCommand(
+        "--replay " + file + " --screenshot " + shot + " --frames 420 --window 320x240 --data " + data,
+        "-u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0");
+    ASSERT_EQ(outcome.exitCode, 0) << file << "\n" << outcome.output;
+    engine::Image image;
+    ASSERT_TRUE(image.initWithFile(shot)) << outcome.output;
+    EXPECT_EQ(image.getWidth(), 320);
+
+    const ReplayEnd end = replayEnd(outcome.output);
+    EXPECT_EQ(end.world, "0_0") << outcome.output;
+    EXPECT_GT(end.time, 3.0) << "seven seconds of frames, less the start lights";
+    VehicleGhostData ghost;
+    std::string bytes;
+    ASSERT_TRUE(engine::FileUtils::readWholeFile(file, bytes));
+    ASSERT_TRUE(ghost.loadVehicleDataFromBytes(bytes, file));
+    const VehicleGhostRecord pose = ghost.getVehicleDataForNextFrame(end.time);
+    const engine::Vec2 between = (pose.frontWheelPosition + pose.rearWheelPosition) * 0.5f;
+    EXPECT_NEAR(end.x, between.x, 2.0) << file;
+    EXPECT_NEAR(end.y, between.y, 2.0) << file;
+  }
 }
 
 }  // namespace

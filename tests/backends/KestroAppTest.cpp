@@ -47,6 +47,10 @@ TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
       {"--scale", "9"},
       {"--bogus"},
       {"--headless", "--screenshot", "a.png"},
+      {"--replay"},
+      {"--replay", "comp-0_0-10", "--headless"},
+      {"--replay", "comp-0_0-10", "--demo"},
+      {"--replay", "comp-0_0-10", "--truck", "2"},
   };
   for (const auto& args : cases) {
     KestroOptions options;
