@@ -6,12 +6,11 @@
 
 #include "data/GameConfigDataManager.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Image.h"
-#include "engine/scene/SpriteFrameCache.h"
 #include "ghost/GhostFile.h"
 #include "ghost/VehicleGhostData.h"
 #include "tools/kestro-track/TrackRenderer.h"
+#include "tools/kestro-track/TrackToolFiles.h"
 
 namespace {
 
@@ -73,23 +72,12 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
     }
   }
   if (world.empty() || out.empty()) return usage("needs a world and --out FILE.png");
-  if (assets.empty() && !defaultAssets.empty()) assets.push_back(defaultAssets);
-  assets.push_back(".");
-
-  auto& files = engine::FileUtils::getInstance();
-  files.setSearchPaths(assets);
-  // The tool only reads; the game's writable folder is kept out of the way.
-  const auto scratch = std::filesystem::temp_directory_path() / "kestro-track";
-  std::filesystem::create_directories(scratch);
-  files.setWritablePath(scratch.string());
+  const bool anySheet = setUpTrackToolFiles(assets, defaultAssets);
   GameConfigDataManager configuration;
   if (!configuration.getGameConfigData()) {
     std::fprintf(stderr, "kestro-track: no game configuration found along the asset folders\n");
     return 1;
   }
-  bool anySheet = false;
-  for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
-    if (files.isFileExist(sheet)) anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
 
   TrackRenderer renderer(configuration.getGameConfigData(),
                          [](const std::string& line) { std::printf("kestro-track: %s\n", line.c_str()), std::fflush(stdout); });

@@ -16,6 +16,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "tools/kestro-track/RenderCommand.h"
 #include "tools/kestro-track/TrackInspector.h"
+#include "tools/kestro-track/TrackToolFiles.h"
 
 namespace {
 
@@ -55,26 +56,16 @@ int main(int argc, char** argv) {
   }
   if ((mode != "dump" && mode != "lint") || (mode == "dump" && worlds.size() != 1)) return usage();
 #ifdef KESTRO_DEFAULT_ASSET_DIR
-  if (assets.empty()) assets.push_back(KESTRO_DEFAULT_ASSET_DIR);
+  const bool anySheet = setUpTrackToolFiles(assets, KESTRO_DEFAULT_ASSET_DIR);
+#else
+  const bool anySheet = setUpTrackToolFiles(assets, "");
 #endif
-  assets.push_back(".");
-
-  auto& files = engine::FileUtils::getInstance();
-  files.setSearchPaths(assets);
-  // The tool only reads; the game's writable folder is kept out of the way.
-  const auto scratch = std::filesystem::temp_directory_path() / "kestro-track";
-  std::filesystem::create_directories(scratch);
-  files.setWritablePath(scratch.string());
 
   GameConfigDataManager configuration;
   if (!configuration.getGameConfigData()) {
     std::fprintf(stderr, "kestro-track: no game configuration found along the asset folders\n");
     return 1;
   }
-  auto& frames = engine::SpriteFrameCache::getInstance();
-  bool anySheet = false;
-  for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
-    if (files.isFileExist(sheet)) anySheet = frames.addSpriteFramesWithFile(sheet) || anySheet;
 
   TrackInspector inspector(configuration.getGameConfigData());
   inspector.setCheckFrames(anySheet);

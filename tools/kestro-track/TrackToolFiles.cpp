@@ -1,0 +1,20 @@
+#include "tools/kestro-track/TrackToolFiles.h"
+
+#include <filesystem>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+bool setUpTrackToolFiles(std::vector<std::string> assets, const std::string& defaultAssets) {
+  if (assets.empty() && !defaultAssets.empty()) assets.push_back(defaultAssets);
+  assets.push_back(".");
+  auto& files = engine::FileUtils::getInstance();
+  files.setSearchPaths(assets);
+  const auto scratch = std::filesystem::temp_directory_path() / "kestro-track";
+  std::filesystem::create_directories(scratch);
+  files.setWritablePath(scratch.string());
+  bool anySheet = false;
+  for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
+    if (files.isFileExist(sheet)) anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
+  return anySheet;
+}

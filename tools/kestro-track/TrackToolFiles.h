@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Points the file search at the asset folders (`defaultAssets` when none is given, then "."),
+// keeps the game's writable folder out of the way (the tool only reads) and loads the sprite
+// sheets whose frames lint checks. Returns whether any sheet was loaded.
+bool setUpTrackToolFiles(std::vector<std::string> assets, const std::string& defaultAssets);
