@@ -1,10 +1,12 @@
 #include "tools/kestro-track/TrackRenderer.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -18,6 +20,16 @@ namespace {
 constexpr int kMargin = 40;
 constexpr int kMinHeight = 200;
 constexpr int kMaxFindingsListed = 12;
+
+// Cairo's text goes through fontconfig, whose caches live until they are let go; the tool lets
+// them go when it ends (nothing draws text after that).
+void releaseFontCachesAtExit() {
+  static const bool registered = std::atexit([] {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }) == 0;
+  (void)registered;
+}
 
 struct CairoSurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -224,6 +236,7 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
     error = "cannot make a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + " pixels";
     return false;
   }
+  releaseFontCachesAtExit();
   std::unique_ptr<cairo_t, CairoDeleter> context(cairo_create(surface.get()));
   cairo_t* cr = context.get();
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
