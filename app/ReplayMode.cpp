@@ -148,6 +148,11 @@ std::unique_ptr<ReplayMode> ReplayMode::prepare(const KestroOptions& options) {
                  mode->world_.c_str());
     return nullptr;
   }
+  if (level >= 7 && level <= 9) {
+    std::fprintf(stderr, "kestro: %s: %s is a cash-bonus level, where no runs are recorded\n", options.replay.c_str(),
+                 mode->world_.c_str());
+    return nullptr;
+  }
   engine::logInfo("replay: %s on %s, %d samples, %.2f s", options.replay.c_str(), mode->world_.c_str(),
                   check.getFrameCount() - 1, static_cast<double>(check.getVehicleFinsihTime()));
   return mode;

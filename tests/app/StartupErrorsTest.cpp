@@ -143,6 +143,7 @@ TEST(StartupErrorsTest, BadGhostFilesSayOneLineAndExitOne) {
       {"0_2-10", zipped(ghostText(20)) + "junk", "", "not a ghost file (has bytes after its zlib stream)"},
       {"my-run.ghost", zipped(ghostText(20)), "", "my-run.ghost: the name does not say which track it is; add --world L_N"},
       {"comp-0_0-10.good", zipped(ghostText(20)), "--world 9_9", "the game has no track \"9_9\" to replay it on"},
+      {"0_8-10", zipped(ghostText(20)), "", "0_8-10: 0_8 is a cash-bonus level, where no runs are recorded"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path path = dir.path() / c.file;
