@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "data/GameConfigDataManager.h"
-#include "engine/base/Ref.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Image.h"
 #include "ghost/GhostFile.h"
@@ -74,10 +73,7 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
   }
   if (world.empty() || out.empty()) return usage("needs a world and --out FILE.png");
   const bool anySheet = setUpTrackToolFiles(assets, defaultAssets);
-  // Whatever way the command ends, the configuration's objects go with it.
-  struct DrainPool {
-    ~DrainPool() { engine::AutoreleasePool::getInstance().clear(); }
-  } drainPool;
+  const AutoreleaseDrain drain;
   GameConfigDataManager configuration;
   if (!configuration.getGameConfigData()) {
     std::fprintf(stderr, "kestro-track: no game configuration found along the asset folders\n");

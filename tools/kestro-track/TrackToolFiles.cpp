@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -18,3 +19,5 @@ bool setUpTrackToolFiles(std::vector<std::string> assets, const std::string& def
     if (files.isFileExist(sheet)) anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
   return anySheet;
 }
+
+AutoreleaseDrain::~AutoreleaseDrain() { engine::AutoreleasePool::getInstance().clear(); }

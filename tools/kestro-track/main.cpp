@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   const bool anySheet = setUpTrackToolFiles(assets, "");
 #endif
 
+  const AutoreleaseDrain drain;
   GameConfigDataManager configuration;
   if (!configuration.getGameConfigData()) {
     std::fprintf(stderr, "kestro-track: no game configuration found along the asset folders\n");

@@ -170,6 +170,9 @@ TEST_F(SampleContentRenderTest, CommandWritesAPngOfTheAskedWidth) {
     EXPECT_EQ(code, b.code) << b.arguments << "\n" << output;
     EXPECT_THAT(output, testing::HasSubstr(b.says)) << b.arguments;
   }
+  // The other commands end as cleanly on a world the configuration lacks.
+  output = runCommand(std::string(KESTRO_TRACK_EXE) + " dump 9_9 --assets " + pack.str(), code);
+  EXPECT_EQ(code, 1) << output;
 }
 
 class TrackRendererTest : public kestro::test::WorldTest {
