@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kMargin = 40;
 constexpr int kMinHeight = 200;
+constexpr int kMaxHeight = 4000;
 constexpr int kMaxFindingsListed = 12;
 
 // Cairo's text goes through fontconfig, whose caches live until they are let go; the tool lets
@@ -217,8 +218,9 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   const double worldHeight = std::max(bounds.maxY - bounds.minY, 1.0);
   picture.width = width;
   picture.scale = (width - 2.0 * kMargin) / worldWidth;
-  // A very tall world is drawn smaller, so the picture stays at most four times as tall as wide.
-  const int maxHeight = std::max(kMinHeight, 4 * width);
+  // A very tall world is drawn smaller, so the picture stays at most four times as tall as wide
+  // and within kMaxHeight.
+  const int maxHeight = std::max(kMinHeight, std::min(4 * width, kMaxHeight));
   if (worldHeight * picture.scale + 2 * kMargin > maxHeight) picture.scale = (maxHeight - 2.0 * kMargin) / worldHeight;
   const int drawnHeight =
       std::clamp(static_cast<int>(std::ceil(worldHeight * picture.scale)) + 2 * kMargin, kMinHeight, maxHeight);

@@ -215,4 +215,22 @@ TEST_F(TrackRendererTest, FindingsAndGhostsAreDrawnWhereTheyHappen) {
   EXPECT_GT(pixelsNear(picture, cpv(270, 300), 3, {0, 150, 200, 255}), 3);
 }
 
+// A tower of a world is drawn smaller rather than into a picture of tens of thousands of rows.
+TEST_F(TrackRendererTest, TallWorldsStayWithinTheirHeightLimit) {
+  std::string tower = "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\n";
+  for (int i = 0; i < 40; ++i) tower += "shape angle=-90\n";
+  defineWorld("0_3", tower + "vehicleFinishPoint\n");
+  BuiltWorld built(config, "0_3", nullptr, nullptr);
+  TrackRenderer renderer(config);
+  renderer.setCheckFrames(false);
+  for (int width : {300, 1000, 2000}) {
+    TrackPicture picture;
+    std::string error;
+    ASSERT_TRUE(renderer.render("0_3", width, picture, error)) << error;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_LE(picture.height, std::min(4 * width, 4000) + 60) << "the world plus the title band";
+    EXPECT_TRUE(is(pixelAt(picture, built.physics.getVehicleFinishPoint()), TrackRenderer::kFinishColour)) << width;
+  }
+}
+
 }  // namespace
