@@ -172,7 +172,7 @@ TEST_F(ShippedComputerRunTest, TheComputerAppearsAtTheGreenLightAndFinishesTheTr
   const Vec2 atStart = computer[0]->getPosition();
   driver.runFor(5.0, kFrame);
   EXPECT_GT(computer[0]->getPosition().x, atStart.x + 1000.0f) << "it drives while the player waits";
-  driver.runFor(10.0, kFrame);
+  driver.runFor(13.0, kFrame);
   const float finish = static_cast<float>(manager->getKestroPhysics()->getVehicleFinishPoint().x);
   EXPECT_GT(computer[0]->getPosition().x, finish);
   const Vec2 atRest = computer[0]->getPosition();

@@ -9,39 +9,53 @@ FONT = "DejaVu Sans"
 
 
 class Picture:
-    def __init__(self, name, width, height, draw):
+    """A frame of `width` x `height` points. The drawing works in its own `drawn` size, which is the
+    frame's size unless the registry enlarges the whole drawing (world pictures)."""
+    def __init__(self, name, width, height, draw, drawn=None):
         self.name = name
         self.width = width
         self.height = height
         self.draw = draw
+        self.drawn = drawn or (width, height)
 
     def render(self, scale):
         w = int(round(self.width * scale))
         h = int(round(self.height * scale))
         surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
         ctx = cairo.Context(surface)
-        ctx.scale(scale, scale)
+        ctx.scale(scale * self.width / self.drawn[0], scale * self.height / self.drawn[1])
         ctx.set_line_join(cairo.LINE_JOIN_ROUND)
         ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-        self.draw(ctx, self.width, self.height)
+        self.draw(ctx, self.drawn[0], self.drawn[1])
         surface.flush()
         return surface
 
 
-class Registry:
-    def __init__(self):
-        self.pictures = {}
+# How many world units the game's world has per point of its drawings: the track and truck pictures
+# are drawn this much larger than their drawings' own sizes, so the trucks are big enough on screen.
+# The ground outlines and truck builds of content/game are scaled by the same factor
+# (scripts/scale-content.py).
+WORLD_SCALE = 1.75
 
-    def picture(self, name, width, height):
+
+class Registry:
+    """`world_scale` enlarges every picture added, except those added with `fixed=True` (pictures
+    whose inner positions the game names in points, such as the start light's lamps)."""
+    def __init__(self, world_scale=1.0):
+        self.pictures = {}
+        self.world_scale = world_scale
+
+    def picture(self, name, width, height, fixed=False):
         def wrap(draw):
-            self.add(name, width, height, draw)
+            self.add(name, width, height, draw, fixed)
             return draw
         return wrap
 
-    def add(self, name, width, height, draw):
+    def add(self, name, width, height, draw, fixed=False):
         if name in self.pictures:
             raise ValueError("picture %s drawn twice" % name)
-        self.pictures[name] = Picture(name, width, height, draw)
+        k = 1.0 if fixed else self.world_scale
+        self.pictures[name] = Picture(name, width * k, height * k, draw, (width, height))
 
 
 # ---- drawing helpers -------------------------------------------------------

@@ -3,10 +3,10 @@ import math
 
 import cairo
 
-from common import (OUTLINE, Registry, fill_stroke, gloss, hgrad, poly, rgb, rgrad, rrect, set_colour, shade,
+from common import (OUTLINE, WORLD_SCALE, Registry, fill_stroke, gloss, hgrad, poly, rgb, rgrad, rrect, set_colour, shade,
                     star_path, text, vgrad)
 
-reg = Registry()
+reg = Registry(WORLD_SCALE)
 SHEET_WIDTH = 1024
 
 ASPHALT = rgb("#4a4d57")
@@ -344,7 +344,7 @@ START_LAMPS_Y = (100, 138, 177.5, 219)
 START_LIGHT_W, START_LIGHT_H = 56, 244
 
 
-@reg.picture("startLight.png", START_LIGHT_W, START_LIGHT_H)
+@reg.picture("startLight.png", START_LIGHT_W, START_LIGHT_H, fixed=True)
 def start_light(ctx, w, h):
     cx = w / 2.0
     ctx.rectangle(cx - 4, h - 84, 8, 82)
@@ -379,8 +379,8 @@ def lamp(ctx, w, h, colour):
     ctx.fill()
 
 
-reg.add("redLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#ff2a1a")))
-reg.add("greenLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#31ff4a")))
+reg.add("redLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#ff2a1a")), fixed=True)
+reg.add("greenLight.png", 44, 44, lambda ctx, w, h: lamp(ctx, w, h, rgb("#31ff4a")), fixed=True)
 
 
 @reg.picture("flag.png", 96, 128)

@@ -441,8 +441,8 @@ def truck_thumbnail(number):
         ctx.fill()
         ctx.save()
         ctx.translate(14, 8)
-        ctx.scale((w - 28) / float(body.width), 0.55)
-        body.draw(ctx, body.width, body.height)
+        ctx.scale((w - 28) / float(body.drawn[0]), 0.55)
+        body.draw(ctx, body.drawn[0], body.drawn[1])
         ctx.restore()
         for fx in (0.3, 0.72):
             d = 36

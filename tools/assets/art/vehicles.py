@@ -4,9 +4,9 @@ Bodies face right (the race runs to the right). The engine draws a body at 0.6 x
 """
 import math
 
-from common import OUTLINE, Registry, fill_stroke, hgrad, poly, rgb, rgrad, rrect, set_colour, shade, star_path, text, vgrad
+from common import OUTLINE, WORLD_SCALE, Registry, fill_stroke, hgrad, poly, rgb, rgrad, rrect, set_colour, shade, star_path, text, vgrad
 
-reg = Registry()
+reg = Registry(WORLD_SCALE)
 SHEET_WIDTH = 1024
 BODY_W, BODY_H = 256, 112
 
@@ -236,7 +236,7 @@ def draw_wheel(number):
 
 
 for n in WHEELS:
-    reg.add("wheel%d.png" % n, 64, 64, draw_wheel(n))
+    reg.add("wheel%d.png" % n, 64, 64, draw_wheel(n), fixed=True)
 
 
 @reg.picture("verticalSuspensionArm3.png", 64, 12)
