@@ -438,6 +438,23 @@ void VehicleTruckPhysics::updateVehicle(float dt) {
   updateSprites(dt);
 
   if (!exploded_ && cpBodyGetPosition(vehicleBody_).y < explodeBelowAltitude_) explodeVehicle();
+  updateRoofRest(dt);
+}
+
+void VehicleTruckPhysics::updateRoofRest(float dt) {
+  // Turned more than 120 degrees and barely moving: lying on the roof, perhaps propped on one wheel,
+  // where neither the motors nor the balance torque can bring it back.
+  const bool onRoof = cpBodyGetRotation(vehicleBody_).x < -0.5 && cpvlength(cpBodyGetVelocity(vehicleBody_)) < 40.0 &&
+                      std::fabs(cpBodyGetAngularVelocity(vehicleBody_)) < 1.0;
+  if (!onRoof || exploded_ || finishedRace_ || !isRaceMode(gameMode_) || raceComplete()) {
+    secondsAtRestOnRoof_ = 0;
+    return;
+  }
+  secondsAtRestOnRoof_ += dt;
+  if (secondsAtRestOnRoof_ < kRoofRestSeconds) return;
+  vehicleHealth_ = 0.0001f;
+  explodeVehicle();
+  if (delegate_) delegate_->updateHealthPercentDisplay(vehicleHealth_);
 }
 
 void VehicleTruckPhysics::updateChassisTorque() {

@@ -115,6 +115,10 @@ class VehicleTruckPhysics final : public engine::Node {
   void setCountSinceBodyContactingGround(int count) { countSinceBodyContactingGround_ = count; }
   void setCountSinceFrontWheelStoppedContactingTrack(int count) { countSinceFrontWheelStoppedContactingTrack_ = count; }
   int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack_; }
+  // A race truck resting on its roof this long is wrecked: the balance torque cannot lift it back
+  // against its own weight, and the player would wait with the clock running.
+  static constexpr float kRoofRestSeconds = 2.0f;
+  float getSecondsAtRestOnRoof() const { return secondsAtRestOnRoof_; }
   void setCountSinceRearWheelStoppedContactingTrack(int count) { countSinceRearWheelStoppedContactingTrack_ = count; }
   int getCountSinceRearWheelStoppedContactingTrack() const { return countSinceRearWheelStoppedContactingTrack_; }
 
@@ -146,6 +150,7 @@ class VehicleTruckPhysics final : public engine::Node {
   void buildConstraints();
   void removeConstraints();
   void updateChassisTorque();
+  void updateRoofRest(float dt);
   void updateMotors(float targetRate);
   void updateSprites(float dt);
 
@@ -218,4 +223,5 @@ class VehicleTruckPhysics final : public engine::Node {
   cpVect startPoint_ = cpvzero;
   int updateCount_ = 0;
   bool warnedBadTorque_ = false;
+  float secondsAtRestOnRoof_ = 0;
 };

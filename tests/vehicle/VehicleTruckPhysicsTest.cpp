@@ -536,4 +536,39 @@ TEST_F(VehicleTruckPhysicsTest, RoofLandingOnTheTrackCostsHealthOnce) {
   EXPECT_FALSE(truck->getIsVehicleExploded());
 }
 
+TEST_F(VehicleTruckPhysicsTest, TruckRestingOnItsRoofForTwoSecondsIsWrecked) {
+  const struct {
+    bool upsideDown;
+    int mode;
+    bool wrecked;
+  } cases[] = {{true, GameModeRace, true}, {true, GameModeCashBonusRace, true}, {false, GameModeRace, false},
+               {true, GameModeMainMenu, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "upside down " << c.upsideDown << ", mode " << c.mode);
+    SetUp();
+    manager.gameMode = c.mode;
+    addFloor();
+    makeTruck(cpv(0, 120));
+    if (c.upsideDown) {
+      // Lay it on its roof: the wheels above the chassis, everything at rest.
+      for (cpBody* b : {truck->getVehicleBody(), truck->getFrontWheelBody(), truck->getRearWheelBody()}) {
+        const cpVect offset = cpvsub(cpBodyGetPosition(b), cpv(0, 120));
+        cpBodySetPosition(b, cpvsub(cpv(0, 120), offset));
+      }
+      cpBodySetAngle(truck->getVehicleBody(), M_PI);
+    }
+    truck->setTiltTruckValue(1.0f);  // the player leans with all the pad gives: not enough to roll it over
+    for (int i = 0; i < 60; ++i) frame();  // settles
+    EXPECT_FALSE(truck->getIsVehicleExploded());
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_FALSE(truck->getIsVehicleExploded()) << "not yet two seconds at rest";
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(truck->getIsVehicleExploded(), c.wrecked);
+    EXPECT_EQ(cpBodyGetRotation(truck->getVehicleBody()).x < 0, c.upsideDown) << "tilt alone never turned it";
+    if (c.wrecked) {
+      EXPECT_LE(truck->getVehicleHealth(), 0.01f);
+    }
+  }
+}
+
 }  // namespace
