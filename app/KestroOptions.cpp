@@ -46,6 +46,7 @@ const char* kestroUsage() {
          "  --input FILE         timed input script: lines of 'TIME press|release gas|brake|left|right',\n"
          "                       'TIME tilt X', 'TIME pause', 'TIME resume'\n"
          "  --autopilot          hold the gas and balance the truck by tilting\n"
+         "  --novice             hold the gas and press a rotate pad while the truck leans past 45 degrees\n"
          "  --trace FILE         write one JSON line per frame\n"
          "  --record-ghost FILE  write the run as a ghost file once it has finished, then stop\n"
          "  --help               this text\n";
@@ -144,6 +145,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.input)) return false;
     } else if (arg == "--autopilot") {
       options.autopilot = true;
+    } else if (arg == "--novice") {
+      options.novice = true;
     } else if (arg == "--trace") {
       if (!value(options.trace)) return false;
     } else if (arg == "--record-ghost") {
@@ -153,7 +156,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       return false;
     }
   }
-  const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || !options.trace.empty() ||
+  const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||
+                          !options.trace.empty() ||
                           !options.recordGhost.empty();
   if (simulating && !options.headless) {
     error = "--seconds, --input, --autopilot, --trace and --record-ghost belong to the simulator: add --headless";

@@ -27,6 +27,7 @@ struct KestroOptions {
   long seed = 1;          // the game's random draws
   std::string input;      // a timed input script
   bool autopilot = false;  // hold the gas and balance by tilt
+  bool novice = false;     // hold the gas and press a rotate pad only past 45 degrees of lean
   std::string trace;      // one JSON line per frame
   std::string recordGhost;  // write the finished run here as a ghost file, then stop
 

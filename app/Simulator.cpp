@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/NovicePilot.h"
 #include "app/SimulationScript.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
@@ -81,6 +82,22 @@ public:
 private:
   int finishSample_ = -1;
 };
+
+// Moves the novice's finger to the rotate pad the lean asks for (or off the pads); returns the pad held.
+std::optional<engine::TouchPad> holdNovicePad(engine::HeadlessDriver& driver, VehicleTruckPhysics* truck,
+                                              std::optional<engine::TouchPad> held) {
+  cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+  const std::optional<engine::TouchPad> wanted = chassis ? NovicePilot::padFor(cpBodyGetAngle(chassis)) : std::nullopt;
+  if (wanted == held) return held;
+  if (held) {
+    const auto centre = engine::TouchPadMapping::getTouchPadCentre(*held);
+    driver.touchEnded(kPadTouchBase + static_cast<int>(*held), centre.value_or(engine::Vec2{}));
+  }
+  const auto centre = wanted ? engine::TouchPadMapping::getTouchPadCentre(*wanted) : std::nullopt;
+  if (!centre) return std::nullopt;
+  driver.touchBegan(kPadTouchBase + static_cast<int>(*wanted), *centre);
+  return wanted;
+}
 
 struct Summary {
   int frames = 0;
@@ -159,12 +176,14 @@ int runSimulator(const KestroOptions& options) {
   manager->getRandom().setSeed(options.seed);
   KestroUserInput* input = manager->getKestroUserInput();
 
-  if (options.autopilot) manager->updatePlayerPreferenceNumber(NumberString(1), "balanceControlType");
+  if (options.autopilot || options.novice)
+    manager->updatePlayerPreferenceNumber(NumberString(options.autopilot ? 1 : 0), "balanceControlType");
   loadRequestedWorld(*manager, options);
 
   const int frames = options.framesToRun();
   Autopilot autopilot;
   bool gasHeld = false;
+  std::optional<engine::TouchPad> novicePad;
   double time = 0;
   GhostRun ghostRun;
   bool ghostRunComplete = false;
@@ -186,7 +205,7 @@ int runSimulator(const KestroOptions& options) {
         case SimulationEvent::Kind::Resume: manager->setGamePaused(false); break;
       }
     }
-    if (options.autopilot) {
+    if (options.autopilot || options.novice) {
       // The pads come alive at the green light; keep a finger on the gas from then on.
       const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
       const int id = kPadTouchBase + static_cast<int>(engine::TouchPad::Gas);
@@ -195,8 +214,9 @@ int runSimulator(const KestroOptions& options) {
         gasHeld = input->getInputState().gas;
         if (!gasHeld) driver.touchCancelled(id);
       }
-      driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
+      if (options.autopilot) driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
     }
+    if (options.novice) novicePad = holdNovicePad(driver, manager->getPlayersCharacter(), novicePad);
     const int samplesBefore = GhostRun::recordCount(manager);
     driver.step(options.dt);
     time += options.dt;
