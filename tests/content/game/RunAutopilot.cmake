@@ -4,12 +4,16 @@
 if(NOT DEFINED TRUCK)
   set(TRUCK 1)
 endif()
+# PILOT: the simulator's driver, --autopilot (default) or --novice.
+if(NOT DEFINED PILOT)
+  set(PILOT --autopilot)
+endif()
 
 # Drives truck `truck` with a fresh data folder; sets <prefix>_complete, _crashed, _time, _cash.
 function(drive truck prefix)
   set(data ${DATA}/truck${truck})
   file(REMOVE_RECURSE ${data})
-  execute_process(COMMAND ${KESTRO} --headless --world ${WORLD} --truck ${truck} --autopilot --seconds 120
+  execute_process(COMMAND ${KESTRO} --headless --world ${WORLD} --truck ${truck} ${PILOT} --seconds 120
                           --assets ${ASSETS} --data ${data}
                   OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
