@@ -4,9 +4,12 @@
 if(NOT DEFINED TRUCK)
   set(TRUCK 1)
 endif()
-# PILOT: the simulator's driver, --autopilot (default) or --novice.
+# PILOT: the simulator's driver, --autopilot (default) or --novice; INPUT: an input script instead.
 if(NOT DEFINED PILOT)
   set(PILOT --autopilot)
+endif()
+if(DEFINED INPUT)
+  set(PILOT --input ${INPUT})
 endif()
 
 # Drives truck `truck` with a fresh data folder; sets <prefix>_complete, _crashed, _time, _cash.
