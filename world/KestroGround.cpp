@@ -1,6 +1,9 @@
 #include "world/KestroGround.h"
 
+#include <cmath>
+
 #include "engine/actions/ActionInterval.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysicsSprite.h"
 
@@ -8,6 +11,11 @@ using namespace engine;
 
 namespace {
 constexpr int kGroundZ = 1000;
+constexpr int kGroundFillZ = 999;
+// The ground under the road reaches this far below it: past the bottom of the view at the widest
+// race zoom, wherever the camera holds the road.
+constexpr float kGroundFillDepth = 3600.0f;
+constexpr const char* kGroundFillFrame = "groundFill.png";
 constexpr int kBoxCoverZ = 1001;
 constexpr int kPickupZ = 1100;
 
@@ -52,6 +60,45 @@ void KestroGround::addToCurrentGroundShapeTheSpritewithScale(const std::string& 
   picture->setScale(scale.x, scale.y);
   picture->setPosition(toVec(prev.startPoint));
   picture->setRotation(prev.angle);
+  addGroundFillUnderCurrentShape(frame);
+}
+
+KestroGround::GroundFill KestroGround::groundFillForFrame(const std::string& frame) {
+  // Road pieces stand on ground that follows their surface; ramps stand level on the ground at their
+  // low end (their curved face would show the fill); planks and boxes span open air.
+  if (frame.rfind("road", 0) == 0) return GroundFill::UnderSurface;
+  if (frame == "kickerRamp.png" || frame == "landingRamp.png") return GroundFill::LevelAtLowEnd;
+  return GroundFill::None;
+}
+
+void KestroGround::addGroundFillUnderCurrentShape(const std::string& frame) {
+  const GroundFill kind = groundFillForFrame(frame);
+  if (kind == GroundFill::None || !SpriteFrameCache::getInstance().getSpriteFrameByName(kGroundFillFrame)) return;
+  const PreviousShapeData prev = physics_->getPreviousShapeData();
+  // The surface runs from the first vertex to the far end, which the physics world keeps 20 units short.
+  const cpVect start = prev.startPoint;
+  const cpVect along = cpvsub(prev.endPoint, start);
+  const double length = cpvlength(along);
+  if (length <= 0.0) return;
+  cpVect end = cpvadd(prev.endPoint, cpvmult(along, 20.0 / length));
+  cpVect left = start;
+  if (kind == GroundFill::LevelAtLowEnd) {
+    const double low = std::min(start.y, end.y);
+    left = cpv(start.x, low);
+    end = cpv(end.x, low);
+  }
+  const double width = end.x - left.x;
+  if (width <= 0.0) return;
+  Sprite* fill = Sprite::createWithSpriteFrameName(kGroundFillFrame);
+  if (!fill) return;
+  const Size content = fill->getContentSize();
+  const float scaleY = kGroundFillDepth / content.height;
+  fill->setAnchorPoint({0.0f, 1.0f});
+  fill->setPosition(toVec(left));
+  fill->setScale(static_cast<float>(width / content.width), scaleY);
+  // Skewed, not turned, so its sides stay upright while its top follows the surface.
+  fill->setSkewY(static_cast<float>(std::atan((end.y - left.y) / (scaleY * content.width)) * 57.29577951308232));
+  addToBatch(fill, kGroundFillZ);
 }
 
 DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame, Vec2 scale, Vec2 position, float degrees,

@@ -37,6 +37,9 @@ public:
   bool addGroundShape(const std::string& shapeName, const std::string& frame, engine::Vec2 scale, engine::Vec2 anchor,
                       float degrees, int collisionType, std::string* problem = nullptr);
   void addToCurrentGroundShapeTheSpritewithScale(const std::string& frame, engine::Vec2 scale);
+  // What stands under a piece drawn with this frame ("groundFill.png", behind the pieces).
+  enum class GroundFill { None, UnderSurface, LevelAtLowEnd };
+  static GroundFill groundFillForFrame(const std::string& frame);
   // Empty constraints when the box's picture is missing (its size comes from the picture).
   DynamicBoxConstraints addDynamicBoxShape(const std::string& frame, engine::Vec2 scale, engine::Vec2 position,
                                            float degrees, engine::Vec2 hinge, bool springy, bool fromBottom);
@@ -60,6 +63,7 @@ public:
   engine::Color4B getCustomGLColorBottom() const { return customGLColorBottom_; }
 
 private:
+  void addGroundFillUnderCurrentShape(const std::string& frame);
   void addToBatch(engine::Node* node, int z);
 
   KestroPhysics* physics_ = nullptr;

@@ -93,6 +93,20 @@ def road_fill(ctx, w, h):
     road_body(ctx, [(0, -40), (w, -40)], w, h)
 
 
+@reg.picture("groundFill.png", 128, 64)
+def ground_fill(ctx, w, h):
+    # The ground under the road, stretched deep below every piece: only vertical detail (posts of
+    # the retaining wall) and a gradient, so the stretch does not show. Its top matches the foot
+    # of the road pieces' brickwork.
+    ctx.rectangle(0, 0, w, h)
+    ctx.set_source(vgrad(0, h, [(0, shade(BRICK, -0.35)), (0.25, shade(BRICK, -0.5)), (1, shade(BRICK, -0.72))]))
+    ctx.fill()
+    for x0 in (0, w / 2):
+        ctx.rectangle(x0 + 4, 0, 10, h)
+        ctx.set_source(hgrad(x0 + 4, x0 + 14, [(0, (0, 0, 0, 0.22)), (0.5, (1, 1, 1, 0.08)), (1, (0, 0, 0, 0.22))]))
+        ctx.fill()
+
+
 @reg.picture("roadSlopeUp.png", 256, 128)
 def road_slope_up(ctx, w, h):
     road_body(ctx, [(0, h - 24), (w, 1)], w, h)
