@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/DemoScene.h"
+#include "app/DesktopKeysHint.h"
 #include "app/ReplayMode.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
@@ -198,8 +199,9 @@ int runKestro(const KestroOptions& options) {
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
   KestroApplication game;
-  if (options.world.empty() && !options.truck) return runWithSdl(game, options);
   return runWithSdl(game, options, [&options] {
+    DesktopKeysHint::attachToRunningScene();
+    if (options.world.empty() && !options.truck) return;
     if (KestroGameManager* manager = KestroGameManager::getInstance()) loadRequestedWorld(*manager, options);
   });
 }

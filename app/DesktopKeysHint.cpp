@@ -1,0 +1,99 @@
+#include "app/DesktopKeysHint.h"
+
+#include <algorithm>
+
+#include "data/KestroGameUtility.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "game/GameMode.h"
+#include "game/KestroGameManager.h"
+#include "menus/SoundMenuItem.h"
+
+namespace {
+
+constexpr int kHintZ = 10000;  // above the game and its menus
+
+bool isRace(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
+
+}  // namespace
+
+DesktopKeysHint* DesktopKeysHint::create() {
+  auto* hint = new DesktopKeysHint();
+  return engine::autoreleaseIfInitialised(hint, hint->init());
+}
+
+DesktopKeysHint* DesktopKeysHint::attachToRunningScene() {
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  DesktopKeysHint* hint = scene ? create() : nullptr;
+  if (hint) scene->addChild(hint, kHintZ);
+  return hint;
+}
+
+bool DesktopKeysHint::init() {
+  scheduleUpdate();
+  return true;
+}
+
+void DesktopKeysHint::update(float dt) {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (!manager || state_ == State::Done) return;
+  const bool racing = isRace(manager->getGameMode());
+  if (state_ == State::Waiting) {
+    if (!racing) return;
+    // Only a player who has never finished a race is new to the keys.
+    const long long races = manager->getKestroPlayerStats()->getScoreForGameObjectNamed("TOTAL_RACE_COUNT");
+    if (races > 0) {
+      state_ = State::Done;
+      return;
+    }
+    show();
+    return;
+  }
+  if (!manager->getIsGamePaused()) shownFor_ += dt;
+  if (!racing || shownFor_ >= kShowSeconds) hide();
+}
+
+void DesktopKeysHint::show() {
+  state_ = State::Showing;
+  shownFor_ = 0;
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  engine::Node* panel = SoundMenuItem::spriteForPicture("blankPanel.png");
+  if (!panel) {
+    panel = engine::Node::create();
+    panel->setContentSize({400, 128});
+  }
+  const engine::Size size = panel->getContentSize();
+  panel->setScale(std::min(1.3f, 0.6f * win.width / std::max(1.0f, size.width)));
+  panel->setPosition({win.width * 0.5f, win.height * 0.72f});
+  addChild(panel);
+  panel_ = panel;
+
+  struct Line {
+    const char* keys;
+    const char* what;
+    float y;
+  };
+  const Line lines[] = {{"UP  or  W", "GAS", 0.78f},
+                        {"DOWN  or  S", "BRAKE", 0.59f},
+                        {"LEFT / RIGHT  or  A / D", "LEAN", 0.40f},
+                        {"ESC", "PAUSE", 0.21f}};
+  for (const Line& line : lines) {
+    for (int column = 0; column < 2; ++column) {
+      engine::Label* label = KestroGameUtility::createBMFLabel(column == 0 ? line.keys : line.what, "whiteFont");
+      if (!label) continue;
+      label->setScale(0.36f);
+      label->setColor(column == 0 ? engine::Color3B{255, 255, 255} : engine::Color3B{255, 204, 51});
+      label->setAnchorPoint({column == 0 ? 1.0f : 0.0f, 0.5f});
+      label->setPosition({size.width * (column == 0 ? 0.62f : 0.68f), size.height * line.y});
+      panel->addChild(label, 1);
+    }
+  }
+}
+
+void DesktopKeysHint::hide() {
+  state_ = State::Done;
+  if (panel_) panel_->removeFromParentAndCleanup(true);
+  panel_.reset();
+  unscheduleUpdate();
+}
