@@ -54,19 +54,17 @@ public:
   }
 };
 
-// --record-ghost: ends the run ten samples after the first one taken at or past the finish, so the
-// played part of the file ends at the crossing: the opponent reports the run's own finish time
-// and comes to rest just past the line. (The game keeps recording for three seconds more.)
+// --record-ghost: the game itself stops recording ten samples past the finish line, so the played
+// part of the file ends at the crossing: the opponent reports the run's own finish time and comes
+// to rest just past the line. The run is written as soon as that recording has stopped.
 class GhostRun {
 public:
   // After each frame; true once the run is complete.
-  bool afterFrame(KestroGameManager* manager, int countBefore) {
+  static bool afterFrame(KestroGameManager* manager) {
     VehicleTruckPhysics* truck = manager->getPlayersCharacter();
     VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr;
-    if (!recorder || !recorder->getIsRecording() || !manager->getIsRaceComplete()) return false;
-    const int count = recorder->getRecordCount();
-    if (finishSample_ < 0) finishSample_ = count > countBefore ? count - 1 : count;
-    return count > finishSample_ + VehicleGhostData::kTailTrim;
+    return recorder && manager->getIsRaceComplete() && !recorder->getIsRecording() &&
+           recorder->getRecordCount() > VehicleGhostData::kTailTrim + 1;
   }
   static int recordCount(KestroGameManager* manager) {
     VehicleTruckPhysics* truck = manager->getPlayersCharacter();
@@ -78,9 +76,6 @@ public:
     const std::string text = recorder->createGhostFileText(manager->getSelectedTruckNumber());
     return KestroGameUtility::writeDataToPath(KestroCrypto::compressString(text, 9), path, 0644);
   }
-
-private:
-  int finishSample_ = -1;
 };
 
 // Moves the novice's finger to the rotate pad the lean asks for (or off the pads); returns the pad held.
@@ -125,14 +120,18 @@ void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* man
 
 }  // namespace
 
-void loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options) {
+bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options) {
   if (options.truck) {
     manager.getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
     manager.setSelectedTruckNumber(options.truck);
   }
   if (options.world.empty()) {
     if (options.truck) manager.loadNewTruck(options.truck);
-    return;
+    return true;
+  }
+  if (!manager.hasWorldNamed(options.world)) {
+    engine::logError("world '%s' does not exist in the configuration", options.world.c_str());
+    return false;
   }
   int location = 0, level = 0;
   if (std::sscanf(options.world.c_str(), "%d_%d", &location, &level) == 2) {
@@ -140,6 +139,7 @@ void loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options
     manager.setLevelNumber(level);
   }
   manager.loadNewWorld(options.world);
+  return manager.getCurrentWorldName() == options.world;
 }
 
 int runSimulator(const KestroOptions& options) {
@@ -178,14 +178,18 @@ int runSimulator(const KestroOptions& options) {
 
   if (options.autopilot || options.novice)
     manager->updatePlayerPreferenceNumber(NumberString(options.autopilot ? 1 : 0), "balanceControlType");
-  loadRequestedWorld(*manager, options);
+  if (!loadRequestedWorld(*manager, options)) {
+    std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
+    director.setAudioEngine(nullptr);
+    director.reset();
+    return 1;
+  }
 
   const int frames = options.framesToRun();
   Autopilot autopilot;
   bool gasHeld = false;
   std::optional<engine::TouchPad> novicePad;
   double time = 0;
-  GhostRun ghostRun;
   bool ghostRunComplete = false;
   int framesRun = 0;
   for (int frame = 0; frame < frames && !director.isEnding() && !ghostRunComplete; ++frame, ++framesRun) {
@@ -217,11 +221,10 @@ int runSimulator(const KestroOptions& options) {
       if (options.autopilot) driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
     }
     if (options.novice) novicePad = holdNovicePad(driver, manager->getPlayersCharacter(), novicePad);
-    const int samplesBefore = GhostRun::recordCount(manager);
     driver.step(options.dt);
     time += options.dt;
     if (trace) writeTrace(trace.get(), frame, time, manager);
-    if (!options.recordGhost.empty()) ghostRunComplete = ghostRun.afterFrame(manager, samplesBefore);
+    if (!options.recordGhost.empty()) ghostRunComplete = GhostRun::afterFrame(manager);
   }
   int status = 0;
   if (!options.recordGhost.empty()) {

@@ -4,8 +4,9 @@
 
 class KestroGameManager;
 
-// Chooses the truck and loads the world the options name (location and level from "L_N").
-void loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options);
+// Chooses the truck and loads the world the options name (location and level from "L_N"). False,
+// with a log line, when the configuration has no such world: the game stays where it was.
+bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options);
 
 // The game without a window: loads a world, drives it with an input script or the autopilot at a
 // fixed frame time, optionally writes a per-frame trace, and prints a JSON summary as the last line

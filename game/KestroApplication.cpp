@@ -16,6 +16,10 @@ void KestroApplication::applicationDidEnterBackground() {
   engine::Director::getInstance().stopAnimation();
 }
 
+void KestroApplication::applicationWillTerminate() {
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->gameApplicationWillTerminate();
+}
+
 void KestroApplication::applicationWillEnterForeground() {
   engine::Director::getInstance().startAnimation();
   if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->gameApplicationDidBecomeActive();

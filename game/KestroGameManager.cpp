@@ -9,6 +9,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
+#include "hud/KestroNotice.h"
 #include "menus/KestroMenu.h"
 #include "physics/KestroSensorAction.h"
 #include "scenery/KestroBackgroundParallax.h"
@@ -67,7 +68,8 @@ bool KestroGameManager::init() {
   terrainNumber = levelNumber = 0;
   selectedTruckNumber = 1;
   currentWorldName.clear();
-  isGamePaused = isRaceComplete = isVehicleCrashed = isCashBonusLevel = isFoundBankOnCashBonusLevel = false;
+  isGamePaused = isCashBonusLevel = false;
+  race = KestroRaceState{};
   isLoadingTruck = false;
   menuTiltValue = 1.0f;
   menuWorldCounter = 9;
@@ -134,13 +136,29 @@ void KestroGameManager::gameStarted() {
 
 void KestroGameManager::gameApplicationWillResignActive() {
   Director::getInstance().stopAnimation();
-  kestroPlayerStats.flushAllPlayerDataToFile();
+  savePlayerData();
   didResignActive = true;
   wasPausedWhenResigned = isGamePaused;
   setGamePaused(true);
 }
 
 void KestroGameManager::gameApplicationDidBecomeActive() { gameStarted(); }
+
+void KestroGameManager::gameApplicationWillTerminate() { savePlayerData(); }
+
+bool KestroGameManager::savePlayerData() {
+  if (kestroPlayerStats.flushAllPlayerDataToFile()) return true;
+  showNotice("Your progress could not be saved");
+  return false;
+}
+
+void KestroGameManager::showNotice(const std::string& text) {
+  if (!notice) {
+    notice = KestroNotice::create();
+    hudLayer->addChild(notice, 1000);
+  }
+  notice->show(text);
+}
 
 void KestroGameManager::updateVehicleMasterSoundVolume(float volume) {
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) truck->setVehicleAudioMasterVolume(volume);
@@ -219,7 +237,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     unscheduleUpdate();
     isUpdateScheduled = false;
     Node::pause();
-    if (isRaceMode(gameMode) && !isRaceComplete) {
+    if (isRaceMode(gameMode) && !race.isRaceComplete) {
       userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(false);
       userInput->showPauseMenu(true);
     }
@@ -229,7 +247,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     scheduleUpdate();
     isUpdateScheduled = true;
     if (isRaceMode(gameMode)) {
-      if (!isRaceComplete) {
+      if (!race.isRaceComplete) {
         userInput->showPauseMenu(false);
         userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(true);
       }
@@ -368,7 +386,23 @@ void KestroGameManager::enableHud2BatchNode(bool enable) {
   }
 }
 
+bool KestroGameManager::hasWorldNamed(const std::string& name) {
+  if (name == "menu" || name == "garage" || name == "selectLocation") return true;
+  auto* levels = getGameConfigData() ? getGameConfigData()->objectForKeyAs<engine::Dictionary>("level") : nullptr;
+  return levels && levels->valueForKey(name);
+}
+
 void KestroGameManager::loadNewWorld(std::string name) {
+  // A race on a track that does not exist would be an empty world that finishes at once and pays;
+  // the game stays where it is. (The screens' own worlds are built by code and always load.)
+  const std::string wanted = name.empty() ? KestroGameUtility::stringWithFormat(
+                                                "0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
+                                          : name;
+  if (gameMode != GameModeNone && !hasWorldNamed(wanted)) {
+    engine::logError("world '%s' does not exist in the configuration; staying in '%s'", wanted.c_str(),
+                     currentWorldName.c_str());
+    return;
+  }
   if (gameMode != GameModeNone) kestroAudio.end();
   isLoadingWorld = true;
   leaveMode(gameMode);
@@ -377,6 +411,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
   menu->destroySubMenus();
   isCashBonusLevel = levelNumber >= 7 && levelNumber <= 9;
   vehicleZOrder = -500;
+  // Every flag, time and reward of the race before goes; the new truck clears the crash again.
+  race = KestroRaceState{};
   kestroAudio.setAudioForPauseMenuState(false);
 
   backgroundParallax = KestroBackgroundParallax::createWithSkyBoxNode(skyboxLayer);
@@ -485,7 +521,6 @@ void KestroGameManager::loadNewWorld(std::string name) {
 
   kestroPhysics.initCollisionDetection();
   isPhysicsStepEnabled = true;
-  isRaceComplete = false;
   resetCameraForWorld();
 
   const cpVect minCoords = kestroPhysics.getMinWorldCoords(), maxCoords = kestroPhysics.getMaxWorldCoords();
@@ -508,17 +543,25 @@ void KestroGameManager::loadNewWorld(std::string name) {
 }
 
 void KestroGameManager::loadNextAvailableWorld() {
+  int terrain = terrainNumber, level = levelNumber + 1;
   if (levelNumber > 8) {
     if (terrainNumber > 1) {
       loadNewWorld("menu");
       return;
     }
-    setTerrainNumber(terrainNumber + 1);
-    setLevelNumber(0);
-  } else {
-    setLevelNumber(levelNumber + 1);
+    terrain = terrainNumber + 1;
+    level = 0;
   }
-  loadNewWorld(KestroGameUtility::stringWithFormat("%d_%d", terrainNumber, levelNumber));
+  const std::string name = KestroGameUtility::stringWithFormat("%d_%d", terrain, level);
+  // A track missing from the configuration leaves the player on this one, numbers and all.
+  if (!hasWorldNamed(name)) {
+    engine::logError("world '%s' does not exist in the configuration; staying in '%s'", name.c_str(),
+                     currentWorldName.c_str());
+    return;
+  }
+  setTerrainNumber(terrain);
+  setLevelNumber(level);
+  loadNewWorld(name);
 }
 
 void KestroGameManager::loadNewTruck(int truckNumber) {
@@ -543,7 +586,7 @@ void KestroGameManager::loadNewTruck(int truckNumber) {
 }
 
 void KestroGameManager::addNewTruck(const std::string& key, int truckNumber, engine::Vec2 position) {
-  isVehicleCrashed = false;
+  race.clearCrash();
   if (truckNumber == -1) truckNumber = selectedTruckNumber;
   vehicleZOrder += 5;
   if (auto* old = vehicles->objectForKeyAs<Node>(playerVehicleKey)) old->removeFromParentAndCleanup(true);

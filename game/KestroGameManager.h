@@ -21,9 +21,35 @@
 #include "world/KestroGround.h"
 
 class KestroBackgroundParallax;
+class KestroNotice;
 class KestroUserInput;
 class VehicleStats;
 class VehicleTruckPhysics;
+
+// Everything one race remembers. Every world load starts it afresh and every new truck clears the
+// crash, so nothing of one race leaks into the next.
+struct KestroRaceState {
+  bool isRaceComplete = false;
+  bool raceCompletionHandled = false;
+  bool isVehicleCrashed = false;
+  bool crashHandled = false;
+  bool treasureFoundFirstTime = false;
+  bool isFoundBankOnCashBonusLevel = false;
+  bool cashBonusTimerStarted = false;
+  // The green light has come: before it a race cannot be finished.
+  bool countdownFinished = false;
+  bool hasGhost = false;
+  bool ghostFinished = false;
+  bool computerFinished = false;
+  bool isNewBestTime = false;
+  double ghostBestTime = 1.0;
+  double ghostFinishTime = 10000.0;
+  double computerFinishTime = 10000.0;
+  double playerTrackTime = 0.0;
+  long long lastRaceCashEarned = 0;
+
+  void clearCrash() { isVehicleCrashed = crashHandled = false; }
+};
 
 // The root of the game: owns the world, the ground, the player's progress, the audio front and the
 // configuration; runs the current mode once per frame and steps the physics world.
@@ -39,6 +65,14 @@ public:
   void gameStarted();
   void gameApplicationWillResignActive();
   void gameApplicationDidBecomeActive();
+  // Quitting keeps the progress (the truck chosen in the garage included).
+  void gameApplicationWillTerminate();
+
+  // Writes the player's progress; a save that fails is told on screen. True when it was written.
+  bool savePlayerData();
+  // A short line across the top of the window for a few seconds.
+  void showNotice(const std::string& text);
+  KestroNotice* getNotice() const { return notice.get(); }
 
   engine::Node* getGameWorldLayer() const { return gameWorldLayer; }
   engine::Node* getHudLayer() const { return hudLayer; }
@@ -54,8 +88,8 @@ public:
   VehicleStats* getVehicleStats() const { return vehicleStats.get(); }
   KestroBackgroundParallax* getBackgroundParallax() const { return backgroundParallax.get(); }
   bool getIsCashBonusLevel() const { return isCashBonusLevel; }
-  bool getIsFoundBankOnCashBonusLevel() const { return isFoundBankOnCashBonusLevel; }
-  void setIsVehicleCrashed(bool crashed) { isVehicleCrashed = crashed; }
+  bool getIsFoundBankOnCashBonusLevel() const { return race.isFoundBankOnCashBonusLevel; }
+  void setIsVehicleCrashed(bool crashed) { race.isVehicleCrashed = crashed; }
   bool getIsGamePaused() const { return isGamePaused; }
   bool getIsPhysicsStepEnabled() const { return isPhysicsStepEnabled; }
   engine::Vec2 getMinWorldCoords() const { return minWorldCoords; }
@@ -74,6 +108,8 @@ public:
   void updateGarage(float dt, VehicleTruckPhysics* truck);
   void updateMainMenu(float dt, VehicleTruckPhysics* truck);
   void updateRace(float dt, VehicleTruckPhysics* truck);
+  // The ghost and the computer at the current race time, their finishes and minimap dots.
+  void updateOpponents();
   void updateCamera(float dt);
   float getCameraSpeedZoom() const { return cameraSpeedZoom; }
   // The chassis picture's place (the body's when the picture is missing); (0, 0) without a truck.
@@ -92,11 +128,11 @@ public:
   void calledOnceWhenCashBonusTrackTimerStartsCountingDown(float dt);
   void calledOnceAfterFindingTreasureOnCashLevel(float dt);
   void calledOnceWhenRaceTimerCountDownReachedZero();
-  bool getHasGhost() const { return hasGhost; }
-  bool getIsNewBestTime() const { return isNewBestTime; }
-  double getPlayerTrackTime() const { return playerTrackTime; }
-  long long getLastRaceCashEarned() const { return lastRaceCashEarned; }
-  bool getTreasureFoundFirstTime() const { return treasureFoundFirstTime; }
+  bool getHasGhost() const { return race.hasGhost; }
+  bool getIsNewBestTime() const { return race.isNewBestTime; }
+  double getPlayerTrackTime() const { return race.playerTrackTime; }
+  long long getLastRaceCashEarned() const { return race.lastRaceCashEarned; }
+  bool getTreasureFoundFirstTime() const { return race.treasureFoundFirstTime; }
 
   // World and truck loading.
   void loadNeededImages();
@@ -109,7 +145,9 @@ public:
   void updateLeaderboardServerWithOfflineData() override;
   void setGamePaused(bool paused) override;
   void loadNextAvailableWorld() override;
+  // A race name without a level script is refused with a log line; the game stays where it was.
   void loadNewWorld(std::string name) override;
+  bool hasWorldNamed(const std::string& name);
   void loadNewTruck(int truckNumber) override;
   void loadPlayerDataForAuthenticatedPlayer() override;
   void showOptionsNode(bool show) override;
@@ -152,12 +190,12 @@ public:
   int getGlobalHighestLevelNumberForLocationNumber(int location) override;
   int getLevelCountForTerrainNumber(int terrain) override;
   bool canPlayerAffordTruckNumber(int truck) override;
-  bool getIsRaceComplete() override { return isRaceComplete; }
+  bool getIsRaceComplete() override { return race.isRaceComplete; }
   void updateSpeedPercentDisplay(float percent) override;
   void updatePowerPercentDisplay(float percent) override;
   void updateHealthPercentDisplay(float percent) override;
   int getStarCountForWorldNamed(const std::string& world) override;
-  bool getIsVehicleCrashed() override { return isVehicleCrashed; }
+  bool getIsVehicleCrashed() override { return race.isVehicleCrashed; }
   VehicleTruckPhysics* getPlayersCharacter() override;
   void setFoundTreasure() override;
   cpSpace* getKestroPhysicsSpace() override { return kestroPhysics.getKestroPhysicsSpace(); }
@@ -213,6 +251,7 @@ private:
   engine::RefPtr<engine::Dictionary> batchSpriteSheets;
   engine::RefPtr<VehicleStats> vehicleStats;
   engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
+  engine::RefPtr<KestroNotice> notice;
   std::string playerVehicleKey;
   std::string sheetFiles[8];  // vehicles, ground, hud, hud2: .png then .plist each
 
@@ -222,10 +261,7 @@ private:
   int selectedTruckNumber = 1;
   std::string currentWorldName;
   bool isGamePaused = false;
-  bool isRaceComplete = false;
-  bool isVehicleCrashed = false;
   bool isCashBonusLevel = false;
-  bool isFoundBankOnCashBonusLevel = false;
   bool isPhysicsStepEnabled = false;
   bool isLoadingWorld = true;
   bool isLoadingTruck = false;
@@ -240,21 +276,9 @@ private:
   engine::Random48 random;
 
   // Race.
-  bool hasGhost = false;
-  double ghostBestTime = 1.0;
-  double ghostFinishTime = 10000.0;
-  double computerFinishTime = 10000.0;
-  bool ghostFinished = false;
-  bool computerFinished = false;
-  double playerTrackTime = 0.0;
-  bool isNewBestTime = false;
-  bool treasureFoundFirstTime = false;
-  bool cashBonusTimerStarted = false;
-  bool crashHandled = false;
-  bool raceCompletionHandled = false;
+  KestroRaceState race;
   int countdownStep = 3;
   float countdownInterval = 0.6f;
-  long long lastRaceCashEarned = 0;
   void keepOrCancelGhostRecording();
   void countRace();
 

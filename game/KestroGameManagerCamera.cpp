@@ -86,7 +86,7 @@ void KestroGameManager::updateCamera(float) {
   // 4-5. Distance, eased; at the finish the view pans to the script's destination.
   const float range = cameraFarDistance - cameraNearDistance;
   float goal = cameraNearDistance + cameraSpeedZoom * range;
-  if (isRaceComplete) {
+  if (race.isRaceComplete) {
     if (!cameraFinishPanStarted) {
       cameraFinishPanStarted = true;
       cameraFinishPanPosition = cameraFocus;

@@ -1,10 +1,14 @@
 // The race: start lights, controls, opponents, finish, crash and the cash-bonus hunt.
+#include <cmath>
+#include <limits>
+
 #include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
 #include "engine/platform/Director.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "ghost/ComputerVehicle.h"
+#include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
@@ -15,6 +19,15 @@
 using engine::Vec2;
 
 namespace {
+
+// Cut to whole milliseconds from the number itself: a decimal text of six digits would make
+// 1002.72 s into "1.00272e+06", read back as 1.
+int wholeMilliseconds(double seconds) {
+  const double ms = std::trunc(seconds * 1000.0);
+  if (!(ms > 0)) return 0;
+  return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                    : static_cast<int>(ms);
+}
 
 std::string twoDecimals(double seconds) { return KestroGameUtility::stringWithFormat("%.2f", seconds); }
 
@@ -27,8 +40,8 @@ void setStatsText(FinishLineStats* stats, engine::Label* (FinishLineStats::*labe
 }  // namespace
 
 void KestroGameManager::enteredRaceMode() {
-  cashBonusTimerStarted = ghostFinished = computerFinished = isFoundBankOnCashBonusLevel = false;
-  ghostFinishTime = computerFinishTime = 10000.0;
+  race.cashBonusTimerStarted = race.ghostFinished = race.computerFinished = race.isFoundBankOnCashBonusLevel = false;
+  race.ghostFinishTime = race.computerFinishTime = 10000.0;
   HUDFeedback* hud = userInput->getHudFeedback();
   KestroGPSMap* gps = hud->getGpsMap();
   KestroRaceTimer* timer = hud->getRaceTimer();
@@ -44,8 +57,8 @@ void KestroGameManager::enteredRaceMode() {
     userInput->setTouchPadsEnabled(false);
     ComputerVehicle* ghost = ComputerVehicle::create();
     vehicles->setObject(ghost, "ghost");
-    hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
-    ghostBestTime = hasGhost ? ghost->getGhostData()->getVehicleFinsihTime() : 1.0;
+    race.hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
+    race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getVehicleFinsihTime() : 1.0;
     gps->setGhostDotVisible(false);
     gps->setComputerDotVisible(false);
     ComputerVehicle* computer = ComputerVehicle::create();
@@ -102,6 +115,11 @@ void KestroGameManager::updateGamePlayCountdown(float) {
 
 void KestroGameManager::calledOnceAfterRaceCountdownFinishes(float) {
   if (gameMode != GameModeRace) return;
+  race.countdownFinished = true;
+  // The run starts here, from the truck standing at the lights: samples of the countdown would
+  // show the ghost at the spawn height, above the road.
+  if (VehicleTruckPhysics* truck = getPlayersCharacter())
+    if (VehicleGhostData* recorder = truck->getGhostRecorder()) recorder->restartRecording();
   userInput->setTouchPadsEnabled(true);
   scheduleOnce([this](float dt) { calledThreeSecondsAfterRaceStarts(dt); }, 3.0f, "calledThreeSecondsAfterRaceStarts");
   KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
@@ -117,48 +135,55 @@ void KestroGameManager::showComputerVehicleAtStartOfRace(float) {
   if (auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer")) computer->setVisible(true);
 }
 
+void KestroGameManager::updateOpponents() {
+  KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
+  KestroGPSMap* gps = userInput->getHudFeedback()->getGpsMap();
+  const cpVect finish = kestroPhysics.getVehicleFinishPoint();
+  auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer");
+  auto* ghost = vehicles->objectForKeyAs<ComputerVehicle>("ghost");
+  if (computer) computer->updateVehicleWithRaceTime(timer->getRaceDuration());
+  if (ghost) ghost->updateVehicleWithRaceTime(timer->getRaceDuration());
+  FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
+  // A sprite set without its body picture (a missing frame) has nothing to follow.
+  const auto bodyOf = [](ComputerVehicle* vehicle) -> engine::Sprite* {
+    return vehicle && vehicle->getVehicleSprites() ? vehicle->getVehicleSprites()->getVehicleSprite() : nullptr;
+  };
+  engine::Sprite* computerBody = bodyOf(computer);
+  engine::Sprite* ghostBody = race.hasGhost ? bodyOf(ghost) : nullptr;
+  if (computerBody) {
+    const Vec2 p = computerBody->getPosition();
+    if (p.x > static_cast<float>(finish.x) && !race.computerFinished) {
+      race.computerFinished = true;
+      race.computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
+      setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
+    }
+    gps->updateComputerPosition(p);
+  }
+  if (ghostBody) {
+    const Vec2 p = ghostBody->getPosition();
+    if (static_cast<double>(p.x) > finish.x && !race.ghostFinished) {
+      race.ghostFinished = true;
+      race.ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();
+      setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
+    }
+    gps->updateGhostPosition(p);
+  }
+}
+
 void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   HUDFeedback* hud = userInput->getHudFeedback();
   KestroRaceTimer* timer = hud->getRaceTimer();
-  KestroGPSMap* gps = hud->getGpsMap();
   const cpVect finish = kestroPhysics.getVehicleFinishPoint();
 
-  if (!isCashBonusLevel) {
-    auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer");
-    auto* ghost = vehicles->objectForKeyAs<ComputerVehicle>("ghost");
-    if (computer) computer->updateVehicleWithRaceTime(timer->getRaceDuration());
-    if (ghost) ghost->updateVehicleWithRaceTime(timer->getRaceDuration());
-    FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
-    // A sprite set without its body picture (a missing frame) has nothing to follow.
-    const auto bodyOf = [](ComputerVehicle* vehicle) -> engine::Sprite* {
-      return vehicle && vehicle->getVehicleSprites() ? vehicle->getVehicleSprites()->getVehicleSprite() : nullptr;
-    };
-    engine::Sprite* computerBody = bodyOf(computer);
-    engine::Sprite* ghostBody = hasGhost ? bodyOf(ghost) : nullptr;
-    if (computerBody) {
-      const Vec2 p = computerBody->getPosition();
-      if (p.x > static_cast<float>(finish.x) && !computerFinished) {
-        computerFinished = true;
-        computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
-        setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
-      }
-      gps->updateComputerPosition(p);
-    }
-    if (ghostBody) {
-      const Vec2 p = ghostBody->getPosition();
-      if (static_cast<double>(p.x) > finish.x && !ghostFinished) {
-        ghostFinished = true;
-        ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();
-        setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(ghostFinishTime));
-      }
-      gps->updateGhostPosition(p);
-    }
-  } else if (!cashBonusTimerStarted && userInput->getHasScreenBeenTouchedAfterEnablingTouch()) {
-    cashBonusTimerStarted = true;
+  if (isCashBonusLevel && !race.cashBonusTimerStarted && userInput->getHasScreenBeenTouchedAfterEnablingTouch()) {
+    race.cashBonusTimerStarted = true;
     timer->startRaceTimer();
     calledOnceWhenCashBonusTrackTimerStartsCountingDown(0);
   }
-  if (!truck) return;
+  if (!truck) {
+    if (!isCashBonusLevel) updateOpponents();
+    return;
+  }
 
   // One input state per frame: the pads, or the tilt reading, scaled by the balance sensitivity.
   const KestroInputState input = userInput->getInputState();
@@ -174,21 +199,28 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   truck->setTiltTruckValue(tilt);
 
   const Vec2 chassis = chassisPosition(truck);
-  if (!isCashBonusLevel && truck->getVehicleBody() && static_cast<double>(chassis.x) > finish.x) isRaceComplete = true;
-  if ((!isCashBonusLevel && isRaceComplete) || (isCashBonusLevel && isFoundBankOnCashBonusLevel)) {
+  // Only a race under way on a track with a finish can be finished.
+  if (!isCashBonusLevel && race.countdownFinished && kestroPhysics.hasVehicleFinishPoint() && truck->getVehicleBody() &&
+      static_cast<double>(chassis.x) > finish.x)
+    race.isRaceComplete = true;
+  if ((!isCashBonusLevel && race.isRaceComplete) || (isCashBonusLevel && race.isFoundBankOnCashBonusLevel)) {
     truck->setGasOn(false);
     truck->setBrakeOn(true);
     truck->setBrakeNoReverseOn(true);
   }
 
   timer->updateRaceTimer();
+  // Posed with the race time this frame is drawn at, as the truck's own pictures are.
+  if (!isCashBonusLevel) updateOpponents();
   hud->getVehicleRaceStatsDisplay()->updateStatsBarActionsIfNeeded();
-  if (isVehicleCrashed && !crashHandled) {
-    crashHandled = true;
+  if (race.isVehicleCrashed && !race.crashHandled) {
+    race.crashHandled = true;
     calledOnceAfterVehicleCrashes(0);
   }
-  if (!isCashBonusLevel && isRaceComplete && !raceCompletionHandled) {
-    raceCompletionHandled = true;
+  if (!isCashBonusLevel && race.isRaceComplete && !race.raceCompletionHandled) {
+    race.raceCompletionHandled = true;
+    // The kept run ends ten samples past the line, so its playable part ends at the finish.
+    if (VehicleGhostData* recorder = truck->getGhostRecorder()) recorder->stopRecordingAfterTail();
     calledOnceAfterCompletingRace(0);
   }
   if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition(chassis);
@@ -210,10 +242,10 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   setRaceTimerVisible(false);
   timer->stopRaceTimer();
-  long long cash = treasureFoundFirstTime ? 125000 : 50000;
-  if (computerFinishTime < 1000)
-    setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(computerFinishTime));
-  if (ghostFinishTime < 1000) setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(ghostFinishTime));
+  long long cash = race.treasureFoundFirstTime ? 125000 : 50000;
+  if (race.computerFinishTime < 1000)
+    setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
+  if (race.ghostFinishTime < 1000) setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
   if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
@@ -225,17 +257,17 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
     cash += 5000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
             5000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
   }
-  playerTrackTime = timer->getVehicleTrackTime();
-  const int ms = static_cast<int>(NumberString(playerTrackTime * 1000.0).longValue());
+  race.playerTrackTime = timer->getVehicleTrackTime();
+  const int ms = wholeMilliseconds(race.playerTrackTime);
   const double raceTime = ms * 0.001;
   const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
-  isNewBestTime = raceTime < stored;
-  const double best = isNewBestTime ? raceTime : stored;
+  race.isNewBestTime = raceTime < stored;
+  const double best = race.isNewBestTime ? raceTime : stored;
   setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
   timer->setRaceDuration(raceTime);
 
   int stars = kestroPlayerStats.isTreasureFoundForCurrentLevel() ? 2 : 1;
-  if (best < computerFinishTime) {
+  if (best < race.computerFinishTime) {
     ++stars;
     cash += 5000;
   }
@@ -249,7 +281,7 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   kestroPlayerStats.submitRaceTimeFixedDecimal(ms, terrainNumber, levelNumber);
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
-  lastRaceCashEarned = cash;
+  race.lastRaceCashEarned = cash;
   setStatsText(stats, &FinishLineStats::getMoneyEarnedThisTrack,
                KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->getKestroMenu()->showFinishLineStats(true);
@@ -257,13 +289,13 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   userInput->getHudFeedback()->cheerlearderCheer();
   scheduleOnce([this](float dt) { calledOnceThreeSecondsAfterCompletingRace(dt); }, 3.0f,
                "calledOnceThreeSecondsAfterCompletingRace");
-  kestroPlayerStats.flushAllPlayerDataToFile();
+  savePlayerData();
 }
 
 void KestroGameManager::keepOrCancelGhostRecording() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   if (!truck) return;
-  if (isRaceComplete && (isNewBestTime || !hasGhost || playerTrackTime < ghostBestTime)) {
+  if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || race.playerTrackTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
   } else {
     truck->cancelRecordingGhost();
@@ -273,7 +305,7 @@ void KestroGameManager::keepOrCancelGhostRecording() {
 void KestroGameManager::calledOnceThreeSecondsAfterCompletingRace(float) { keepOrCancelGhostRecording(); }
 
 void KestroGameManager::calledOnceAfterVehicleCrashes(float) {
-  crashHandled = true;
+  race.crashHandled = true;
   userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
   userInput->getKestroMenu()->showVehcileCrashedStuff(true);
 }
@@ -285,10 +317,10 @@ void KestroGameManager::calledOnceWhenRaceTimerCountDownReachedZero() {
   if (truck && !truck->getIsVehicleExploded()) truck->setVehicleHealthToPercent(0);
 }
 
-void KestroGameManager::setFoundTreasure() { treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime(); }
+void KestroGameManager::setFoundTreasure() { race.treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime(); }
 
 void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
-  isFoundBankOnCashBonusLevel = true;
+  race.isFoundBankOnCashBonusLevel = true;
   userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
   long long cash = userInput->getLevelCashBonusAmount();
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
@@ -299,7 +331,7 @@ void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   }
   countRace();
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
-  lastRaceCashEarned = cash;
+  race.lastRaceCashEarned = cash;
   setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getMoneyEarnedThisTrack,
                KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->setTouchPadsEnabled(false);
@@ -307,7 +339,7 @@ void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   userInput->showFindTheStarLevelTip(false);
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   userInput->getKestroMenu()->showFinishLineStats(true);
-  kestroPlayerStats.flushAllPlayerDataToFile();
+  savePlayerData();
 }
 
 void KestroGameManager::exitingRaceMode() {

@@ -123,10 +123,22 @@ VehicleGhostData* VehicleGhostData::create() {
 
 void VehicleGhostData::createDetailedRecorder() {
   count_ = 1;
+  finishSample_ = -1;
   recording_ = false;
   chunks_ = 1;
   nextSampleTime_ = 0;
   records_.assign(kChunkSize, VehicleGhostRecord{});
+}
+
+void VehicleGhostData::restartRecording() {
+  if (!recording_) return;
+  count_ = 1;
+  nextSampleTime_ = 0;
+  finishSample_ = -1;
+}
+
+void VehicleGhostData::stopRecordingAfterTail() {
+  if (recording_ && finishSample_ < 0) finishSample_ = count_;
 }
 
 void VehicleGhostData::updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition,
@@ -148,6 +160,7 @@ void VehicleGhostData::updateVehicleRecorder(engine::Vec2 bodyPosition, engine::
   record.frontWheelAngle = frontWheelAngle;
   record.rearWheelAngle = rearWheelAngle;
   ++count_;
+  if (finishSample_ >= 0 && count_ > finishSample_ + kTailTrim) recording_ = false;
 }
 
 std::string VehicleGhostData::formatRecord(const VehicleGhostRecord& r) {
@@ -197,6 +210,7 @@ void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber)
 
 void VehicleGhostData::cancelRecording() {
   recording_ = false;
+  finishSample_ = -1;
   std::vector<VehicleGhostRecord>().swap(records_);
   count_ = 2;
   chunks_ = 1;

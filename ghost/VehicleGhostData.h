@@ -37,6 +37,11 @@ class VehicleGhostData final : public engine::Node {
   // Recording.
   void createDetailedRecorder();
   void setIsRecording(bool recording) { recording_ = recording; }
+  // While recording: forgets the samples so far; the next one is taken at race time 0.
+  void restartRecording();
+  // While recording: takes ten more samples (the next one the first past the finish line) and
+  // stops, so the last played record of the file is the finish.
+  void stopRecordingAfterTail();
   bool getIsRecording() const { return recording_; }
   // Samples at most once every kSampleInterval of race time; allocates only every kChunkSize samples.
   void updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition,
@@ -88,6 +93,7 @@ class VehicleGhostData final : public engine::Node {
   int chunks_ = 1;
   float nextSampleTime_ = 0;
   int frameCount_ = 0;
+  int finishSample_ = -1;  // the index of the first sample past the finish, once it is known
   bool recording_ = false;
   bool playing_ = false;
 };

@@ -188,7 +188,7 @@ void OptionsNode::onExit() {
     if (menuMode && musicEnabled) manager->getKestroAudio()->playMenuMusic();
     if (input && controlTypeNow != controlTypeAtOpening) input->updateBalanceControlType();
     if (!showHints && input && input->getHudFeedback()) input->getHudFeedback()->removeTheTiltSprite();
-    manager->getKestroPlayerStats()->flushAllPlayerDataToFile();
+    manager->savePlayerData();
     if (menuMode) manager->setEffectsVolume(volume);
     manager->updateVehicleMasterSoundVolume(volume);
   }

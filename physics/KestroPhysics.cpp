@@ -57,6 +57,7 @@ void KestroPhysics::reset() {
   minWorldCoords_ = cpv(inf, inf);
   maxWorldCoords_ = cpv(-inf, -inf);
   vehicleStartPoint_ = vehicleFinishPoint_ = cpvzero;
+  hasVehicleFinishPoint_ = false;
   addCoordsToGPSMap_ = false;
   isVehicleExploded_ = false;
 }

@@ -129,8 +129,13 @@ public:
 
   void setVehicleStartPoint(cpVect p) { vehicleStartPoint_ = p; }
   cpVect getVehicleStartPoint() const { return vehicleStartPoint_; }
-  void setVehicleFinishPoint(cpVect p) { vehicleFinishPoint_ = p; }
+  void setVehicleFinishPoint(cpVect p) {
+    vehicleFinishPoint_ = p;
+    hasVehicleFinishPoint_ = true;
+  }
   cpVect getVehicleFinishPoint() const { return vehicleFinishPoint_; }
+  // Whether the world laid a finish point; a race without one cannot be finished.
+  bool hasVehicleFinishPoint() const { return hasVehicleFinishPoint_; }
   // Bounds of the centres of everything laid; (+inf, +inf) / (-inf, -inf) while nothing is.
   cpVect getMinWorldCoords() const { return minWorldCoords_; }
   cpVect getMaxWorldCoords() const { return maxWorldCoords_; }
@@ -183,6 +188,7 @@ private:
   cpVect maxWorldCoords_;
   cpVect vehicleStartPoint_ = cpvzero;
   cpVect vehicleFinishPoint_ = cpvzero;
+  bool hasVehicleFinishPoint_ = false;
   tGpsMapData mapData_;
   bool addCoordsToGPSMap_ = false;
   bool isVehicleExploded_ = false;

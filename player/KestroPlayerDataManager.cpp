@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -79,14 +80,56 @@ void KestroPlayerDataManager::loadPlayerDataForPlayer(const std::string& playerI
   currentPlayerID_ = playerID;
   if (engine::Dictionary* player = playerDictionary(playerID)) {
     player_ = player;
-    scores_ = player->objectForKeyAs<engine::Dictionary>("ldb");
-    achievements_ = player->objectForKeyAs<engine::Dictionary>("ach");
-    currency_ = player->objectForKeyAs<engine::Dictionary>("virt");
-    preferences_ = player->objectForKeyAs<engine::Dictionary>("pref");
-    hash_ = player->objectForKeyAs<engine::Dictionary>("hash");
+    // A section that is missing or no dictionary would silently record nothing: it starts afresh
+    // (with its defaults) and replaces the damaged value at the next save. The rest is kept.
+    const auto section = [&](const char* key) {
+      auto* found = player->objectForKeyAs<engine::Dictionary>(key);
+      if (found) return found;
+      engine::logError("KestroPlayerDataManager: player \"%s\": section \"%s\" is %s; starting it afresh",
+                       playerID.c_str(), key, player->objectForKey(key) ? "not a dictionary" : "missing");
+      auto* fresh = engine::Dictionary::create();
+      player->setObject(fresh, key);
+      return fresh;
+    };
+    scores_ = section("ldb");
+    achievements_ = section("ach");
+    currency_ = section("virt");
+    preferences_ = section("pref");
+    hash_ = section("hash");
+    for (int location = 0; location < 3; ++location) {
+      const std::string key = KestroGameUtility::stringWithFormat("levelCountLocation_%d", location);
+      if (!scores_->objectForKey(key)) scores_->setObject(engine::String::create("10"), key);
+    }
+    if (!currency_->objectForKey("balance")) currency_->setObject(engine::String::create("0"), "balance");
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"balanceControlType", "0"},
+             {"enableGameMusic", "1"},
+             {"showHowToPlayInstructions", "1"},
+             {"gameSoundVolume", "0.5"},
+             {"balanceSensitivity", "0.5"}})
+      if (!preferences_->objectForKey(key)) preferences_->setObject(engine::String::create(value), key);
     return;
   }
+  if (root_->objectForKey(playerID))
+    engine::logError("KestroPlayerDataManager: player \"%s\" is not a dictionary; starting a fresh player",
+                     playerID.c_str());
   createNewPlayerDataObjectsForPlayerID(playerID);
+}
+
+void KestroPlayerDataManager::reportDamagedValue(const std::string& key, const std::string& line) const {
+  if (reportedDamage_.insert(key).second) engine::logError("KestroPlayerDataManager: %s", line.c_str());
+}
+
+std::optional<long long> KestroPlayerDataManager::storedWholeNumber(const engine::String* stored,
+                                                                    const std::string& key) const {
+  if (!stored) return std::nullopt;
+  const std::string& text = stored->getString();
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!text.empty() && error == std::errc() && end == text.data() + text.size() && value >= 0) return value;
+  reportDamagedValue(key, "stored value \"" + text.substr(0, 40) + "\" of \"" + key +
+                              "\" is not a whole number from 0; read as absent");
+  return std::nullopt;
 }
 
 void KestroPlayerDataManager::createNewPlayerDataObjectsForPlayerID(const std::string& playerID) {
@@ -178,16 +221,17 @@ bool KestroPlayerDataManager::getScore(const std::string& playerID, const std::s
     value = 0;
     return false;
   }
-  const engine::String* stored = scores->valueForKey(key);
-  value = stored ? NumberString(stored).longLongValue() : -1;
+  value = storedWholeNumber(scores->valueForKey(key), key).value_or(-1);
   return true;
 }
 
 bool KestroPlayerDataManager::setScore(NumberString value, const std::string& key, bool largerIsBetter) {
   if (!scores_) return false;
-  const engine::String* stored = scores_->valueForKey(key);
-  const long long previous =
-      stored ? NumberString(stored).longLongValue() : (largerIsBetter ? 0 : kAbsentSmallerIsBetter);
+  // A damaged value counts as absent, and so does a time of 0 or less, which no race takes:
+  // either would refuse every later time for good.
+  std::optional<long long> stored = storedWholeNumber(scores_->valueForKey(key), key);
+  if (!largerIsBetter && stored && *stored <= 0) stored.reset();
+  const long long previous = stored ? *stored : (largerIsBetter ? 0 : kAbsentSmallerIsBetter);
   const long long candidate = value.longLongValue();
   if (largerIsBetter ? candidate <= previous : candidate >= previous) return false;
   scores_->setObject(value.getCCS(), key);

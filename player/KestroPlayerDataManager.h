@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "data/NumberString.h"
@@ -75,6 +77,12 @@ public:
 
   engine::Dictionary* getRootDictionary() const { return root_.get(); }
 
+  // A stored number the game can use: a whole number from 0, or nothing (logged once per key) for
+  // a damaged value, which then reads as absent until a good value replaces it.
+  std::optional<long long> storedWholeNumber(const engine::String* stored, const std::string& key) const;
+  // Logs the line the first time `key` is reported; later reports of the same key are quiet.
+  void reportDamagedValue(const std::string& key, const std::string& line) const;
+
 private:
   engine::Dictionary* playerDictionary(const std::string& playerID) const;
   engine::Dictionary* playerSection(const std::string& playerID, const char* section) const;
@@ -83,6 +91,7 @@ private:
   KestroLeaderboardService* leaderboardService_ = nullptr;
   // Set when an unreadable file could not be moved aside: saving would destroy it.
   bool keepExistingFile_ = false;
+  mutable std::set<std::string> reportedDamage_;
   std::string currentPlayerID_;
   engine::RefPtr<engine::Dictionary> scores_;
   engine::RefPtr<engine::Dictionary> achievements_;

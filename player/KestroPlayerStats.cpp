@@ -153,19 +153,33 @@ void KestroPlayerStats::addToVirtualCurrencyTheAmount(long long amount) {
   vehicleStats_->awardAchievementsForUnlockedTrucksWithNewBankBalance(balance, *this);
 }
 
+int KestroPlayerStats::storedTruckNumber(const std::string& key, bool global) const {
+  const std::string text =
+      global ? dataManager_.getGlobalPreferenceString(key) : dataManager_.getPlayerPreferenceString(key);
+  if (text.empty()) return 1;
+  NumberString value;
+  value.setStringValue(text);
+  const int truck = value.intValue();
+  // Only a number of the table is a truck; anything else is damage, read as no choice yet.
+  if (NumberString(truck).getStringValue() == text && vehicleStats_->getVehicle(truck)) return truck;
+  dataManager_.reportDamagedValue(key, "stored truck \"" + text.substr(0, 40) + "\" of \"" + key +
+                                           "\" is not a truck of the table; read as absent");
+  return 1;
+}
+
 bool KestroPlayerStats::canPlayerAffordTruckNumber(int truckNumber) const {
-  if (truckNumber <= getGlobalPreferenceNumber("bestTruckUsed").intValue()) return true;
+  if (truckNumber <= storedTruckNumber("bestTruckUsed", true)) return true;
   const VehicleStatsOneVehicle* truck = vehicleStats_->getVehicle(truckNumber);
   if (!truck) return false;
   return getVirtualCurrencyBalance() >= truck->getVehicleCost().longValue();
 }
 
 void KestroPlayerStats::setPlayersPreferredTruck(int truckNumber) {
-  if (getGlobalPreferenceNumber("bestTruckUsed").intValue() < truckNumber)
+  if (storedTruckNumber("bestTruckUsed", true) < truckNumber)
     setGlobalPreferenceNumber(NumberString(truckNumber), "bestTruckUsed");
   dataManager_.setPlayerPreferenceNumber(NumberString(truckNumber), "playersTruckNumber");
 }
 
 int KestroPlayerStats::getPlayersPreferredTruck() const {
-  return getPlayerPreferenceNumberForKey("playersTruckNumber").intValue();
+  return storedTruckNumber("playersTruckNumber", false);
 }

@@ -97,6 +97,9 @@ public:
   int getPlayersPreferredTruck() const;
 
 private:
+  // A stored truck number ("bestTruckUsed" at the root, or a player preference): 1 when absent or
+  // damaged (logged once).
+  int storedTruckNumber(const std::string& key, bool global) const;
   void refreshBankLabels() const {
     if (bankLabelRefresh_) bankLabelRefresh_();
   }

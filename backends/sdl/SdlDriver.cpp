@@ -116,7 +116,10 @@ bool SdlDriver::step() {
   Director& director = Director::getInstance();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
-  if (quit_) director.end();
+  if (quit_ && !director.isEnding()) {
+    if (Application* app = Application::getInstance()) app->applicationWillTerminate();
+    director.end();
+  }
   if (director.isEnding()) return false;
   if (!director.isAnimating()) {
     // In the background: no frames, little CPU, and no time jump when frames start again.

@@ -16,6 +16,8 @@ public:
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;
+  // The program is about to quit (the window was closed): the last moment to keep anything.
+  virtual void applicationWillTerminate() {}
 };
 
 }  // namespace engine

@@ -88,7 +88,7 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   for (int frame = 0; frame < 60 * 30 && !manager->getIsRaceComplete(); ++frame) drive();
   ASSERT_TRUE(manager->getIsRaceComplete());
   driver.touchEnded(7, *gas);
-  for (int frame = 0; frame < 60 * 3.1 && truck->getGhostRecorder()->getIsRecording(); ++frame) drive();
+  for (int frame = 0; frame < 60 * 3.1; ++frame) drive();
   EXPECT_FALSE(truck->getGhostRecorder()->getIsRecording()) << "kept three seconds after the finish";
   ASSERT_TRUE(std::filesystem::exists(KestroGameUtility::getWritablePath() + "0_2-10")) << "the first run is kept";
 
@@ -99,7 +99,7 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   EXPECT_EQ(ghost[0]->getColor(), engine::Color3B::black());
   EXPECT_EQ(ghost[0]->getOpacity(), 155);
 
-  // The ghost is posed by the race time its frame starts with; compare with the first run there.
+  // The ghost is posed by the race time its frame is drawn at; compare with the first run there.
   const auto pathAt = [&path](double t) {
     auto after = std::lower_bound(path.begin(), path.end(), t, [](const auto& p, double time) { return p.first < time; });
     if (after == path.begin() || after == path.end()) return Vec2{NAN, NAN};
@@ -114,8 +114,8 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   float lastX = ghost[0]->getPosition().x;
   int compared = 0;
   for (int frame = 0; frame < 60 * 8; ++frame) {
-    const double playedTo = raceTimer(manager)->getRaceDuration();
     driver.step(kFrame);
+    const double playedTo = raceTimer(manager)->getRaceDuration();
     if (playedTo < 0.3 || playedTo > lastPlayed) continue;
     const Vec2 expected = pathAt(playedTo);
     const Vec2 shown = ghost[0]->getPosition();
