@@ -128,6 +128,10 @@ public:
   void calledOnceWhenCashBonusTrackTimerStartsCountingDown(float dt);
   void calledOnceAfterFindingTreasureOnCashLevel(float dt);
   void calledOnceWhenRaceTimerCountDownReachedZero();
+  // A race time cut to whole milliseconds from the number itself (a six-digit decimal text would
+  // read 1002.72 s, "1.00272e+06", as 1 ms); 0 for no time, the largest int at most.
+  static int wholeMilliseconds(double seconds);
+  const KestroRaceState& getRaceState() const { return race; }
   bool getHasGhost() const { return race.hasGhost; }
   bool getIsNewBestTime() const { return race.isNewBestTime; }
   double getPlayerTrackTime() const { return race.playerTrackTime; }

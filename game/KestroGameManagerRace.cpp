@@ -20,15 +20,6 @@ using engine::Vec2;
 
 namespace {
 
-// Cut to whole milliseconds from the number itself: a decimal text of six digits would make
-// 1002.72 s into "1.00272e+06", read back as 1.
-int wholeMilliseconds(double seconds) {
-  const double ms = std::trunc(seconds * 1000.0);
-  if (!(ms > 0)) return 0;
-  return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                    : static_cast<int>(ms);
-}
-
 std::string twoDecimals(double seconds) { return KestroGameUtility::stringWithFormat("%.2f", seconds); }
 
 // The results panel may be missing (its picture failed to load); the race goes on without it.
@@ -38,6 +29,13 @@ void setStatsText(FinishLineStats* stats, engine::Label* (FinishLineStats::*labe
 }
 
 }  // namespace
+
+int KestroGameManager::wholeMilliseconds(double seconds) {
+  const double ms = std::trunc(seconds * 1000.0);
+  if (!(ms > 0)) return 0;
+  return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                    : static_cast<int>(ms);
+}
 
 void KestroGameManager::enteredRaceMode() {
   race.cashBonusTimerStarted = race.ghostFinished = race.computerFinished = race.isFoundBankOnCashBonusLevel = false;

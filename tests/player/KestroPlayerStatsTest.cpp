@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
 #include "player/GamesServiceFixture.h"
 
 namespace {
@@ -193,6 +195,104 @@ TEST_F(KestroPlayerStatsTest, ProgressSurvivesARestartThroughTheFile) {
   EXPECT_TRUE(restarted.canPlayerAffordTruckNumber(3));
   EXPECT_FLOAT_EQ(restarted.getPlayerPreferenceNumberForKey("balanceSensitivity").floatValue(), 0.25f);
   EXPECT_TRUE(restarted.isAchievementUnlockedForGameObject("unlockedTruck3"));
+}
+
+}  // namespace
+
+namespace {
+
+// A player file written as a damaged or tampered one would be: each damaged value is logged once,
+// reads as absent, and gives way to the next good value; nothing else the player owns changes.
+class DamagedPlayerFileTest : public GamesServiceFixture {
+protected:
+  static engine::Dictionary* section(std::initializer_list<std::pair<const char*, const char*>> entries) {
+    auto* dictionary = engine::Dictionary::create();
+    for (const auto& [key, value] : entries) dictionary->setObject(engine::String::create(value), key);
+    return dictionary;
+  }
+  void writePlayer(engine::Ref* scores, const char* bestTruckUsed, const char* truck) {
+    auto* player = engine::Dictionary::create();
+    player->setObject(scores, "ldb");
+    player->setObject(engine::Dictionary::create(), "ach");
+    player->setObject(section({{"balance", "100000"}}), "virt");
+    player->setObject(section({{"playersTruckNumber", truck}, {"gameSoundVolume", "0.25"}}), "pref");
+    player->setObject(engine::Dictionary::create(), "hash");
+    auto* root = engine::Dictionary::create();
+    root->setObject(player, "Anonymous");
+    root->setObject(engine::String::create(bestTruckUsed), "bestTruckUsed");
+    root->setObject(engine::String::create("1"), "status_0_0");
+    ASSERT_TRUE(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
+  }
+  int linesMentioning(const std::string& text) const {
+    int n = 0;
+    for (const auto& line : logged) n += line.find(text) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(DamagedPlayerFileTest, DamagedTimesAndCountsReadAsAbsentAndTheNextGoodValueReplacesThem) {
+  writePlayer(section({{"0_1", "-3500"}, {"0_2", "nan"}, {"0_3", "12abc"}, {"0_4", "0"}, {"0_5", "41000"},
+                       {"TOTAL_RACE_COUNT", "seven"}, {"levelCountLocation_0", "10"}}),
+              "2", "2");
+  KestroPlayerStats stats;
+  stats.loadPlayerDataForAnonymousPlayer();
+  for (const char* level : {"0_1", "0_2", "0_3", "0_4"}) {
+    SCOPED_TRACE(level);
+    EXPECT_DOUBLE_EQ(stats.getScoreForWorldNamed(level), 1000.0) << "no time";
+    stats.submitRaceTimeFixedDecimal(65000, 0, level[2] - '0');
+    EXPECT_DOUBLE_EQ(stats.getScoreForWorldNamed(level), 65.0) << "the next real time is stored";
+  }
+  stats.submitRaceTimeFixedDecimal(65000, 0, 5);
+  EXPECT_DOUBLE_EQ(stats.getScoreForWorldNamed("0_5"), 41.0) << "a good time still holds";
+  EXPECT_EQ(stats.getScoreForGameObjectNamed("TOTAL_RACE_COUNT"), -1);
+  stats.getScoreForGameObjectNamed("TOTAL_RACE_COUNT");
+  EXPECT_EQ(linesMentioning("\"TOTAL_RACE_COUNT\" is not a whole number"), 1) << "logged once";
+  stats.submitScore(1, "TOTAL_RACE_COUNT", 0, true);
+  EXPECT_EQ(stats.getScoreForGameObjectNamed("TOTAL_RACE_COUNT"), 1);
+  EXPECT_EQ(stats.getVirtualCurrencyBalance(), 100000) << "nothing else is touched";
+  EXPECT_EQ(stats.getPlayerPreferenceNumberForKey("gameSoundVolume").getStringValue(), "0.25");
+}
+
+TEST_F(DamagedPlayerFileTest, ATruckNumberOutsideTheTableReadsAsNoChoiceYet) {
+  struct Case {
+    const char* bestTruckUsed;
+    const char* truck;
+    int preferred;
+    bool truck2Open;
+  };
+  for (const Case c : {Case{"99", "42", 1, false}, Case{"-1", "0", 1, false}, Case{"2x", "3.5", 1, false},
+                       Case{"2", "2", 2, true}}) {
+    SCOPED_TRACE(std::string(c.bestTruckUsed) + " / " + c.truck);
+    writePlayer(section({}), c.bestTruckUsed, c.truck);
+    KestroPlayerStats stats;
+    stats.loadPlayerDataForAnonymousPlayer();
+    EXPECT_EQ(stats.getPlayersPreferredTruck(), c.preferred);
+    EXPECT_EQ(stats.canPlayerAffordTruckNumber(2), c.truck2Open) << "100,000 does not buy truck 2";
+    EXPECT_TRUE(stats.canPlayerAffordTruckNumber(1));
+  }
+  logged.clear();
+  writePlayer(section({}), "99", "42");
+  KestroPlayerStats stats;
+  stats.loadPlayerDataForAnonymousPlayer();
+  for (int i = 0; i < 3; ++i) stats.getPlayersPreferredTruck();
+  EXPECT_EQ(linesMentioning("\"playersTruckNumber\" is not a truck"), 1) << "logged once";
+  stats.setPlayersPreferredTruck(1);
+  EXPECT_EQ(stats.getPlayerPreferenceStringForKey("playersTruckNumber"), "1") << "the next choice replaces it";
+}
+
+TEST_F(DamagedPlayerFileTest, AScoresSectionThatIsNoDictionaryStartsAfreshAndRecordsAgain) {
+  writePlayer(engine::String::create("garbage"), "1", "1");
+  KestroPlayerStats stats;
+  stats.loadPlayerDataForAnonymousPlayer();
+  EXPECT_TRUE(loggedContaining("section \"ldb\" is not a dictionary"));
+  EXPECT_EQ(stats.getLevelCountForTerrainNumber(0), 10) << "with the level counts of a new player";
+  stats.submitRaceTimeFixedDecimal(61234, 0, 0);
+  EXPECT_DOUBLE_EQ(stats.getScoreForWorldNamed("0_0"), 61.234);
+  EXPECT_EQ(stats.getVirtualCurrencyBalance(), 100000);
+  ASSERT_TRUE(stats.flushAllPlayerDataToFile());
+  KestroPlayerStats again;
+  again.loadPlayerDataForAnonymousPlayer();
+  EXPECT_DOUBLE_EQ(again.getScoreForWorldNamed("0_0"), 61.234) << "and the time is on file";
 }
 
 }  // namespace

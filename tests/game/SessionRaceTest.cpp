@@ -1,0 +1,243 @@
+// Several races in one process, as a player plays them: nothing of one race may leak into the next.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "data/KestroGameUtility.h"
+#include "engine/platform/TouchPadMapping.h"
+#include "game/KestroApplication.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "ghost/VehicleGhostData.h"
+#include "hud/HUDFeedback.h"
+#include "hud/KestroNotice.h"
+#include "menus/FinishLineStats.h"
+#include "menus/KestroMenu.h"
+#include "menus/MenuGarage.h"
+#include "menus/SoundMenuItem.h"
+#include "player/KestroPlayerDataManager.h"
+#include "support/FlatTrackGameTest.h"
+#include "vehicle/VehicleTruckPhysics.h"
+#include "vehicle/VehicleTruckSprite.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kGasFinger = 7;
+
+class SessionRaceTest : public kestro::test::FlatTrackGameTest {
+protected:
+  SessionRaceTest() {
+    cameraFinishOffsetX = 900;
+    slabsAfterFinish = 3;
+  }
+  // Beside the race 0_2: 0_4 has its finish behind the start, 0_5 none at all.
+  std::vector<std::pair<std::string, std::string>> worlds() const override {
+    auto all = FlatTrackGameTest::worlds();
+    const std::string slab = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\n";
+    all.emplace_back("0_4", slab + "move by=-900,0\nvehicleFinishPoint\nmove by=400,0\nvsp\n"
+                                   "startLightAssembly at=-200,0\nmove by=500,0\nshape angle=0\nshape angle=0\n");
+    all.emplace_back("0_5", trackStart() + "shape angle=0\nshape angle=0\nshape angle=0\n");
+    return all;
+  }
+
+  void startRace(int level) {
+    manager->setTerrainNumber(0);
+    manager->setLevelNumber(level);
+    manager->loadNewWorld(KestroGameUtility::stringWithFormat("0_%d", level));
+    ASSERT_EQ(manager->getGameMode(), GameModeRace);
+    ASSERT_EQ(manager->getCurrentWorldName(), KestroGameUtility::stringWithFormat("0_%d", level));
+  }
+  // Waits out the lights for `wait` seconds, then holds the gas until the finish (or `limit` s).
+  void driveToFinish(double wait = 1.9, double limit = 30) {
+    driver.runFor(wait, kFrame);
+    const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
+    ASSERT_TRUE(gas.has_value()) << "the pads are live after the green light";
+    driver.touchBegan(kGasFinger, *gas);
+    for (int frame = 0; frame < 60 * limit && !manager->getIsRaceComplete(); ++frame) driver.step(kFrame);
+    driver.touchEnded(kGasFinger, *gas);
+  }
+  KestroMenu* menu() { return manager->getKestroUserInput()->getKestroMenu(); }
+  KestroRaceTimer* timer() { return manager->getKestroUserInput()->getHudFeedback()->getRaceTimer(); }
+  // What a fresh start of the game would read from the player's file.
+  static long long balanceOnFile() {
+    KestroPlayerDataManager stored;
+    stored.loadPlayerDataForPlayer("Anonymous");
+    return stored.getVirtualCurrencyBalance("Anonymous");
+  }
+};
+
+TEST_F(SessionRaceTest, EveryFinishedRaceShowsItsResultsPaysAndSaves) {
+  for (int race = 1; race <= 3; ++race) {
+    SCOPED_TRACE(race);
+    startRace(2);
+    EXPECT_FALSE(menu()->getIsFinishLineStatsShown());
+    driveToFinish();
+    ASSERT_TRUE(manager->getIsRaceComplete());
+    driver.runFor(0.1, kFrame);
+    EXPECT_TRUE(menu()->getIsFinishLineStatsShown()) << "the results panel comes up";
+    ASSERT_NE(menu()->getFinishLineStats(), nullptr);
+    EXPECT_EQ(menu()->getFinishLineStats()->getTotalRaces()->getString(), std::to_string(race));
+    EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
+    EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 55000 * race);
+    EXPECT_EQ(balanceOnFile(), 55000 * race) << "and the progress is on file";
+    driver.runFor(3.1, kFrame);
+  }
+  // The last race is not stuck at its end: its buttons lead on, and the next race can be paused.
+  startRace(2);
+  driver.runFor(2.0, kFrame);
+  manager->setGamePaused(true);
+  EXPECT_TRUE(menu()->getIsPauseMenuShown());
+  manager->setGamePaused(false);
+}
+
+TEST_F(SessionRaceTest, EveryCrashShowsTheCrashPanelAndStopsTheTrackTime) {
+  for (int race = 1; race <= 2; ++race) {
+    SCOPED_TRACE(race);
+    startRace(2);
+    EXPECT_FALSE(menu()->getIsCrashPanelShown());
+    driver.runFor(2.2, kFrame);
+    manager->getPlayersCharacter()->setVehicleHealthToPercent(0);
+    driver.runFor(0.5, kFrame);
+    ASSERT_TRUE(manager->getIsVehicleCrashed());
+    EXPECT_TRUE(menu()->getIsCrashPanelShown());
+    const double trackTime = timer()->getVehicleTrackTime();
+    driver.runFor(1.0, kFrame);
+    EXPECT_EQ(timer()->getVehicleTrackTime(), trackTime) << "the track time stopped at the crash";
+  }
+}
+
+TEST_F(SessionRaceTest, TheTreasureIsPaidOnlyInTheRaceItWasFoundIn) {
+  startRace(2);
+  driver.runFor(2.0, kFrame);
+  manager->setFoundTreasure();  // what the treasure pickup does
+  EXPECT_TRUE(manager->getTreasureFoundFirstTime());
+  driveToFinish(0);
+  driver.runFor(0.1, kFrame);
+  EXPECT_EQ(manager->getLastRaceCashEarned(), 130000) << "125,000 with the treasure, 5,000 for the computer";
+
+  startRace(2);
+  EXPECT_FALSE(manager->getTreasureFoundFirstTime());
+  driveToFinish();
+  driver.runFor(0.1, kFrame);
+  EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
+  EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 185000);
+}
+
+TEST_F(SessionRaceTest, AWorldThatDoesNotExistIsRefusedAndTheGameStaysWhereItWas) {
+  manager->loadNewWorld("nosuch");
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+  EXPECT_EQ(manager->getCurrentWorldName(), "menu");
+  EXPECT_TRUE(loggedContaining("'nosuch' does not exist"));
+
+  startRace(2);
+  manager->loadNextAvailableWorld();  // 0_3 is not in this configuration
+  EXPECT_EQ(manager->getCurrentWorldName(), "0_2");
+  EXPECT_EQ(manager->getLevelNumber(), 2) << "the level numbers stay with the world";
+  driver.runFor(1.0, kFrame);
+  EXPECT_FALSE(manager->getIsRaceComplete());
+  EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 0);
+}
+
+TEST_F(SessionRaceTest, ARaceCannotBeFinishedBeforeTheGreenLightOrWithoutAFinish) {
+  struct Case {
+    int level;
+    const char* what;
+  };
+  for (const Case c : {Case{4, "finish behind the start"}, Case{5, "no finish point"}}) {
+    SCOPED_TRACE(c.what);
+    startRace(c.level);
+    driver.runFor(1.7, kFrame);
+    EXPECT_FALSE(manager->getIsRaceComplete()) << "the lights are still red";
+    EXPECT_FALSE(menu()->getIsFinishLineStatsShown());
+  }
+  startRace(5);
+  driveToFinish(1.9, 4);
+  EXPECT_FALSE(manager->getIsRaceComplete()) << "a track without a finish is never finished";
+  EXPECT_GT(KestroGameManager::chassisPosition(manager->getPlayersCharacter()).x, 1000.0f) << "though the truck drove";
+  EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 0);
+}
+
+TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights) {
+  startRace(2);
+  driver.runFor(1.85, kFrame);
+  VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+  const float restingY = truck->getVehicleSprites()->getVehicleSprite()->getPosition().y;
+  driveToFinish(0.05);
+  ASSERT_TRUE(manager->getIsRaceComplete());
+  const double raced = manager->getPlayerTrackTime();
+  driver.runFor(3.1, kFrame);
+
+  engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
+  ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
+  EXPECT_NEAR(kept->getVehicleFinsihTime(), raced, VehicleGhostData::kSampleInterval + 1e-3)
+      << "the ghost's time is the raced time, not the time it was kept";
+  EXPECT_NEAR(kept->getRecords()[1].bodyPosition.y, restingY, 5.0f) << "its first pose stands on the road";
+
+  // Next race: the ghost stands where the truck stands until the green light.
+  startRace(2);
+  ASSERT_TRUE(manager->getHasGhost());
+  EXPECT_NEAR(manager->getRaceState().ghostBestTime, raced, 0.1);
+  driver.runFor(1.5, kFrame);
+  const engine::Vec2 live = manager->getPlayersCharacter()->getVehicleSprites()->getVehicleSprite()->getPosition();
+  bool found = false;
+  auto* batch = manager->getBatchSpriteSheets()->objectForKeyAs<engine::Node>("vehiclesBatchNode");
+  for (const auto& child : batch->getChildren())
+    if (child->getLocalZOrder() == -1001 && child->getColor() == engine::Color3B::black() && child->getOpacity() == 155) {
+      found = true;
+      EXPECT_NEAR(child->getPosition().x, live.x, 5.0f);
+      EXPECT_NEAR(child->getPosition().y, live.y, 5.0f) << "not hovering above the waiting truck";
+    }
+  EXPECT_TRUE(found) << "the ghost's body is drawn";
+
+  // A slower run than the ghost is not kept: the ghost's time is the real one to beat.
+  driveToFinish(1.0);
+  ASSERT_TRUE(manager->getIsRaceComplete());
+  EXPECT_GT(manager->getPlayerTrackTime(), raced + 0.3);
+  driver.runFor(3.1, kFrame);
+  ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
+  EXPECT_NEAR(kept->getVehicleFinsihTime(), raced, VehicleGhostData::kSampleInterval + 1e-3) << "the faster run stays";
+}
+
+TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {
+  struct Case {
+    double seconds;
+    int ms;
+  };
+  for (const Case c : {Case{61.2349, 61234}, Case{1002.72, 1002720}, Case{999.9999, 999999}, Case{0.0, 0},
+                       Case{-1.0, 0}, Case{std::nan(""), 0}, Case{1e12, std::numeric_limits<int>::max()}})
+    EXPECT_EQ(KestroGameManager::wholeMilliseconds(c.seconds), c.ms) << c.seconds;
+}
+
+TEST_F(SessionRaceTest, AFailedSaveIsToldOnScreenAndQuittingSavesTheChosenTruck) {
+  const std::string blocker = KestroGameUtility::getWritablePath() + "KestroGameStats.partial";
+  std::filesystem::create_directories(blocker);  // the save's temporary file cannot be made
+  startRace(2);
+  driveToFinish();
+  driver.runFor(0.1, kFrame);
+  KestroNotice* notice = manager->getNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->getIsShowing());
+  EXPECT_EQ(notice->getText(), "Your progress could not be saved");
+  driver.runFor(KestroNotice::kShownSeconds + KestroNotice::kFadeSeconds + 0.1, kFrame);
+  EXPECT_FALSE(notice->getIsShowing()) << "it goes after a few seconds";
+  std::filesystem::remove_all(blocker);
+
+  manager->getKestroPlayerStats()->addToVirtualCurrencyTheAmount(250000);  // truck 2's price
+  manager->loadNewWorld("garage");
+  MenuGarage* garage = menu()->getGarageMenu();
+  ASSERT_NE(garage, nullptr);
+  SoundMenuItem* truck2 = SoundMenuItem::getSoundMenuItemByName("v2", garage->getButtons());
+  ASSERT_NE(truck2, nullptr);
+  garage->allButtonsCallback(truck2);
+  ASSERT_EQ(manager->getKestroPlayerStats()->getPlayersPreferredTruck(), 2);
+  KestroApplication().applicationWillTerminate();  // the window is closed
+  KestroPlayerDataManager stored;
+  stored.loadPlayerDataForPlayer("Anonymous");
+  EXPECT_EQ(stored.getPlayerPreferenceString("playersTruckNumber"), "2");
+  EXPECT_EQ(stored.getVirtualCurrencyBalance("Anonymous"), 305000) << "the race the failed save missed is kept too";
+}
+
+}  // namespace
