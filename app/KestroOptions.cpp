@@ -44,11 +44,14 @@ const char* kestroUsage() {
          "  --dt SECONDS         fixed frame time (1/60)\n"
          "  --seed N             seed of the game's random draws (1)\n"
          "  --input FILE         timed input script: lines of 'TIME press|release gas|brake|left|right',\n"
-         "                       'TIME tilt X', 'TIME pause', 'TIME resume'\n"
+         "                       'TIME tilt X', 'TIME pause', 'TIME resume', 'TIME tap ROLE|X,Y',\n"
+         "                       'TIME background', 'TIME foreground'\n"
          "  --autopilot          hold the gas and balance the truck by tilting\n"
          "  --novice             hold the gas and press a rotate pad while the truck leans past 45 degrees\n"
          "  --trace FILE         write one JSON line per frame\n"
          "  --record-ghost FILE  write the run as a ghost file once it has finished, then stop\n"
+         "  --session N          play N races from the start screen like a player (seeded by --seed),\n"
+         "                       checking results, rewards, the bank, the saved file and memory\n"
          "  --help               this text\n";
 }
 
@@ -149,6 +152,14 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.novice = true;
     } else if (arg == "--trace") {
       if (!value(options.trace)) return false;
+    } else if (arg == "--session") {
+      long races = 0;
+      if (!value(text)) return false;
+      if (!parseInt(text, 1, 1'000'000, races)) {
+        error = "--session wants a number of races from 1, not '" + text + "'";
+        return false;
+      }
+      options.session = static_cast<int>(races);
     } else if (arg == "--record-ghost") {
       if (!value(options.recordGhost)) return false;
     } else {
@@ -157,10 +168,9 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     }
   }
   const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||
-                          !options.trace.empty() ||
-                          !options.recordGhost.empty();
+                          !options.trace.empty() || !options.recordGhost.empty() || options.session > 0;
   if (simulating && !options.headless) {
-    error = "--seconds, --input, --autopilot, --trace and --record-ghost belong to the simulator: add --headless";
+    error = "--seconds, --input, --autopilot, --trace, --record-ghost and --session belong to the simulator: add --headless";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {

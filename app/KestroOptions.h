@@ -30,6 +30,7 @@ struct KestroOptions {
   bool novice = false;     // hold the gas and press a rotate pad only past 45 degrees of lean
   std::string trace;      // one JSON line per frame
   std::string recordGhost;  // write the finished run here as a ghost file, then stop
+  int session = 0;          // play this many races automatically, checking what the player sees
 
   // Frames to run: the given count, or 120 headless, 1 for a screenshot, 0 (until closed) in a window.
   int framesToRun() const;

@@ -35,6 +35,25 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
     };
     SimulationEvent event;
     if (!readNumber(time, event.time) || event.time < 0) return fail("'" + time + "' is not a time in seconds");
+    if (action == "tap") {
+      // The rest of the line names the button ("level 3") or gives a point ("512,384").
+      std::string role = argument;
+      if (!extra.empty()) role += " " + extra;
+      std::string more;
+      if (words >> more) return fail("unexpected '" + more + "'");
+      if (role.empty()) return fail("tap wants a button role or a point X,Y");
+      const auto comma = role.find(',');
+      if (comma != std::string::npos) {
+        if (!readNumber(role.substr(0, comma), event.x) || !readNumber(role.substr(comma + 1), event.y))
+          return fail("tap wants a point as X,Y in points, not '" + role + "'");
+        event.kind = SimulationEvent::Kind::TapPoint;
+      } else {
+        event.kind = SimulationEvent::Kind::Tap;
+        event.role = role;
+      }
+      events_.push_back(event);
+      continue;
+    }
     if (!extra.empty()) return fail("unexpected '" + extra + "'");
     if (action == "press" || action == "release") {
       if (argument != "gas" && argument != "brake" && argument != "left" && argument != "right")
@@ -44,11 +63,14 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
     } else if (action == "tilt") {
       if (!readNumber(argument, event.value)) return fail("tilt wants a number, not '" + argument + "'");
       event.kind = SimulationEvent::Kind::Tilt;
-    } else if (action == "pause" || action == "resume") {
+    } else if (action == "pause" || action == "resume" || action == "background" || action == "foreground") {
       if (!argument.empty()) return fail(action + " takes no argument");
-      event.kind = action == "pause" ? SimulationEvent::Kind::Pause : SimulationEvent::Kind::Resume;
+      event.kind = action == "pause"        ? SimulationEvent::Kind::Pause
+                   : action == "resume"     ? SimulationEvent::Kind::Resume
+                   : action == "background" ? SimulationEvent::Kind::Background
+                                            : SimulationEvent::Kind::Foreground;
     } else {
-      return fail("unknown action '" + action + "' (press, release, tilt, pause, resume)");
+      return fail("unknown action '" + action + "' (press, release, tilt, pause, resume, tap, background, foreground)");
     }
     events_.push_back(event);
   }

@@ -11,12 +11,18 @@
 //   5.0   tilt -0.3        # the accelerometer's x reading, in g
 //   9.0   pause
 //   10.0  resume
+//   12.0  tap retry        # a button of the screen by role (see SessionPlayer), or
+//   12.5  tap 512,384      # a point in window points
+//   13.0  background       # the application goes to the background, and back
+//   14.0  foreground
 struct SimulationEvent {
-  enum class Kind { Press, Release, Tilt, Pause, Resume };
+  enum class Kind { Press, Release, Tilt, Pause, Resume, Tap, TapPoint, Background, Foreground };
   double time = 0;
   Kind kind = Kind::Press;
   std::string pad;  // for press and release
   double value = 0;  // for tilt
+  std::string role;  // for tap
+  double x = 0, y = 0;  // for a tap at a point
 };
 
 class SimulationScript {

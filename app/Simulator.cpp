@@ -1,5 +1,6 @@
 #include "app/Simulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include <optional>
 
 #include "app/NovicePilot.h"
+#include "app/AutomaticPlayer.h"
+#include "app/SessionPlayer.h"
 #include "app/SimulationScript.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
@@ -34,25 +37,6 @@ std::optional<engine::TouchPad> padNamed(const std::string& name) {
   if (name == "right") return engine::TouchPad::RotateRight;
   return std::nullopt;
 }
-
-// Holds the gas and keeps the chassis level in the air and along the ground, through the tilt
-// reading, as a careful player would.
-class Autopilot {
-public:
-  // The accelerometer x reading that asks the truck for the tilt it needs now.
-  double tiltReading(VehicleTruckPhysics* truck, KestroUserInput* input) const {
-    cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
-    if (!chassis) return 0;
-    const double angle = cpBodyGetAngle(chassis);
-    const double spin = cpBodyGetAngularVelocity(chassis);
-    // Angles are counter-clockwise; a positive tilt value turns the truck counter-clockwise too.
-    double wanted = -(1.6 * std::remainder(angle, 2 * M_PI) + 0.35 * spin);
-    wanted = std::fmax(-1.0, std::fmin(1.0, wanted));
-    // The input layer reads the tilt as -x times its strength.
-    const float strength = input->getBalanceSensitivity() * 0.7f + 0.3f;
-    return -wanted / strength;
-  }
-};
 
 // --record-ghost: the game itself stops recording ten samples past the finish line, so the played
 // part of the file ends at the crossing: the opponent reports the run's own finish time and comes
@@ -174,10 +158,11 @@ int runSimulator(const KestroOptions& options) {
     return 1;
   }
   manager->getRandom().setSeed(options.seed);
-  KestroUserInput* input = manager->getKestroUserInput();
 
-  if (options.autopilot || options.novice)
-    manager->updatePlayerPreferenceNumber(NumberString(options.autopilot ? 1 : 0), "balanceControlType");
+  // The autopilot and the automatic player balance through the tilt reading, the novice by the pads.
+  if (options.autopilot || options.novice || options.session > 0)
+    manager->updatePlayerPreferenceNumber(NumberString(options.autopilot || options.session > 0 ? 1 : 0),
+                                          "balanceControlType");
   if (!loadRequestedWorld(*manager, options)) {
     std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
     director.setAudioEngine(nullptr);
@@ -185,15 +170,25 @@ int runSimulator(const KestroOptions& options) {
     return 1;
   }
 
-  const int frames = options.framesToRun();
-  Autopilot autopilot;
-  bool gasHeld = false;
+  SessionPlayer session(driver, app, *manager);
+  // The novice holds the gas as the autopilot does but leans with the pads instead of the tilt.
+  session.setAutopilot(options.autopilot || options.novice);
+  session.setAutopilotBalances(!options.novice || options.autopilot);
   std::optional<engine::TouchPad> novicePad;
+  std::unique_ptr<AutomaticPlayer> automatic;
+  if (options.session > 0)
+    automatic = std::make_unique<AutomaticPlayer>(session, *manager, options.session,
+                                                  static_cast<unsigned>(options.seed), stdout);
+  // A session runs until its races are played, within a bound that no honest session reaches.
+  const int frames = options.session > 0 && options.frames < 0 && options.seconds <= 0
+                         ? static_cast<int>(std::min(2e9, options.session * 400.0 / options.dt))
+                         : options.framesToRun();
   double time = 0;
   bool ghostRunComplete = false;
   int framesRun = 0;
   for (int frame = 0; frame < frames && !director.isEnding() && !ghostRunComplete; ++frame, ++framesRun) {
     for (const SimulationEvent& event : script.takeDue(time)) {
+      std::string problem;
       switch (event.kind) {
         case SimulationEvent::Kind::Press:
         case SimulationEvent::Kind::Release: {
@@ -207,22 +202,31 @@ int runSimulator(const KestroOptions& options) {
         case SimulationEvent::Kind::Tilt: driver.accelerate(event.value, 0, -1); break;
         case SimulationEvent::Kind::Pause: manager->setGamePaused(true); break;
         case SimulationEvent::Kind::Resume: manager->setGamePaused(false); break;
+        case SimulationEvent::Kind::Tap:
+          if (!session.tap(event.role, problem))
+            std::printf("tap %s at %.3f s: %s\n", event.role.c_str(), time, problem.c_str());
+          break;
+        case SimulationEvent::Kind::TapPoint:
+          session.tapAt({static_cast<float>(event.x), static_cast<float>(event.y)});
+          break;
+        case SimulationEvent::Kind::Background: session.background(); break;
+        case SimulationEvent::Kind::Foreground: session.foreground(); break;
       }
     }
-    if (options.autopilot || options.novice) {
-      // The pads come alive at the green light; keep a finger on the gas from then on.
-      const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
-      const int id = kPadTouchBase + static_cast<int>(engine::TouchPad::Gas);
-      if (gas && !gasHeld) {
-        driver.touchBegan(id, *gas);
-        gasHeld = input->getInputState().gas;
-        if (!gasHeld) driver.touchCancelled(id);
-      }
-      if (options.autopilot) driver.accelerate(autopilot.tiltReading(manager->getPlayersCharacter(), input), 0, -1);
+    if (automatic) {
+      automatic->beforeFrame(time);
+      if (automatic->isDone()) break;
     }
+    session.driveBeforeFrame();
     if (options.novice) novicePad = holdNovicePad(driver, manager->getPlayersCharacter(), novicePad);
-    driver.step(options.dt);
+    // In the background no frame is drawn; the clock goes on.
+    if (session.isInBackground())
+      driver.getClock().advance(options.dt);
+    else
+      driver.step(options.dt);
     time += options.dt;
+    session.observeFrame();
+    if (automatic) automatic->afterFrame(time);
     if (trace) writeTrace(trace.get(), frame, time, manager);
     if (!options.recordGhost.empty()) ghostRunComplete = GhostRun::afterFrame(manager);
   }
@@ -236,21 +240,39 @@ int runSimulator(const KestroOptions& options) {
       status = 1;
     }
   }
+  session.foreground();
+  session.finish();
+  // The end of the run is the player quitting: the progress is saved, and a failed save fails the run.
+  if (!manager->savePlayerData()) {
+    std::fprintf(stderr, "kestro: the player's progress could not be saved at the end\n");
+    status = 1;
+  }
+  if (automatic) {
+    automatic->afterFrame(time);
+    if (automatic->getRacesPlayed() < options.session) {
+      std::printf("broken: the session played %d of %d races in %.0f s\n", automatic->getRacesPlayed(),
+                  options.session, time);
+      status = 1;
+    }
+    std::printf("session: %d races, %d broken\n", automatic->getRacesPlayed(), automatic->getBrokenRules());
+    if (automatic->getBrokenRules() > 0) status = 1;
+  }
 
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
   cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
   const cpVect p = chassis ? cpBodyGetPosition(chassis) : cpvzero;
-  KestroRaceTimer* timer = input->getHudFeedback()->getRaceTimer();
+  KestroRaceTimer* timer = manager->getKestroUserInput()->getHudFeedback()->getRaceTimer();
   std::printf(
       "{\"world\":\"%s\",\"truck\":%d,\"frames\":%d,\"seconds\":%.3f,\"position\":[%.2f,%.2f],\"raceComplete\":%s,"
-      "\"crashed\":%s,\"exploded\":%s,\"raceTime\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,\"cashEarned\":%lld}\n",
+      "\"crashed\":%s,\"exploded\":%s,\"raceTime\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,\"cashEarned\":%lld,"
+      "\"races\":%s}\n",
       manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), framesRun, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
       manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getRaceDuration(),
       truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
       truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
-      manager->getLastRaceCashEarned());
+      manager->getLastRaceCashEarned(), session.racesJson().c_str());
   director.setAudioEngine(nullptr);
   director.reset();
   return status;

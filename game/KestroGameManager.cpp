@@ -539,6 +539,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
     scheduleUpdate();
     isUpdateScheduled = true;
   }
+  ++worldLoadCount;
   isLoadingWorld = false;
 }
 

@@ -152,6 +152,8 @@ public:
   // A race name without a level script is refused with a log line; the game stays where it was.
   void loadNewWorld(std::string name) override;
   bool hasWorldNamed(const std::string& name);
+  // How many world loads have completed: a change tells a watcher that a new world (a new race) began.
+  long getWorldLoadCount() const { return worldLoadCount; }
   void loadNewTruck(int truckNumber) override;
   void loadPlayerDataForAuthenticatedPlayer() override;
   void showOptionsNode(bool show) override;
@@ -271,6 +273,7 @@ private:
   bool isLoadingTruck = false;
   float menuTiltValue = 1.0f;
   int menuWorldCounter = 9;
+  long worldLoadCount = 0;
   int vehicleZOrder = -500;
   bool didResignActive = false;
   bool wasPausedWhenResigned = false;

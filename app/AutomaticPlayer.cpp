@@ -1,0 +1,321 @@
+#include "app/AutomaticPlayer.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "data/KestroDictionaryMaker.h"
+#include "data/KestroGameUtility.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "player/KestroPlayerDataManager.h"
+
+namespace {
+
+bool isRace(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
+
+int countUnder(const engine::Node* node) {
+  int n = 1;
+  for (const auto& child : node->getChildren()) n += countUnder(child.get());
+  return n;
+}
+
+// Nodes that a later race of the same world may hold beyond the first (a label or two that
+// changed their glyph count); anything more is a leak.
+constexpr int kNodeSlack = 8;
+// The heap may grow this much past its size over the first races.
+constexpr long long kHeapSlack = 48LL << 20;
+constexpr int kWarmUpRaces = 5;
+// How long a button may take to come up, and a race to end, before the player gives up.
+constexpr double kStepTimeout = 15.0;
+constexpr double kLongestRace = 150.0;
+constexpr double kLongestCrash = 20.0;
+// Frames (at 60 per second) a finish may go without its results, a crash without its panel.
+constexpr int kPanelFrames = 90;
+
+}  // namespace
+
+AutomaticPlayer::AutomaticPlayer(SessionPlayer& session, KestroGameManager& manager, int races, unsigned seed,
+                                 std::FILE* out)
+    : session_(session), manager_(manager), racesWanted_(races), random_(seed), out_(out) {
+  session_.setAutopilot(true);
+}
+
+int AutomaticPlayer::countNodes() {
+  const engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  return scene ? countUnder(scene) : 0;
+}
+
+void AutomaticPlayer::breakRule(const std::string& what) {
+  ++broken_;
+  std::fprintf(out_, "broken in race %d (%s): %s\n", racesPlayed_, manager_.getCurrentWorldName().c_str(), what.c_str());
+  std::fflush(out_);
+}
+
+std::string AutomaticPlayer::pickOpen(const char* word, int first, int last) {
+  std::vector<std::string> open;
+  for (int n = first; n <= last; ++n) {
+    const std::string role = std::string(word) + " " + std::to_string(n);
+    if (session_.isButtonReady(role)) open.push_back(role);
+  }
+  if (open.empty()) return {};
+  return open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)];
+}
+
+void AutomaticPlayer::planIntoALevel() {
+  steps_.push_back({"play"});
+  steps_.push_back({"location?"});
+  steps_.push_back({"level?", 0.4});
+}
+
+void AutomaticPlayer::planAfterRace(bool finished) {
+  const int r = std::uniform_int_distribution<int>(0, 99)(random_);
+  const auto intoGarage = [this] {
+    // Sometimes a truck not yet open first (the lock panel), then one that may be driven.
+    KestroPlayerStats* stats = manager_.getKestroPlayerStats();
+    const int wanted = std::uniform_int_distribution<int>(1, 8)(random_);
+    steps_.push_back({"truck " + std::to_string(wanted), 0.3});
+    if (!stats->canPlayerAffordTruckNumber(wanted)) {
+      std::vector<int> open;
+      for (int truck = 1; truck <= 8; ++truck)
+        if (stats->canPlayerAffordTruckNumber(truck)) open.push_back(truck);
+      steps_.push_back({"truck " + std::to_string(open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)]), 0.3});
+    }
+    planIntoALevel();
+  };
+  if (r < (finished ? 30 : 45)) {
+    steps_.push_back({"retry"});
+  } else if (finished && r < 55) {
+    steps_.push_back({"next"});
+  } else if (r < (finished ? 80 : 75)) {
+    steps_.push_back({"menu"});
+    planIntoALevel();
+  } else {
+    // The crash panel has no garage button: through the start screen.
+    if (!finished) steps_.push_back({"menu"});
+    steps_.push_back({"garage"});
+    intoGarage();
+  }
+}
+
+void AutomaticPlayer::leaveRace() {
+  if (racesPlayed_ >= racesWanted_) {
+    done_ = true;
+    return;
+  }
+  steps_.push_back({"pause"});
+  steps_.push_back({"retry", 0.3});
+}
+
+void AutomaticPlayer::startIncident(double time) {
+  incidentStarted_ = true;
+  if (std::getenv("KESTRO_SESSION_DEBUG"))
+    std::fprintf(out_, "  %.2f incident %d (paused %d)\n", time, static_cast<int>(incident_), manager_.getIsGamePaused());
+  std::string problem;
+  switch (incident_) {
+    case Incident::Pause:
+      if (!session_.tap("pause", problem)) breakRule("a race without its pause button: " + problem);
+      incidentUntil_ = time + 0.7;
+      break;
+    case Incident::Background:
+      session_.background();
+      checkFileMatchesMemory("after going to the background");
+      incidentUntil_ = time + 1.0;
+      break;
+    case Incident::Crash:
+      if (manager_.getGameMode() == GameModeCashBonusRace) {
+        // Stops driving and lets the countdown run out.
+        session_.setAutopilot(false);
+      } else {
+        // Full tilt forwards with the gas held: the truck goes over and over until it breaks.
+        session_.setAutopilotTilt(3.0);
+      }
+      incidentUntil_ = time + kLongestCrash;
+      break;
+    case Incident::None: incidentEnded_ = true; break;
+  }
+}
+
+bool AutomaticPlayer::runStep(double time) {
+  Step& step = steps_.front();
+  if (stepSince_ < 0) stepSince_ = time;
+  if (time - stepSince_ < step.waitBefore) return false;
+  std::string role = step.role;
+  if (role == "location?") role = pickOpen("location", 0, 2);
+  if (role == "level?") role = pickOpen("level", 0, 9);
+  std::string problem;
+  const std::optional<engine::Vec2> centre = role.empty() ? std::nullopt : session_.findButton(role, problem);
+  // A button is tapped once it is up, takes presses and has stopped sliding.
+  if (centre && session_.isButtonReady(role) && lastCentre_ && std::fabs(centre->x - lastCentre_->x) < 0.5f &&
+      std::fabs(centre->y - lastCentre_->y) < 0.5f) {
+    if (std::getenv("KESTRO_SESSION_DEBUG")) std::fprintf(out_, "  %.2f tap %s (mode %d)\n", time, role.c_str(), manager_.getGameMode());
+    session_.tapAt(*centre);
+    steps_.pop_front();
+    stepSince_ = -1;
+    lastCentre_.reset();
+    return true;
+  }
+  lastCentre_ = centre;
+  if (time - stepSince_ > kStepTimeout) {
+    breakRule(KestroGameUtility::stringWithFormat("'%s' did not come up (mode %d)", step.role.c_str(),
+                                                  manager_.getGameMode()));
+    steps_.clear();
+    stepSince_ = -1;
+    lastCentre_.reset();
+    manager_.loadNewWorld("menu");  // start over from the start screen
+    planIntoALevel();
+  }
+  return false;
+}
+
+void AutomaticPlayer::beforeFrame(double time) {
+  if (done_) return;
+  if (manager_.getWorldLoadCount() != lastLoads_) {
+    lastLoads_ = manager_.getWorldLoadCount();
+    if (isRace(manager_.getGameMode())) {
+      ++racesPlayed_;
+      raceOpenedAt_ = time;
+      raceEndSeen_ = finishChecked_ = reportedNoResults_ = reportedNoPanel_ = false;
+      incidentStarted_ = incidentEnded_ = false;
+      const int r = std::uniform_int_distribution<int>(0, 99)(random_);
+      incident_ = r < 45 ? Incident::None : r < 60 ? Incident::Pause : r < 75 ? Incident::Background : Incident::Crash;
+      incidentAt_ = time + 2.0 + std::uniform_real_distribution<double>(0.5, 5.0)(random_);
+      session_.setAutopilot(true);
+      session_.setAutopilotTilt(std::nullopt);
+      checkFlat();
+    }
+  }
+  if (!steps_.empty()) {
+    runStep(time);
+    return;
+  }
+  if (!isRace(manager_.getGameMode())) {
+    if (manager_.getGameMode() == GameModeMainMenu) planIntoALevel();
+    else steps_.push_back({"home"});
+    return;
+  }
+
+  const KestroRaceState& race = manager_.getRaceState();
+  const bool finished = manager_.getGameMode() == GameModeCashBonusRace ? race.isFoundBankOnCashBonusLevel
+                                                                         : race.isRaceComplete;
+  const bool over = finished || race.isVehicleCrashed;
+  if (!incidentStarted_ && !over && time >= incidentAt_) startIncident(time);
+  if (incidentStarted_ && !incidentEnded_) {
+    std::string problem;
+    if (incident_ == Incident::Pause && time >= incidentUntil_ && session_.isButtonReady("resume")) {
+      session_.tap("resume", problem);
+      incidentEnded_ = true;
+    } else if (incident_ == Incident::Background && time >= incidentUntil_) {
+      session_.foreground();
+      incidentEnded_ = true;
+    } else if (incident_ == Incident::Crash && (over || time >= incidentUntil_)) {
+      session_.setAutopilotTilt(std::nullopt);
+      session_.setAutopilot(true);
+      incidentEnded_ = true;
+      if (!over) {  // the truck would not crash: leave the race
+        leaveRace();
+        return;
+      }
+    }
+    if (!incidentEnded_) return;
+  }
+  if (over && !raceEndSeen_) {
+    raceEndSeen_ = true;
+    raceEndSeenAt_ = time;
+    raceEndAt_ = time + std::uniform_real_distribution<double>(1.0, 4.0)(random_);
+  }
+  if (raceEndSeen_ && time >= raceEndAt_) {
+    if (racesPlayed_ >= racesWanted_) {
+      // The last race ends after the game has kept (or not) its ghost, three seconds after the finish.
+      done_ = time >= raceEndSeenAt_ + 3.2;
+      return;
+    }
+    planAfterRace(finished);
+    return;
+  }
+  if (!over && time - raceOpenedAt_ > kLongestRace) leaveRace();  // stuck somewhere: give the race up
+}
+
+void AutomaticPlayer::afterFrame(double) {
+  if (session_.isRaceOpen()) {
+    const SessionRace& race = session_.getOpenRace();
+    if (race.finished && !finishChecked_) {
+      finishChecked_ = true;
+      checkFileMatchesMemory("after the finish");
+    }
+    if (race.framesFinishedWithoutResults > kPanelFrames && !reportedNoResults_) {
+      reportedNoResults_ = true;
+      breakRule("a finish without its results panel");
+    }
+    if (race.framesCrashedWithoutPanel > kPanelFrames && !reportedNoPanel_) {
+      reportedNoPanel_ = true;
+      breakRule("a crash without the crash panel");
+    }
+  }
+  for (const SessionRace& race : session_.takeClosedRaces()) checkRace(race);
+}
+
+void AutomaticPlayer::checkRace(const SessionRace& r) {
+  const int number = static_cast<int>(session_.getRaces().size());
+  const char* how = r.finished ? "finished in" : r.crashed ? "crashed after" : "left after";
+  std::fprintf(out_, "race %d: %s truck %d %s %.3f s, cash %lld, bank %lld\n", number, r.world.c_str(), r.truck, how,
+               r.raceTime, r.cashEarned, r.bankAfter);
+  std::fflush(out_);
+  const auto broke = [&](const std::string& what) {
+    ++broken_;
+    std::fprintf(out_, "broken in race %d (%s): %s\n", number, r.world.c_str(), what.c_str());
+  };
+  if (r.finished && !r.resultsShown) broke("finished without the results panel");
+  if (r.crashed && !r.finished && !r.crashPanelShown) broke("crashed without the crash panel");
+  const long long paid = r.finished ? r.cashEarned : 0;
+  if (r.bankAfter != std::min(r.bankBefore + paid, KestroPlayerDataManager::kMaxBalance))
+    broke(KestroGameUtility::stringWithFormat("the bank went from %lld to %lld, the rewards were %lld", r.bankBefore,
+                                              r.bankAfter, paid));
+  if (!r.finished && r.cashEarned != 0) broke("paid without a finish");
+  if (!r.finished) return;
+  long long expected;
+  if (r.cashBonus) {
+    expected = r.levelCashBonus + 1000 * r.flips;
+  } else {
+    const double raceTime = KestroGameManager::wholeMilliseconds(r.raceTime) * 0.001;
+    const double best = std::min(raceTime, r.bestBefore);
+    expected = (r.state.treasureFoundFirstTime ? 125000 : 50000) + 5000 * r.flips +
+               (best < r.state.computerFinishTime ? 5000 : 0);
+    // A new best is kept as the ghost, whose time is the raced time.
+    if (raceTime < r.bestBefore && (!r.ghostTime || std::fabs(*r.ghostTime - r.raceTime) > 0.07))
+      broke(KestroGameUtility::stringWithFormat("a new best of %.3f s, but the kept ghost's time is %s", r.raceTime,
+                                                r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing"));
+    if (!r.bestTime || *r.bestTime > raceTime + 1e-9) broke("the best time on record is worse than the finish");
+  }
+  if (r.cashEarned != expected)
+    broke(KestroGameUtility::stringWithFormat("paid %lld for the finish, the rules give %lld", r.cashEarned, expected));
+}
+
+void AutomaticPlayer::checkFileMatchesMemory(const char* moment) {
+  engine::RefPtr<engine::Dictionary> stored =
+      KestroGameUtility::createDictionaryFromEncryptedFile(KestroPlayerDataManager::kFileName, false);
+  const std::string inMemory =
+      KestroDictionaryMaker::createPlistString(manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
+  if (!stored) {
+    breakRule(std::string("the player's file cannot be read back ") + moment);
+  } else if (KestroDictionaryMaker::createPlistString(stored.get()) != inMemory) {
+    breakRule(std::string("the player's file differs from the progress in memory ") + moment);
+  }
+}
+
+void AutomaticPlayer::checkFlat() {
+  const int nodes = countNodes();
+  const std::string key = manager_.getCurrentWorldName() + (manager_.getHasGhost() ? "+ghost" : "");
+  const auto [first, isNew] = firstNodeCount_.emplace(key, nodes);
+  if (!isNew && nodes > first->second + kNodeSlack)
+    breakRule(KestroGameUtility::stringWithFormat("%d nodes at the start, %d the first time", nodes, first->second));
+  const long long heap = static_cast<long long>(mallinfo2().uordblks);
+  if (racesPlayed_ <= kWarmUpRaces) {
+    heapBaseline_ = std::max(heapBaseline_, heap);
+  } else if (heap > heapBaseline_ + kHeapSlack) {
+    breakRule(KestroGameUtility::stringWithFormat("the heap holds %lld bytes, %lld after the first races", heap,
+                                                  heapBaseline_));
+  }
+}
