@@ -1,6 +1,7 @@
 #include "app/AutomaticPlayer.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,6 +42,21 @@ AutomaticPlayer::AutomaticPlayer(SessionPlayer& session, KestroGameManager& mana
                                  std::FILE* out)
     : session_(session), manager_(manager), racesWanted_(races), random_(seed), out_(out) {
   session_.setAutopilot(true);
+}
+
+long AutomaticPlayer::residentKilobytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  long size = 0, resident = 0;
+  const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+void AutomaticPlayer::reportMemory() {
+  std::fprintf(out_, "memory after %d races: rss %ld kB, %d nodes\n", static_cast<int>(session_.getRaces().size()),
+               residentKilobytes(), countNodes());
+  std::fflush(out_);
 }
 
 int AutomaticPlayer::countNodes() {
@@ -172,6 +188,10 @@ bool AutomaticPlayer::runStep(double time) {
 
 void AutomaticPlayer::beforeFrame(double time) {
   if (done_) return;
+  if (!reportedStart_) {
+    reportedStart_ = true;
+    reportMemory();
+  }
   if (manager_.getWorldLoadCount() != lastLoads_) {
     lastLoads_ = manager_.getWorldLoadCount();
     if (isRace(manager_.getGameMode())) {
@@ -254,7 +274,10 @@ void AutomaticPlayer::afterFrame(double) {
       breakRule("a crash without the crash panel");
     }
   }
-  for (const SessionRace& race : session_.takeClosedRaces()) checkRace(race);
+  for (const SessionRace& race : session_.takeClosedRaces()) {
+    checkRace(race);
+    if (reportEvery_ > 0 && session_.getRaces().size() % static_cast<std::size_t>(reportEvery_) == 0) reportMemory();
+  }
 }
 
 void AutomaticPlayer::checkRace(const SessionRace& r) {

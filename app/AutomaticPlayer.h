@@ -30,6 +30,12 @@ public:
   int getRacesPlayed() const { return racesPlayed_; }
   // Scene-graph nodes under the running scene.
   static int countNodes();
+  // The process's resident memory, in kB (0 where it cannot be read).
+  static long residentKilobytes();
+  // One line with the races played so far, the resident memory and the node count; printed at
+  // the start, every `every` races and at the end.
+  void reportMemory();
+  void setMemoryReportInterval(int every) { reportEvery_ = every; }
 
 private:
   enum class Incident { None, Pause, Background, Crash };
@@ -72,4 +78,6 @@ private:
   long lastLoads_ = -1;
   std::map<std::string, int> firstNodeCount_;
   long long heapBaseline_ = 0;
+  int reportEvery_ = 100;
+  bool reportedStart_ = false;
 };

@@ -254,6 +254,7 @@ int runSimulator(const KestroOptions& options) {
                   options.session, time);
       status = 1;
     }
+    if (automatic->getRacesPlayed() % 100 != 0) automatic->reportMemory();
     std::printf("session: %d races, %d broken\n", automatic->getRacesPlayed(), automatic->getBrokenRules());
     if (automatic->getBrokenRules() > 0) status = 1;
   }

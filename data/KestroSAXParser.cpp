@@ -1,5 +1,7 @@
 #include "data/KestroSAXParser.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <vector>
 
@@ -35,7 +37,17 @@ bool XmlSaxHander::Visit(const tinyxml2::XMLText& text) {
 }
 
 bool KestroSAXParser::parse(const std::string& path) {
-  const std::string data = engine::FileUtils::getInstance().getStringFromFile(path);
+  // A path with a folder in it (the writable folder's files, which may be relative to the working
+  // folder) names that very file; only a bare name is looked up along the resource folders, where
+  // a relative path would miss it or find a resource of the same name instead.
+  std::string data;
+  struct stat info {};
+  const bool named = path.find('/') != std::string::npos && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (named) {
+    if (!engine::FileUtils::readWholeFile(path, data)) return false;
+  } else {
+    data = engine::FileUtils::getInstance().getStringFromFile(path);
+  }
   if (data.empty()) return false;
   return parse(data.data(), data.size(), path);
 }

@@ -202,4 +202,21 @@ TEST_F(KestroGameUtilityFileTest, PlainDictionaryFromTheWritableFolderThenTheRes
   EXPECT_EQ(KestroGameUtility::createDictionaryFromFile("absent.plist"), nullptr);
 }
 
+TEST_F(KestroGameUtilityFileTest, ARelativeWritableFolderKeepsItsOwnFiles) {
+  const auto plist = [](const char* value) {
+    return std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>from</key><string>") + value +
+           "</string></dict></plist>";
+  };
+  resources.write("config.plist", plist("resource"));
+  // As with --data mydata: the writable folder is relative to the working folder.
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(writable.path());
+  engine::FileUtils::getInstance().setWritablePath("relative/");
+  writable.write("relative/" + dataFile("config.plist"), plist("writable"));
+  engine::RefPtr<engine::Dictionary> read = KestroGameUtility::createDictionaryFromFile("config.plist");
+  std::filesystem::current_path(previous);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->valueForKey("from")->getString(), "writable") << "not the resource of the same name";
+}
+
 }  // namespace
