@@ -54,8 +54,9 @@ long AutomaticPlayer::residentKilobytes() {
 }
 
 void AutomaticPlayer::reportMemory() {
-  std::fprintf(out_, "memory after %d races: rss %ld kB, %d nodes\n", static_cast<int>(session_.getRaces().size()),
-               residentKilobytes(), countNodes());
+  std::fprintf(out_, "memory after %d races: rss %ld kB, heap %lld kB, %d nodes\n",
+               static_cast<int>(session_.getRaces().size()), residentKilobytes(),
+               static_cast<long long>(mallinfo2().uordblks) / 1024, countNodes());
   std::fflush(out_);
 }
 

@@ -116,6 +116,7 @@ bool SdlDriver::step() {
   Director& director = Director::getInstance();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
+  input_->pressHeldPads();
   if (quit_ && !director.isEnding()) {
     if (Application* app = Application::getInstance()) app->applicationWillTerminate();
     director.end();

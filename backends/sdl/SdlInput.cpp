@@ -236,6 +236,18 @@ void SdlInput::holdPad(TouchPad pad, unsigned holder, bool down) {
   }
 }
 
+void SdlInput::pressHeldPads() {
+  for (std::size_t i = 0; i < pads_.size(); ++i) {
+    PadFinger& finger = pads_[i];
+    if (finger.holders == 0 || finger.down) continue;
+    const std::optional<Vec2> centre = TouchPadMapping::getTouchPadCentre(static_cast<TouchPad>(i));
+    if (!centre) continue;
+    finger.down = true;
+    finger.touch = Touch(kFirstPadTouchId + static_cast<int>(i), *centre);
+    dispatch(TouchPhase::Began, finger.touch);
+  }
+}
+
 void SdlInput::sendTilt() {
   const float x = std::clamp(keyTilt_[1] - keyTilt_[0] + stickTilt_, -1.0f, 1.0f);
   if (x == sentTilt_) return;

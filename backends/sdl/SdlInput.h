@@ -42,6 +42,9 @@ public:
   bool handleEvent(const SDL_Event& event);
   // Cancels every touch and releases every held pad (focus lost, going to the background).
   void cancelAll();
+  // Once a frame: a key (or button) held while its pad was off, as through the start lights,
+  // presses the pad as soon as the pad is in use, as if it had just gone down.
+  void pressHeldPads();
   // Opens game controllers as they are plugged in; false when SDL has no controller support.
   bool enableGameControllers();
 

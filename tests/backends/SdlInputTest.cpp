@@ -158,6 +158,20 @@ TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
   EXPECT_EQ(pads_.pauses, 1);
 }
 
+TEST_F(SdlInputTest, AKeyHeldThroughTheGreenLightPressesThePadWhenItComesOn) {
+  const Rect gas = pads_.rects.at(TouchPad::Gas);
+  pads_.rects.erase(TouchPad::Gas);  // the start lights: no pads yet
+  key(SDL_KEYDOWN, SDLK_UP);
+  input_.pressHeldPads();
+  EXPECT_TRUE(log_.empty());
+  pads_.rects[TouchPad::Gas] = gas;  // green
+  input_.pressHeldPads();
+  input_.pressHeldPads();  // once, not every frame
+  key(SDL_KEYUP, SDLK_UP);
+  input_.pressHeldPads();
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
+}
+
 TEST_F(SdlInputTest, ControllerButtonsHoldThePadsAndStartPauses) {
   const auto button = [this](Uint32 type, Uint8 which) {
     SDL_Event e{};

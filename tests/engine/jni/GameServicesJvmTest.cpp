@@ -125,4 +125,16 @@ TEST_F(GameServicesJvmTest, WithoutAVmNothingIsCalledAndNobodyIsSignedIn) {
   EXPECT_LE(logged.size(), 1u) << "at most one line saying there is no VM";
 }
 
+TEST_F(GameServicesJvmTest, TheGameTakesTheVmWhenJavaLoadsItsLibrary) {
+  // The library has a bridge of its own, with no VM until the JVM hands it one in JNI_OnLoad.
+  constexpr const char* kLoader = "com/kestro/enginetest/NativeLoader";
+  answer(false);
+  takeCalls();
+  ASSERT_TRUE(JniHelper::callStaticVoidMethod(kLoader, "load", "(Ljava/lang/String;)V",
+                                              std::string(KESTRO_GAME_SERVICES_LIBRARY)));
+  ASSERT_TRUE(JniHelper::callStaticVoidMethod(kLoader, "signInThroughTheGame", "()V"));
+  EXPECT_EQ(takeCalls(), "signInUser") << "the call reached the Java side";
+  EXPECT_FALSE(exceptionPending());
+}
+
 }  // namespace
