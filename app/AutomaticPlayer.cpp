@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "data/KestroDictionaryMaker.h"
@@ -128,8 +127,6 @@ void AutomaticPlayer::leaveRace() {
 
 void AutomaticPlayer::startIncident(double time) {
   incidentStarted_ = true;
-  if (std::getenv("KESTRO_SESSION_DEBUG"))
-    std::fprintf(out_, "  %.2f incident %d (paused %d)\n", time, static_cast<int>(incident_), manager_.getIsGamePaused());
   std::string problem;
   switch (incident_) {
     case Incident::Pause:
@@ -167,7 +164,6 @@ bool AutomaticPlayer::runStep(double time) {
   // A button is tapped once it is up, takes presses and has stopped sliding.
   if (centre && session_.isButtonReady(role) && lastCentre_ && std::fabs(centre->x - lastCentre_->x) < 0.5f &&
       std::fabs(centre->y - lastCentre_->y) < 0.5f) {
-    if (std::getenv("KESTRO_SESSION_DEBUG")) std::fprintf(out_, "  %.2f tap %s (mode %d)\n", time, role.c_str(), manager_.getGameMode());
     session_.tapAt(*centre);
     steps_.pop_front();
     stepSince_ = -1;

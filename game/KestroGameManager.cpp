@@ -392,17 +392,20 @@ bool KestroGameManager::hasWorldNamed(const std::string& name) {
   return levels && levels->valueForKey(name);
 }
 
+bool KestroGameManager::refusesMissingWorld(const std::string& name) {
+  if (hasWorldNamed(name)) return false;
+  engine::logError("world '%s' does not exist in the configuration; staying in '%s'", name.c_str(),
+                   currentWorldName.c_str());
+  return true;
+}
+
 void KestroGameManager::loadNewWorld(std::string name) {
   // A race on a track that does not exist would be an empty world that finishes at once and pays;
   // the game stays where it is. (The screens' own worlds are built by code and always load.)
   const std::string wanted = name.empty() ? KestroGameUtility::stringWithFormat(
                                                 "0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
                                           : name;
-  if (gameMode != GameModeNone && !hasWorldNamed(wanted)) {
-    engine::logError("world '%s' does not exist in the configuration; staying in '%s'", wanted.c_str(),
-                     currentWorldName.c_str());
-    return;
-  }
+  if (gameMode != GameModeNone && refusesMissingWorld(wanted)) return;
   if (gameMode != GameModeNone) kestroAudio.end();
   isLoadingWorld = true;
   leaveMode(gameMode);
@@ -555,11 +558,7 @@ void KestroGameManager::loadNextAvailableWorld() {
   }
   const std::string name = KestroGameUtility::stringWithFormat("%d_%d", terrain, level);
   // A track missing from the configuration leaves the player on this one, numbers and all.
-  if (!hasWorldNamed(name)) {
-    engine::logError("world '%s' does not exist in the configuration; staying in '%s'", name.c_str(),
-                     currentWorldName.c_str());
-    return;
-  }
+  if (refusesMissingWorld(name)) return;
   setTerrainNumber(terrain);
   setLevelNumber(level);
   loadNewWorld(name);

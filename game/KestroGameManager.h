@@ -227,6 +227,8 @@ public:
 private:
   KestroGameManager();
   void resetCameraState();
+  // Logs and answers true when there is no such world.
+  bool refusesMissingWorld(const std::string& name);
   // The per-world camera values, from the world's start point.
   void resetCameraForWorld();
   void leaveMode(int mode);

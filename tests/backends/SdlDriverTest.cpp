@@ -25,6 +25,7 @@ public:
   bool applicationDidFinishLaunching() override { return true; }
   void applicationDidEnterBackground() override { calls.push_back("background"); }
   void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+  void applicationWillTerminate() override { calls.push_back("terminate"); }
   std::vector<std::string> calls;
 };
 
@@ -124,6 +125,9 @@ TEST_F(SdlDriverTest, EventsReachTheEngineAndQuitEndsTheLoop) {
   push(quit);
   EXPECT_FALSE(driver_->step());
   EXPECT_TRUE(Director::getInstance().isEnding());
+  EXPECT_EQ(app_.calls.back(), "terminate") << "closing the window is the last moment to save";
+  EXPECT_FALSE(driver_->step());
+  EXPECT_EQ(app_.calls.size(), 3u) << "once";
 }
 
 }  // namespace
