@@ -4,6 +4,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture2D.h"
 
 KestroNotice* KestroNotice::create() {
   auto* notice = new KestroNotice();
@@ -21,11 +23,19 @@ void KestroNotice::show(const std::string& text) {
   // Logged too, so a run without a screen still tells.
   engine::logWarning("notice: %s", text.c_str());
   if (!label_) {
+    // A dark band behind the text keeps it readable over any picture.
+    auto* white = engine::Texture2D::createWithRGBA(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4);
+    backing_ = white ? engine::Sprite::createWithTexture(white) : nullptr;
+    if (backing_) {
+      backing_->setColor({0, 0, 0});
+      backing_->setAnchorPoint({0.5f, 0.5f});
+      addChild(backing_, 0);
+    }
     label_ = KestroGameUtility::createBMFLabel(text, "whiteFont");
     if (label_) {
       label_->setAnchorPoint({0.5f, 0.5f});
       label_->setColor({255, 220, 60});
-      addChild(label_);
+      addChild(label_, 1);
     }
   }
   const engine::Size win = engine::Director::getInstance().getWinSize();
@@ -46,4 +56,13 @@ void KestroNotice::show(const std::string& text) {
   label_->stopAllActions();
   label_->runAction(
       engine::Sequence::create(engine::DelayTime::create(kShownSeconds), engine::FadeOut::create(kFadeSeconds)));
+  if (backing_) {
+    const engine::Size size = label_->getContentSize();
+    backing_->setScaleX((size.width * 0.45f + 40.0f) / 4.0f);
+    backing_->setScaleY((size.height * 0.45f + 16.0f) / 4.0f);
+    backing_->setOpacity(170);
+    backing_->stopAllActions();
+    backing_->runAction(
+        engine::Sequence::create(engine::DelayTime::create(kShownSeconds), engine::FadeOut::create(kFadeSeconds)));
+  }
 }

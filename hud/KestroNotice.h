@@ -27,6 +27,7 @@ private:
   KestroNotice() = default;
 
   engine::RefPtr<engine::Label> label_;
+  engine::RefPtr<engine::Node> backing_;
   std::string text_;
   bool showing_ = false;
 };
