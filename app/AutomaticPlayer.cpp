@@ -53,9 +53,12 @@ long AutomaticPlayer::residentKilobytes() {
 }
 
 void AutomaticPlayer::reportMemory() {
-  std::fprintf(out_, "memory after %d races: rss %ld kB, heap %lld kB, %d nodes\n",
+  const struct mallinfo2 heap = mallinfo2();
+  std::fprintf(out_, "memory after %d races: rss %ld kB, heap %lld kB (%lld kB of it mapped), %d nodes now, %d at the "
+               "start of the last race\n",
                static_cast<int>(session_.getRaces().size()), residentKilobytes(),
-               static_cast<long long>(mallinfo2().uordblks) / 1024, countNodes());
+               static_cast<long long>(heap.uordblks + heap.hblkhd) / 1024, static_cast<long long>(heap.hblkhd) / 1024,
+               countNodes(), lastRaceStartNodes_);
   std::fflush(out_);
 }
 
@@ -327,6 +330,7 @@ void AutomaticPlayer::checkFileMatchesMemory(const char* moment) {
 
 void AutomaticPlayer::checkFlat() {
   const int nodes = countNodes();
+  lastRaceStartNodes_ = nodes;
   const std::string key = manager_.getCurrentWorldName() + (manager_.getHasGhost() ? "+ghost" : "");
   const auto [first, isNew] = firstNodeCount_.emplace(key, nodes);
   if (!isNew && nodes > first->second + kNodeSlack)

@@ -79,5 +79,6 @@ private:
   std::map<std::string, int> firstNodeCount_;
   long long heapBaseline_ = 0;
   int reportEvery_ = 100;
+  int lastRaceStartNodes_ = 0;
   bool reportedStart_ = false;
 };

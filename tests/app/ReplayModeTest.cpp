@@ -74,10 +74,10 @@ TEST_F(ReplayModeTest, PlaysTheKeptRunByTheRaceClockWithTheCameraOnIt) {
   VehicleTruckPhysics* parked = manager->getPlayersCharacter();
   ASSERT_NE(parked, nullptr);
   const float parkedAt = KestroGameManager::chassisPosition(parked).x;
-  driver.runFor(2.0, kFrame);
+  driver.runFor(1.0, kFrame);  // well before the run's end at the finish line
 
   const double raceTime = raceTimer()->getRaceDuration();
-  ASSERT_GT(raceTime, 1.5);
+  ASSERT_GT(raceTime, 1.0);
   EXPECT_DOUBLE_EQ(follower->getReplayTime(), raceTime);
   const Vec2 expected = filePose(kept, raceTime);
   EXPECT_NEAR(follower->getFocus().x, expected.x, 1.0);
