@@ -74,20 +74,43 @@ void KestroAudio::disableBackgroundMusic() {
 void KestroAudio::setMusicVolume(float volume) { support.setMusicVolume(volume * kMusicVolumeFactor); }
 
 void KestroAudio::setEffectsVolume(float volume) {
-  support.setEffectsVolume(volume);
   savedEffectsVolume = volume;
+  applyEffectsVolume();
+}
+
+void KestroAudio::applyEffectsVolume() { support.setEffectsVolume(getAreEffectsMuted() ? 0.0f : savedEffectsVolume); }
+
+void KestroAudio::setEffectsMuted(const void* holder, bool muted) {
+  if (!holder) return;
+  int found = -1;
+  for (int i = 0; i < muteHolderCount; ++i)
+    if (muteHolders[i] == holder) found = i;
+  if (muted && found < 0) {
+    if (muteHolderCount == kMaxMuteHolders) {
+      engine::logWarning("audio: too many screens hold the effects muted; this one is not counted");
+      return;
+    }
+    // The platform's volume is the player's only while nothing else holds it at 0.
+    if (!getAreEffectsMuted()) savedEffectsVolume = support.getEffectsVolume();
+    muteHolders[muteHolderCount++] = holder;
+  } else if (!muted && found >= 0) {
+    muteHolders[found] = muteHolders[--muteHolderCount];
+  } else {
+    return;
+  }
+  applyEffectsVolume();
 }
 
 void KestroAudio::setAudioForPauseMenuState(bool paused) {
   if (paused) {
     if (isPausedForMenu) return;
+    // A 0 a screen's mute put there is not the volume to come back to.
+    if (!getAreEffectsMuted()) savedEffectsVolume = support.getEffectsVolume();
     isPausedForMenu = true;
-    savedEffectsVolume = support.getEffectsVolume();
     support.pauseMusic();
-    support.setEffectsVolume(0.0f);
   } else {
     isPausedForMenu = false;
     support.resumeMusic();
-    support.setEffectsVolume(savedEffectsVolume);
   }
+  applyEffectsVolume();
 }

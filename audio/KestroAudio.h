@@ -38,7 +38,14 @@ class KestroAudio final {
   int getMusicLoopNumber() const { return musicLoopNumber; }
 
   void setMusicVolume(float volume);
+  // The player's effects volume: the one in force unless something holds the effects muted.
   void setEffectsVolume(float volume);
+  float getSavedEffectsVolume() const { return savedEffectsVolume; }
+  // A screen that silences the effects while it shows (the pause column, the options panel)
+  // holds a mute under its own key; the volume comes back when the last holder lets go. A
+  // holder that mutes twice still lets go once.
+  void setEffectsMuted(const void* holder, bool muted);
+  bool getAreEffectsMuted() const { return muteHolderCount > 0 || isPausedForMenu; }
   // Pausing mutes the effects and pauses the music; resuming restores both.
   void setAudioForPauseMenuState(bool paused);
   bool getShouldStartMusicWhenPauseEnds() const { return shouldStartMusicWhenPauseEnds; }
@@ -66,4 +73,9 @@ class KestroAudio final {
   bool shouldStartMusicWhenPauseEnds = false;
   // A second pause in a row must not save the muted volume over the one to restore.
   bool isPausedForMenu = false;
+  static constexpr int kMaxMuteHolders = 8;
+  const void* muteHolders[kMaxMuteHolders] = {};
+  int muteHolderCount = 0;
+
+  void applyEffectsVolume();
 };

@@ -87,6 +87,8 @@ public:
   virtual void setEffectPitch(unsigned id, float pitch) = 0;
   virtual void setEffectVolume(unsigned id, float volume) = 0;
   virtual void setEffectsVolume(float volume) = 0;
+  // Silences the effects while the holder (a screen) shows, without touching the volume to restore.
+  virtual void setEffectsMuted(const void* holder, bool muted) = 0;
   virtual void stopSoundEffect(unsigned id) = 0;
   virtual void setSoundEffectPriority(unsigned id, int priority) = 0;
   virtual float getGameWorldScale() = 0;

@@ -232,12 +232,17 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
 
 
 
+bool KestroGameManager::getIsRaceInProgress() const {
+  return isRaceMode(gameMode) && !race.isRaceComplete && !race.isVehicleCrashed && !race.crashHandled &&
+         !(isCashBonusLevel && race.isFoundBankOnCashBonusLevel);
+}
+
 void KestroGameManager::setGamePaused(bool paused) {
   if (!isGamePaused && paused) {
     unscheduleUpdate();
     isUpdateScheduled = false;
     Node::pause();
-    if (isRaceMode(gameMode) && !race.isRaceComplete) {
+    if (getIsRaceInProgress()) {
       userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(false);
       userInput->showPauseMenu(true);
     }
@@ -247,7 +252,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     scheduleUpdate();
     isUpdateScheduled = true;
     if (isRaceMode(gameMode)) {
-      if (!race.isRaceComplete) {
+      if (getIsRaceInProgress()) {
         userInput->showPauseMenu(false);
         userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(true);
       }
@@ -701,6 +706,7 @@ unsigned KestroGameManager::playEffect(const std::string& file) { return playEff
 void KestroGameManager::setEffectPitch(unsigned id, float pitch) { kestroAudio.setEffectPitch(id, pitch); }
 void KestroGameManager::setEffectVolume(unsigned id, float volume) { kestroAudio.setEffectVolume(id, volume); }
 void KestroGameManager::setEffectsVolume(float volume) { kestroAudio.setEffectsVolume(volume); }
+void KestroGameManager::setEffectsMuted(const void* holder, bool muted) { kestroAudio.setEffectsMuted(holder, muted); }
 void KestroGameManager::stopSoundEffect(unsigned id) { kestroAudio.stopEffect(id); }
 void KestroGameManager::setSoundEffectPriority(unsigned id, int priority) { kestroAudio.setEffectPriority(id, priority); }
 float KestroGameManager::getGameWorldScale() { return gameWorldLayer->getScale(); }

@@ -91,6 +91,9 @@ public:
   bool getIsFoundBankOnCashBonusLevel() const { return race.isFoundBankOnCashBonusLevel; }
   void setIsVehicleCrashed(bool crashed) { race.isVehicleCrashed = crashed; }
   bool getIsGamePaused() const { return isGamePaused; }
+  // A race still being driven: not finished, not wrecked, its hidden bank not yet found. Only such
+  // a race has a pause column; the crash and results panels stay as they are across a pause.
+  bool getIsRaceInProgress() const;
   bool getIsPhysicsStepEnabled() const { return isPhysicsStepEnabled; }
   engine::Vec2 getMinWorldCoords() const { return minWorldCoords; }
   engine::Vec2 getMaxWorldCoords() const { return maxWorldCoords; }
@@ -220,6 +223,7 @@ public:
   void setEffectPitch(unsigned id, float pitch) override;
   void setEffectVolume(unsigned id, float volume) override;
   void setEffectsVolume(float volume) override;
+  void setEffectsMuted(const void* holder, bool muted) override;
   void stopSoundEffect(unsigned id) override;
   void setSoundEffectPriority(unsigned id, int priority) override;
   float getGameWorldScale() override;

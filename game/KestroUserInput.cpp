@@ -361,7 +361,15 @@ std::optional<engine::Rect> KestroUserInput::getTouchPadRect(engine::TouchPad pa
 }
 
 void KestroUserInput::onPauseRequested() {
-  // Only a race in progress has a pause menu to come back from.
-  if (!delegate || !isInRaceMode() || delegate->getIsRaceComplete() || delegate->getIsVehicleCrashed()) return;
+  if (!delegate || !isInRaceMode()) return;
+  // A second press resumes, as the column's play button does.
+  if (menu && menu->getIsPauseMenuShown()) {
+    delegate->setGamePaused(false);
+    delegate->showOptionsNode(false);
+    return;
+  }
+  // Only a race in progress has a pause menu to come back from; the crash and results panels stay.
+  if (delegate->getIsRaceComplete() || delegate->getIsVehicleCrashed()) return;
+  if (menu && (menu->getIsFinishLineStatsShown() || menu->getIsCrashPanelShown())) return;
   delegate->setGamePaused(true);
 }

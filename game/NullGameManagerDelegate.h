@@ -91,6 +91,7 @@ public:
   void setEffectPitch(unsigned, float) override {}
   void setEffectVolume(unsigned, float) override {}
   void setEffectsVolume(float) override {}
+  void setEffectsMuted(const void*, bool) override {}
   void stopSoundEffect(unsigned) override {}
   void setSoundEffectPriority(unsigned, int) override {}
   float getGameWorldScale() override { return 1.0f; }

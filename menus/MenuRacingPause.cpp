@@ -66,12 +66,8 @@ void MenuRacingPause::buildMenu() {
 }
 
 void MenuRacingPause::showMenu(bool show) {
-  if (delegate) {
-    if (show)
-      delegate->setEffectsVolume(0);
-    else
-      delegate->setEffectsVolume(delegate->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
-  }
+  // Muted rather than set to 0, so the player's volume is what comes back.
+  if (delegate) delegate->setEffectsMuted(this, show);
   if (!SoundMenuItem::getNode("pause", buttons.get())) buildMenu();
   initializeMenu();
   setMenuVisible(show);
@@ -127,6 +123,8 @@ void MenuRacingPause::destroyMenu() {
   if (actions) actions->removeAllObjects();
   menuShown = false;
   showVehcileCrashedStuff(false);
+  // Leaving the race through this menu takes its mute with it.
+  if (delegate) delegate->setEffectsMuted(this, false);
 }
 
 void MenuRacingPause::allButtonsCallback(SoundMenuItem* button) {

@@ -62,14 +62,15 @@ bool OptionsNode::init() {
 
   addCaption("Music", {40, 262}, 0.5f);
   addCaption("Hints", {40, 196}, 0.5f);
-  addToggle("musicOn", "buttonOn.png", "buttonOnSelected.png", "buttonOnSelected.png", {290, 262}, 0.75f);
-  addToggle("musicOff", "buttonOff.png", "buttonOffSelected.png", "buttonOffSelected.png", {400, 262}, 0.75f);
-  addToggle("hintsOn", "buttonOn.png", "buttonOnSelected.png", "buttonOnSelected.png", {290, 196}, 0.75f);
-  addToggle("hintsOff", "buttonOff.png", "buttonOffSelected.png", "buttonOffSelected.png", {400, 196}, 0.75f);
-  addToggle("tilt", "balanceTiltButton.png", "balanceTiltButtonTinted.png", "balanceTiltButtonTinted.png", {150, 128},
+  // The current choice of a pair is disabled (it cannot be pressed again) and must look chosen,
+  // so its disabled picture is the lit one and the other choice waits in the dim one.
+  addToggle("musicOn", "buttonOnSelected.png", "buttonOn.png", "buttonOn.png", {290, 262}, 0.75f);
+  addToggle("musicOff", "buttonOffSelected.png", "buttonOff.png", "buttonOff.png", {400, 262}, 0.75f);
+  addToggle("hintsOn", "buttonOnSelected.png", "buttonOn.png", "buttonOn.png", {290, 196}, 0.75f);
+  addToggle("hintsOff", "buttonOffSelected.png", "buttonOff.png", "buttonOff.png", {400, 196}, 0.75f);
+  addToggle("tilt", "balanceTiltButtonTinted.png", "balanceTiltButton.png", "balanceTiltButton.png", {150, 128}, 0.7f);
+  addToggle("touch", "balanceTouchButtonTinted.png", "balanceTouchButton.png", "balanceTouchButton.png", {330, 128},
             0.7f);
-  addToggle("touch", "balanceTouchButton.png", "balanceTouchButtonTinted.png", "balanceTouchButtonTinted.png",
-            {330, 128}, 0.7f);
   SoundMenuItem::addButton("exit", "buttonX.png", "buttonX.png", "", panel.get(),
                            [this](SoundMenuItem* button) { butttonExit(button); }, buttons.get());
   SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
@@ -168,7 +169,7 @@ void OptionsNode::butttonExit(SoundMenuItem*) {
 
 void OptionsNode::onEnter() {
   Node::onEnter();
-  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->setEffectsVolume(0);
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->setEffectsMuted(this, true);
 }
 
 void OptionsNode::onExit() {
@@ -189,7 +190,11 @@ void OptionsNode::onExit() {
     if (input && controlTypeNow != controlTypeAtOpening) input->updateBalanceControlType();
     if (!showHints && input && input->getHudFeedback()) input->getHudFeedback()->removeTheTiltSprite();
     manager->savePlayerData();
-    if (menuMode) manager->setEffectsVolume(volume);
+    // In every mode the chosen volume is the one in force once the panel is gone, for the effects
+    // and for the music (which follows it at its own factor).
+    manager->setEffectsMuted(this, false);
+    manager->setEffectsVolume(volume);
+    manager->getKestroAudio()->setMusicVolume(volume);
     manager->updateVehicleMasterSoundVolume(volume);
   }
   // The callback may drop the last reference to this panel.

@@ -107,8 +107,10 @@ void Menu::onTouchEnded(Touch* touch) {
   RefPtr<MenuItem> item = std::move(selectedItem_);
   if (!item) return;
   item->unselected();
-  // Removed or disabled during the press: nothing to activate.
-  if (item->getParent() == this && item->isEnabled()) item->activate();
+  // Removed, disabled or hidden during the press (another finger's button may have changed the
+  // screen): nothing to activate.
+  if (item->getParent() == this && item->isEnabled() && item->isVisible() && isRunning() && isShownOnScreen())
+    item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* touch) {

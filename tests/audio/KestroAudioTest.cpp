@@ -115,6 +115,33 @@ TEST_F(KestroAudioTest, PauseMutesEffectsAndResumeRestoresTheVolumeInForce) {
   EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.7f);
 }
 
+TEST_F(KestroAudioTest, ScreensMuteTheEffectsWithoutLosingThePlayersVolume) {
+  int pauseColumn = 0, optionsPanel = 0;
+  audio.setEffectsVolume(0.6f);
+  audio.setEffectsMuted(&pauseColumn, true);
+  audio.setEffectsMuted(&pauseColumn, true);  // shown twice, still one holder
+  EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.0f);
+  audio.setAudioForPauseMenuState(true);
+  audio.setEffectsMuted(&optionsPanel, true);
+  audio.setEffectsMuted(&pauseColumn, false);
+  EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.0f) << "the game is still paused and the panel still open";
+  audio.setAudioForPauseMenuState(false);
+  EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.0f) << "the panel still holds its mute";
+  audio.setEffectsMuted(&optionsPanel, false);
+  EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.6f) << "the muted 0 was never kept as the volume to restore";
+  audio.setEffectsMuted(&optionsPanel, false);
+  EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.6f) << "letting go twice changes nothing";
+
+  // A volume chosen while muted is the one that comes back; a chosen 0 is a volume like any other.
+  for (float chosen : {0.3f, 0.0f}) {
+    audio.setEffectsMuted(&optionsPanel, true);
+    audio.setEffectsVolume(chosen);
+    EXPECT_FLOAT_EQ(platform.getEffectsVolume(), 0.0f);
+    audio.setEffectsMuted(&optionsPanel, false);
+    EXPECT_FLOAT_EQ(platform.getEffectsVolume(), chosen);
+  }
+}
+
 TEST_F(KestroAudioTest, MusicVolumeIsThreeTenthsOfTheSoundVolume) {
   audio.setMusicVolume(1.0f);
   audio.setEffectsVolume(1.0f);

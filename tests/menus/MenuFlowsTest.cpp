@@ -1,0 +1,333 @@
+// Paths between screens as a player takes them: leaving a race through its menus, switching away
+// and back during the end panels, two fingers on two buttons, the keyboard's pause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/KestroAudio.h"
+#include "engine/audio/NullAudioEngine.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/TouchPadMapping.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "menus/KestroMenu.h"
+#include "menus/MenuFinishLine.h"
+#include "menus/MenuRacingPause.h"
+#include "menus/MenuStartScene.h"
+#include "menus/OptionsNode.h"
+#include "menus/SliderControl.h"
+#include "menus/SoundMenuItem.h"
+#include "support/FlatTrackGameTest.h"
+#include "vehicle/VehicleTruckPhysics.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The flat fixture game with a cash-bonus track "0_7" beside the race "0_2", heard through the
+// recording audio engine.
+class MenuFlowsTest : public kestro::test::FlatTrackGameTest {
+protected:
+  void SetUp() override {
+    engine::Director::getInstance().setAudioEngine(&audio);
+    FlatTrackGameTest::SetUp();
+  }
+  void TearDown() override {
+    FlatTrackGameTest::TearDown();
+    engine::Director::getInstance().setAudioEngine(nullptr);
+  }
+  std::vector<std::pair<std::string, std::string>> worlds() const override {
+    auto all = FlatTrackGameTest::worlds();
+    all.emplace_back("0_7", trackStart() + "shape angle=0\nshape angle=0\n");
+    return all;
+  }
+
+  KestroUserInput* input() { return manager->getKestroUserInput(); }
+  KestroMenu* menu() { return input()->getKestroMenu(); }
+  static SoundMenuItem* button(const engine::Dictionary* registry, const std::string& name) {
+    return SoundMenuItem::getSoundMenuItemByName(name, registry);
+  }
+  SoundMenuItem* pauseButton(const std::string& name) {
+    return menu()->getRacingPauseMenu() ? button(menu()->getRacingPauseMenu()->getButtons(), name) : nullptr;
+  }
+  static engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width * 0.5f, size.height * 0.5f});
+  }
+  void tap(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    engine::RefPtr<engine::Node> keep(node);
+    const engine::Vec2 p = centreOf(node);
+    driver.touchBegan(++finger, p);
+    driver.step(kFrame);
+    driver.touchEnded(finger, p);
+    driver.step(kFrame);
+  }
+  void startRace(const char* world, int level) {
+    manager->setTerrainNumber(0);
+    manager->setLevelNumber(level);
+    manager->loadNewWorld(world);
+    driver.runFor(0.1, kFrame);
+  }
+  // Drives the fixture race over its finish line.
+  void finishRace() {
+    startRace("0_2", 2);
+    driver.runFor(1.9, kFrame);
+    const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
+    ASSERT_TRUE(gas.has_value());
+    driver.touchBegan(99, *gas);
+    for (int frame = 0; frame < 60 * 30 && !manager->getIsRaceComplete(); ++frame) driver.step(kFrame);
+    driver.touchEnded(99, *gas);
+    ASSERT_TRUE(manager->getIsRaceComplete());
+    driver.runFor(0.4, kFrame);  // the panel slides in
+  }
+  void crash() {
+    startRace("0_2", 2);
+    driver.runFor(2.0, kFrame);
+    manager->getPlayersCharacter()->setVehicleHealthToPercent(0);
+    driver.runFor(0.5, kFrame);
+    ASSERT_TRUE(menu()->getIsCrashPanelShown());
+  }
+  void findTheBank() {
+    startRace("0_7", 7);
+    ASSERT_TRUE(manager->getIsCashBonusLevel());
+    manager->calledOnceAfterFindingTreasureOnCashLevel(0);
+    driver.runFor(0.4, kFrame);
+    ASSERT_TRUE(menu()->getIsFinishLineStatsShown());
+  }
+  void switchAwayAndBack() {
+    manager->gameApplicationWillResignActive();
+    driver.step(kFrame);
+    manager->gameApplicationDidBecomeActive();
+    driver.runFor(0.3, kFrame);
+  }
+  // What a player sees of the pause menu: the visible buttons by name, and the crash panel's places.
+  std::vector<std::string> visiblePauseButtons() {
+    std::vector<std::string> names;
+    for (const char* name : {"pause", "play", "configure", "garage", "menu", "redo"})
+      if (SoundMenuItem* b = pauseButton(name); b && b->isVisible()) names.push_back(name);
+    return names;
+  }
+  float effectsVolume() const { return audio.getEffectsVolume(); }
+
+  engine::NullAudioEngine audio;
+  int finger = 0;
+};
+
+TEST_F(MenuFlowsTest, TheEffectsComeBackWhenTheScreenThatMutedThemGoesAway) {
+  const float volume = manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue();
+  ASSERT_GT(volume, 0.0f);
+  struct Case {
+    const char* path;
+    std::function<void()> walk;
+  };
+  const Case cases[] = {
+      {"pause, main menu",
+       [&] {
+         startRace("0_2", 2);
+         tap(pauseButton("pause"));
+         EXPECT_EQ(effectsVolume(), 0.0f) << "the pause column mutes";
+         tap(pauseButton("menu"));
+       }},
+      {"pause, garage",
+       [&] {
+         startRace("0_2", 2);
+         tap(pauseButton("pause"));
+         tap(pauseButton("garage"));
+       }},
+      {"pause, options, retry",
+       [&] {
+         startRace("0_2", 2);
+         tap(pauseButton("pause"));
+         tap(pauseButton("configure"));
+         tap(pauseButton("redo"));
+       }},
+      {"pause, options, resume",
+       [&] {
+         startRace("0_2", 2);
+         tap(pauseButton("pause"));
+         tap(pauseButton("configure"));
+         tap(pauseButton("play"));
+       }},
+      {"results, options, exit",
+       [&] {
+         finishRace();
+         tap(button(menu()->getFinishLineMenu()->getButtons(), "configure"));
+         EXPECT_EQ(effectsVolume(), 0.0f) << "the options panel mutes";
+         driver.runFor(0.4, kFrame);
+         tap(button(input()->getOptionsNode()->getButtons(), "exit"));
+       }},
+      {"crash, retry", [&] { crash(); tap(pauseButton("redo")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    c.walk();
+    driver.runFor(0.1, kFrame);
+    EXPECT_FALSE(input()->getIsOptionsNodeActive());
+    EXPECT_FLOAT_EQ(effectsVolume(), volume);
+    EXPECT_FLOAT_EQ(manager->getKestroAudio()->getSavedEffectsVolume(), volume) << "no muted 0 kept to restore";
+    manager->loadNewWorld("menu");
+    EXPECT_FLOAT_EQ(effectsVolume(), volume) << "and the next world load keeps it";
+  }
+}
+
+TEST_F(MenuFlowsTest, TheVolumeChosenInTheOptionsSetsEffectsAndMusicInEveryMode) {
+  struct Case {
+    const char* where;
+    std::function<OptionsNode*()> open;
+  };
+  const Case cases[] = {
+      {"start screen",
+       [&] {
+         driver.runFor(0.5, kFrame);
+         tap(button(menu()->getStartScene()->getButtons(), "configure"));
+         return input()->getOptionsNode();
+       }},
+      {"results",
+       [&] {
+         finishRace();
+         tap(button(menu()->getFinishLineMenu()->getButtons(), "configure"));
+         return input()->getOptionsNode();
+       }},
+  };
+  float chosen = 0.8f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    OptionsNode* options = c.open();
+    ASSERT_NE(options, nullptr);
+    driver.runFor(0.4, kFrame);
+    options->getVolumeSlider()->setValue(chosen);
+    tap(button(options->getButtons(), "exit"));
+    driver.runFor(0.1, kFrame);
+    EXPECT_FLOAT_EQ(effectsVolume(), chosen);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), chosen * KestroAudio::kMusicVolumeFactor);
+    chosen = 0.2f;
+  }
+}
+
+TEST_F(MenuFlowsTest, SwitchingAwayAndBackLeavesTheEndPanelsAsTheyWere) {
+  struct Case {
+    const char* panel;
+    std::function<void()> reach;
+    std::vector<std::string> pauseButtons;  // visible ones; none once the results replaced the menu
+  };
+  const Case cases[] = {
+      {"crash panel", [&] { crash(); }, {"menu", "redo"}},
+      {"results panel", [&] { finishRace(); }, {}},
+      {"cash-bonus results", [&] { findTheBank(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    c.reach();
+    const bool crashed = menu()->getIsCrashPanelShown();
+    for (int round = 0; round < 2; ++round) {
+      switchAwayAndBack();
+      EXPECT_FALSE(manager->getIsGamePaused());
+      EXPECT_FALSE(menu()->getIsPauseMenuShown());
+      EXPECT_EQ(visiblePauseButtons(), c.pauseButtons);
+      EXPECT_EQ(menu()->getIsCrashPanelShown(), crashed);
+      EXPECT_EQ(menu()->getIsFinishLineStatsShown(), !crashed);
+      if (crashed) {
+        EXPECT_EQ(pauseButton("redo")->getPosition(), menu()->getRacingPauseMenu()->getColumnPosition(2));
+        EXPECT_EQ(pauseButton("menu")->getPosition(), menu()->getRacingPauseMenu()->getColumnPosition(3));
+      }
+    }
+    // The panel still leads on.
+    if (crashed) {
+      tap(pauseButton("menu"));
+    } else {
+      tap(button(menu()->getFinishLineMenu()->getButtons(), "menu"));
+    }
+    EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+  }
+}
+
+TEST_F(MenuFlowsTest, EscapeTogglesThePauseColumnOnlyWhileTheRaceIsDriven) {
+  startRace("0_2", 2);
+  KestroUserInput* keys = input();
+  keys->onPauseRequested();
+  EXPECT_TRUE(manager->getIsGamePaused());
+  EXPECT_TRUE(menu()->getIsPauseMenuShown());
+  keys->onPauseRequested();
+  EXPECT_FALSE(manager->getIsGamePaused()) << "a second press resumes";
+  EXPECT_FALSE(menu()->getIsPauseMenuShown());
+  EXPECT_EQ(visiblePauseButtons(), std::vector<std::string>{"pause"});
+
+  // Paused with the options open: the key resumes and closes them, as resume does.
+  keys->onPauseRequested();
+  tap(pauseButton("configure"));
+  ASSERT_TRUE(keys->getIsOptionsNodeActive());
+  keys->onPauseRequested();
+  EXPECT_FALSE(manager->getIsGamePaused());
+  EXPECT_FALSE(keys->getIsOptionsNodeActive());
+
+  for (const auto& [panel, reach] : std::vector<std::pair<const char*, std::function<void()>>>{
+           {"crash", [&] { crash(); }}, {"results", [&] { finishRace(); }}, {"cash-bonus results", [&] { findTheBank(); }}}) {
+    SCOPED_TRACE(panel);
+    reach();
+    keys->onPauseRequested();
+    EXPECT_FALSE(manager->getIsGamePaused());
+    EXPECT_FALSE(menu()->getIsPauseMenuShown());
+    const std::vector<std::string> shown = visiblePauseButtons();
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "pause"), shown.end()) << "no pause button over an end panel";
+  }
+}
+
+TEST_F(MenuFlowsTest, TwoButtonsReleasedTogetherFireOnlyTheOneStillShown) {
+  startRace("0_2", 2);
+  tap(pauseButton("pause"));
+  ASSERT_TRUE(menu()->getIsPauseMenuShown());
+  // Resume and options held at once: resume goes first and hides the column, options then has
+  // nothing left to open.
+  const engine::Vec2 play = centreOf(pauseButton("play")), configure = centreOf(pauseButton("configure"));
+  driver.touchBegan(1, play);
+  driver.touchBegan(2, configure);
+  driver.step(kFrame);
+  driver.touchEnded(1, play);
+  driver.touchEnded(2, configure);
+  driver.step(kFrame);
+  EXPECT_FALSE(manager->getIsGamePaused());
+  EXPECT_FALSE(input()->getIsOptionsNodeActive()) << "the hidden options button did not fire";
+}
+
+TEST_F(MenuFlowsTest, TheChosenOptionOfEachPairIsTheLitOne) {
+  driver.runFor(0.5, kFrame);
+  tap(button(menu()->getStartScene()->getButtons(), "configure"));
+  OptionsNode* options = input()->getOptionsNode();
+  ASSERT_NE(options, nullptr);
+  driver.runFor(0.4, kFrame);
+  auto shows = [&](const char* name, const char* picture) {
+    SoundMenuItem* b = button(options->getButtons(), name);
+    auto* image = dynamic_cast<engine::Sprite*>(b->isEnabled() ? b->getNormalImage() : b->getDisabledImage());
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().findSpriteFrame(picture);
+    return image && frame && image->isFrameDisplayed(frame);
+  };
+  struct Case {
+    const char* press;
+    const char* chosen;
+    const char* chosenLit;
+    const char* other;
+    const char* otherDim;
+  };
+  const Case cases[] = {
+      {"tilt", "tilt", "balanceTiltButton.png", "touch", "balanceTouchButtonTinted.png"},
+      {"touch", "touch", "balanceTouchButton.png", "tilt", "balanceTiltButtonTinted.png"},
+      {"musicOff", "musicOff", "buttonOff.png", "musicOn", "buttonOnSelected.png"},
+      {"musicOn", "musicOn", "buttonOn.png", "musicOff", "buttonOffSelected.png"},
+      {"hintsOff", "hintsOff", "buttonOff.png", "hintsOn", "buttonOnSelected.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    tap(button(options->getButtons(), c.press));
+    EXPECT_FALSE(button(options->getButtons(), c.chosen)->isEnabled());
+    EXPECT_TRUE(shows(c.chosen, c.chosenLit));
+    EXPECT_TRUE(shows(c.other, c.otherDim));
+  }
+}
+
+}  // namespace
