@@ -28,6 +28,9 @@ const char* kestroUsage() {
   return "usage: kestro [options]\n"
          "  --headless           run without a window, sound or GPU and print a summary\n"
          "  --screenshot FILE    render offscreen and write the last frame as PNG\n"
+         "  --screenshots DIR    walk every screen at 800x600, 1024x768, 1280x800 (scale 1 and 2)\n"
+         "                       offscreen: one PNG per screen and DIR/layout.json (with --window or\n"
+         "                       --scale: that size only)\n"
          "  --frames N           frames to run (headless 120, screenshot 1, window: until closed)\n"
          "  --window WxH         window size in points (1024x768)\n"
          "  --scale F            pixels per point (1)\n"
@@ -75,6 +78,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.sound = false;
     } else if (arg == "--screenshot") {
       if (!value(options.screenshot)) return false;
+    } else if (arg == "--screenshots") {
+      if (!value(options.screenshots)) return false;
     } else if (arg == "--frames") {
       long frames = 0;
       if (!value(text)) return false;
@@ -93,6 +98,7 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         return false;
       }
       options.window = {static_cast<float>(w), static_cast<float>(h)};
+      options.sizeGiven = true;
     } else if (arg == "--scale") {
       if (!value(text)) return false;
       char* end = nullptr;
@@ -102,6 +108,7 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         return false;
       }
       options.scale = scale;
+      options.sizeGiven = true;
     } else if (arg == "--assets") {
       if (!value(text)) return false;
       options.assets.push_back(text);
@@ -181,7 +188,7 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     error = "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
     return false;
   }
-  if (options.headless && !options.screenshot.empty()) {
+  if (options.headless && !(options.screenshot.empty() && options.screenshots.empty())) {
     error = "--screenshot draws with the GPU and cannot be combined with --headless";
     return false;
   }

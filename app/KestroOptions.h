@@ -11,9 +11,11 @@ struct KestroOptions {
   bool headless = false;
   bool sound = true;
   std::string screenshot;  // a PNG path: render offscreen and write the last frame
+  std::string screenshots;  // a folder: walk every screen offscreen, one PNG each and layout.json
   int frames = -1;         // -1: the mode's default
   engine::Size window{1024, 768};
   float scale = 1.0f;
+  bool sizeGiven = false;  // --window or --scale was given (--screenshots then walks that size only)
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default
   bool demo = false;                // the engine demo instead of the game

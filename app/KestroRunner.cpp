@@ -11,6 +11,7 @@
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
 #include "app/ReplayMode.h"
+#include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
 #include "backends/headless/HeadlessDriver.h"
@@ -198,6 +199,7 @@ int runKestro(const KestroOptions& options) {
   if (!hasGameConfiguration(engine::FileUtils::getInstance().getWritablePath())) return 1;
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
+  if (!options.screenshots.empty()) return runScreenshotTour(options);
   KestroApplication game;
   return runWithSdl(game, options, [&options] {
     DesktopKeysHint::attachToRunningScene();

@@ -5,6 +5,7 @@ find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
 
 # Debian's Chipmunk ships neither a CMake config nor a pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

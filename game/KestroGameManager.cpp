@@ -479,6 +479,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
         gps->destroyMap();
       }
       stats->setVisible(true);
+      // The start screen's bank display stands where the pads go; a race shows the cash in its stats.
+      hud->hideBankOnBottom();
       userInput->removeTheTitleSprite();
       menu->showSelectVehicleButtons(false);
       menu->showSelectLocationButtons(false);
@@ -633,7 +635,11 @@ void KestroGameManager::loadPlayerDataForAuthenticatedPlayer() { kestroPlayerSta
 void KestroGameManager::showOptionsNode(bool show) { userInput->showOptionsNode(show); }
 void KestroGameManager::showLeaderboards() { kestroPlayerStats.getLeaderBoardService()->showLeaderBoards(); }
 void KestroGameManager::showAchievements() { kestroPlayerStats.getLeaderBoardService()->showAchievements(); }
-void KestroGameManager::showSelectLocationButtons(bool show) { userInput->getKestroMenu()->showSelectLocationButtons(show); }
+void KestroGameManager::showSelectLocationButtons(bool show) {
+  // Back from the level list: the locations come back under their own title.
+  if (show) userInput->showSelectLocationTitleSprite();
+  userInput->getKestroMenu()->showSelectLocationButtons(show);
+}
 void KestroGameManager::showSelectLevelButtons(bool show) { userInput->getKestroMenu()->showSelectLevelButtons(show); }
 void KestroGameManager::showFindTheStarLevelTip(bool show) { userInput->showFindTheStarLevelTip(show); }
 void KestroGameManager::showUpgradeTruckButton(bool show) { userInput->getKestroMenu()->showUpgradeTruckButton(show); }

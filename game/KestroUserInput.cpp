@@ -304,6 +304,13 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   engine::Vec2 p{0, 0};
   if (hudFeedback && hudFeedback->getGpsMap()) p = hudFeedback->getGpsMap()->getTopLeftCornerPosition();
   p = p + engine::Vec2{-20, 0};
+  // Right of the race stats panel there is not room for the text: the tip hangs below the panel.
+  if (hudFeedback && hudFeedback->getVehicleRaceStatsDisplay()) {
+    const VehicleRaceStatsDisplay* stats = hudFeedback->getVehicleRaceStatsDisplay();
+    const float statsBottom = stats->getPosition().y - stats->getContentSize().height * stats->getScaleY() *
+                                                           stats->getAnchorPoint().y;
+    p.y = std::min(p.y, statsBottom - 8 * k);
+  }
   if (tipPanel) {
     tipPanel->setPosition(p);
     tipPanel->setAnchorPoint({1, 1});

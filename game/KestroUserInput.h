@@ -117,6 +117,7 @@ public:
   bool getIsOptionsNodeActive() const { return optionsNode != nullptr; }
   OptionsNode* getOptionsNode() const { return optionsNode.get(); }
   engine::Label* getTipLabel() const { return tipLabel.get(); }
+  engine::Sprite* getTipPanel() const { return tipPanel.get(); }
 
   // Overlays.
   void showPauseMenu(bool show);

@@ -21,6 +21,8 @@ using engine::Vec2;
 namespace {
 
 constexpr int kPadZOrder = 1010;
+// Below the results panel (-2000) and everything else the HUD layer holds.
+constexpr int kCheerleaderZ = -3000;
 constexpr float kMoveSeconds = 0.3f;
 
 engine::Size winSize() { return engine::Director::getInstance().getWinSize(); }
@@ -60,6 +62,7 @@ HUDFeedback* HUDFeedback::create() {
 
 HUDFeedback::~HUDFeedback() {
   if (gpsMap) gpsMap->removeFromParentAndCleanup(true);
+  if (cheerleaderSprite) cheerleaderSprite->removeFromParentAndCleanup(true);
 }
 
 bool HUDFeedback::init() {
@@ -175,13 +178,17 @@ void HUDFeedback::buildCheerleader() {
   if (cheerleaderSprite) {
     cheerleaderSprite->setAnchorPoint({1.0f, 1.0f});
     cheerleaderSprite->setScale(win.height / 400.0f);
-    if (engine::Node* batch = hudBatchNode()) {
+    // Behind every other piece of the HUD, so she never hides a button, a panel or a text: first
+    // among the HUD layer's children rather than inside the HUD's batch, which is drawn above the
+    // menus.
+    KestroGameManager* manager = KestroGameManager::getInstance();
+    if (engine::Node* hudLayer = manager ? manager->getHudLayer() : nullptr) {
+      hudLayer->addChild(cheerleaderSprite, kCheerleaderZ);
+    } else if (engine::Node* batch = hudBatchNode()) {
       batch->addChild(cheerleaderSprite, -1000);
     } else {
-      engine::logWarning("HUDFeedback: no \"hudBatchNode\"; the cheerleader will not be shown");
+      engine::logWarning("HUDFeedback: no HUD layer; the cheerleader will not be shown");
     }
-    // Behind everything else drawn in the scene.
-    cheerleaderSprite->setGlobalZOrder(-100000.0f);
     cheerleaderSprite->setPosition(x0 + 200.0f, -50.0f);
   }
 

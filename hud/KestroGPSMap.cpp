@@ -1,5 +1,6 @@
 #include "hud/KestroGPSMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -126,7 +127,10 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
   speedLabel = engine::LabelAtlas::create("0", charMap, 16, 22, '.');
   if (speedLabel) {
     speedLabel->setAnchorPoint({1.0f, 0.0f});
-    speedLabel->setPosition(mphPosition + Vec2{-25.0f, -4.0f});
+    // Right of the number is the unit: 25 to the left of the unit's right edge is inside our
+    // "mph", so the number ends a little left of the unit instead.
+    const float unitWidth = mphLabel ? mphLabel->getContentSize().width * mphLabel->getScaleX() : 21.0f;
+    speedLabel->setPosition(mphPosition + Vec2{-std::max(25.0f, unitWidth + 4.0f), -4.0f});
     speedLabel->setScale(0.6f);
     speedLabel->setColor(kLabelColour);
     addChild(speedLabel);

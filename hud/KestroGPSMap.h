@@ -62,6 +62,7 @@ class KestroGPSMap final : public engine::Sprite {
   const std::vector<engine::Vec2>& getBankBonusLocations() const { return bankBonusLocations; }
   engine::Array* getBankMarkers() const { return bankMarkers.get(); }
   engine::Label* getNameLabel() const { return nameLabel.get(); }
+  engine::Label* getMphLabel() const { return mphLabel.get(); }
   engine::LabelAtlas* getSpeedLabel() const { return speedLabel.get(); }
   engine::Vec2 getMapOrigin() const { return mapOrigin; }
   engine::Vec2 getMapMax() const { return mapMax; }

@@ -7,6 +7,8 @@
 #include "engine/platform/EventDispatcher.h"
 #include "game/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
@@ -127,6 +129,7 @@ void MenuFinishLine::showFinishLineStats(bool show) {
     panel->stopAllActions();
     if (auto* slideIn = actions->objectForKeyAs<engine::Action>(kSlideInKey)) panel->runAction(slideIn);
     if (delegate) delegate->removeThePadSprites();
+    hideTheRaceMap();
     pressesAccepted = true;
     showing = true;
     return;
@@ -137,6 +140,17 @@ void MenuFinishLine::showFinishLineStats(bool show) {
   panel->stopAllActions();
   if (auto* slideOut = actions->objectForKeyAs<engine::Action>(kSlideOutKey)) panel->runAction(slideOut);
   showing = false;
+}
+
+// The minimap of a cash-bonus level stands at the top centre, where the panel's title is: once
+// the race is over it has nothing left to show, so it goes, with the timer that sits on it.
+void MenuFinishLine::hideTheRaceMap() {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
+  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
+  if (!hud || !hud->getGpsMap() || !hud->getGpsMap()->isVisible()) return;
+  hud->getGpsMap()->setVisible(false);
+  if (delegate) delegate->setRaceTimerVisible(false);
 }
 
 void MenuFinishLine::setMenuButtonsEnabled(bool enabled) {

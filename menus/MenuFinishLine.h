@@ -36,6 +36,7 @@ public:
 private:
   MenuFinishLine() = default;
   engine::Node* hudLayer() const;
+  void hideTheRaceMap();
 
   GameManagerDelegate* delegate = nullptr;
   engine::RefPtr<engine::Dictionary> buttons, actions;

@@ -19,6 +19,7 @@ constexpr const char* kContainerKey = "selectVehicleButtonsKey";
 constexpr const char* kPanelKey = "upgradeRequirementPanelKey";
 constexpr const char* kAmountKey = "upgradeCashValueTextKey";
 constexpr float kGap = 10.0f;
+constexpr float kGridTop = 0.85f, kGridHeight = 0.43f;
 
 std::string truckName(int n) { return "v" + std::to_string(n); }
 
@@ -65,10 +66,12 @@ void MenuGarage::createContainer() {
          -(cellHeight * (static_cast<float>(row) + 0.5f) + kGap * static_cast<float>(row))},
         buttons.get());
   }
+  // From under the title down to above the truck's panel (whose top is at most 0.4 of the
+  // height) and the cheerleader's head (at 0.4), wherever the grid stands.
   const float columnHeight = 4 * cellHeight + 3 * kGap;
-  if (columnHeight > 0) container->setScale(std::min(1.0f, 0.55f * win.height / columnHeight));
+  if (columnHeight > 0) container->setScale(std::min(1.0f, kGridHeight * win.height / columnHeight));
   const float width = (2 * cellWidth + kGap) * container->getScaleX();
-  const float top = 0.8f * win.height;
+  const float top = kGridTop * win.height;
   const engine::Vec2 normal{20.0f, top}, shifted{win.width - width - 20.0f, top}, hidden{-width - 40.0f, top};
   container->setPosition(normal);
   actions->setObject(engine::MoveTo::create(kSlideTime, shifted), "actionGarageSelectVehicleNodeShiftedRightKey");

@@ -25,6 +25,9 @@ constexpr PauseButton kButtons[6] = {
     {"configure", "configure.png", "configureSelected.png", 3}, {"redo", "redo.png", "redoSelected.png", 0},
 };
 
+// A button at scale s is 96 × s tall and wide.
+constexpr float kColumnX = 56.0f, kColumnStep = 104.0f;
+
 }  // namespace
 
 MenuRacingPause* MenuRacingPause::create() {
@@ -59,8 +62,10 @@ void MenuRacingPause::buildMenu() {
     engine::logWarning("MenuRacingPause: the configure button has no picture; buttons keep their own size");
     buttonScale = 1.0f;
   }
+  // Buttons 96 tall on a rhythm of 80 would overlap by 16, and a centre 45 from the edge puts
+  // them 3 past it: the rhythm is the button plus an 8 gap and the margin 8.
   const float s = buttonScale;
-  for (int k = 0; k < 5; ++k) column[k] = {45.0f * s, 100.0f * s + static_cast<float>(k) * 80.0f * s};
+  for (int k = 0; k < 5; ++k) column[k] = {kColumnX * s, 100.0f * s + static_cast<float>(k) * kColumnStep * s};
   actions->setObject(engine::MoveTo::create(0.2f, column[2]), "actionPauseShowing3Key");
   actions->setObject(engine::MoveTo::create(0.2f, column[3]), "actionPauseShowing4Key");
 }

@@ -1,11 +1,15 @@
 #include "menus/MenuStartScene.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "game/GameManagerDelegate.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
+#include "player/KestroGameActivityBridge.h"
 #include "player/KestroGooglePlayServices.h"
 
 namespace {
@@ -73,23 +77,32 @@ void MenuStartScene::createButtons() {
   const float w = configure.width * s, h = configure.height * s;
   const float x = w * 0.5f + 10.0f;
 
-  // The column from the bottom up, each the button height plus 10 above the one below.
+  // The column from the bottom up, each the button height plus 10 above the one below. Without an
+  // activity there is no page for more games to open, and its button is not shown.
+  moreGamesShown = KestroGameActivityBridge::isAvailable();
   const char* column[5][2] = {{"moreGames", "actionMainMenuMoreGamesNormalKey"},
                               {"configure", "actionMainMenuConfigureNormalKey"},
                               {"leaderBoards", "actionMainMenuLeaderboardNormalKey"},
                               {"achievements", "actionMainMenuAchievementNormalKey"},
                               {"garage", "actionMainMenuGarageNormalKey"}};
-  float y = 100.0f * s;
+  // The lowest button's centre is 100 above the bottom, but the bank display (a tenth of the
+  // height, 4 below the bottom) reaches higher: the column starts 10 above the display.
+  const float bankTop = 0.1f * win.height - 4.0f;
+  float y = std::max(100.0f * s, bankTop + 0.5f * h + 10.0f);
+  int placed = 0;
   for (int i = 0; i < 5; ++i) {
-    placements[i] = {column[i][0], column[i][1], {x, y}, {x - 2.0f * w, y}, s};
+    if (!moreGamesShown && std::string(column[i][0]) == "moreGames") continue;
+    placements[placed++] = {column[i][0], column[i][1], {x, y}, {x - 2.0f * w, y}, s};
     y += h + 10.0f;
   }
+  SoundMenuItem::setButtonVisible("moreGames", moreGamesShown, buttons.get());
   const engine::Size play = SoundMenuItem::getScaledButtonSize("play", buttons.get());
   const float playWidth = play.width * 1.5f * s;
   const engine::Vec2 playRest{win.width - 0.75f * playWidth, win.height * 0.5f};
-  placements[5] = {"play", "actionMainMenuPlayNormalKey", playRest, {playRest.x + 2.0f * w, playRest.y}, 1.5f * s};
+  placements[placed] = {"play", "actionMainMenuPlayNormalKey", playRest, {playRest.x + 2.0f * w, playRest.y}, 1.5f * s};
 
-  for (const Placement& p : placements) actions->setObject(engine::MoveTo::create(kSlideTime, p.rest), p.actionKey);
+  for (const Placement& p : placements)
+    if (p.name) actions->setObject(engine::MoveTo::create(kSlideTime, p.rest), p.actionKey);
 }
 
 void MenuStartScene::initializeMenu() {
@@ -111,7 +124,9 @@ void MenuStartScene::animateMenuIntoView() {
 }
 
 void MenuStartScene::setMenuButtonsVisible(bool visible) {
-  for (const ButtonPictures& b : kButtons) SoundMenuItem::setButtonVisible(b.name, visible, buttons.get());
+  for (const ButtonPictures& b : kButtons)
+    SoundMenuItem::setButtonVisible(b.name, visible && (moreGamesShown || std::string(b.name) != "moreGames"),
+                                    buttons.get());
 }
 
 void MenuStartScene::setMenuButtonsEnabled(bool enabled) {
@@ -132,7 +147,7 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
   } else if (name == "achievements") {
     delegate->updateLeaderboardServerWithOfflineData();
     delegate->showAchievements();
-  } else if (name == "moreGames") {
+  } else if (name == "moreGames" && moreGamesShown) {
     // The Java side opens the page; without it (the desktop) the bridge does nothing.
     openURLJNI(kMoreGamesURL);
   } else if (name == "configure") {

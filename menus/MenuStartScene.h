@@ -49,4 +49,5 @@ private:
   bool pressesAccepted = true;
   float smallButtonScale = 1.0f;
   Placement placements[6]{};
+  bool moreGamesShown = true;
 };

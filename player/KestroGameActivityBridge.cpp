@@ -2,6 +2,10 @@
 
 #include "player/KestroGooglePlayServices.h"
 
+#if KESTRO_HAVE_JNI
+#include "engine/jni/JniHelper.h"
+#endif
+
 namespace {
 
 class JniGameActivityBridge final : public KestroGameActivityBridge {
@@ -29,6 +33,13 @@ KestroGameActivityBridge* installed = nullptr;
 }  // namespace
 
 KestroGameActivityBridge& KestroGameActivityBridge::getActive() { return installed ? *installed : jniBridge; }
+
+bool KestroGameActivityBridge::isAvailable() {
+#if KESTRO_HAVE_JNI
+  if (engine::JniHelper::getJavaVM()) return true;
+#endif
+  return installed != nullptr;
+}
 
 KestroGameActivityBridge* KestroGameActivityBridge::setActive(KestroGameActivityBridge* bridge) {
   KestroGameActivityBridge* previous = installed;

@@ -20,6 +20,9 @@ public:
                                                     const std::string& second) = 0;
 
   static KestroGameActivityBridge& getActive();
+  // An activity is there to answer: one installed, or the JNI bridge with a Java VM (the desktop has
+  // neither, so its games-service buttons have nothing behind them).
+  static bool isAvailable();
   // Null puts the JNI bridge back. Returns the bridge that was installed before (null for the JNI one).
   static KestroGameActivityBridge* setActive(KestroGameActivityBridge* bridge);
 };

@@ -10,7 +10,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core fontconfig
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth
   libopenal-dev libsndfile1-dev lame sox
-  libcairo2-dev python3-cairo
+  libcairo2-dev python3-cairo nlohmann-json3-dev
   default-jdk-headless
 )
 

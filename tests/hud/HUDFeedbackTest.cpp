@@ -248,13 +248,16 @@ TEST_F(HUDFeedbackTest, FlickeringDimsTheBankTwiceAndARepeatRestartsIt) {
   EXPECT_EQ(bank->getOpacity(), 255);
 }
 
-TEST_F(HUDFeedbackTest, CheerleaderWaitsOutOfViewInTheHudBatch) {
+TEST_F(HUDFeedbackTest, CheerleaderWaitsOutOfViewBehindEveryOtherHudPiece) {
   Sprite* cheerleader = hud()->getCheerleaderSprite();
   ASSERT_NE(cheerleader, nullptr);
   EXPECT_TRUE(shows(cheerleader, "cheerleader1.png"));
-  EXPECT_EQ(cheerleader->getParent(), hudBatchNode());
-  EXPECT_EQ(cheerleader->getLocalZOrder(), -1000);
-  EXPECT_FLOAT_EQ(cheerleader->getGlobalZOrder(), -100000.0f);
+  // The HUD's batch is drawn above the menus; she stands first in the HUD layer instead.
+  ASSERT_EQ(cheerleader->getParent(), manager->getHudLayer());
+  for (const auto& sibling : manager->getHudLayer()->getChildren()) {
+    if (sibling.get() == cheerleader) continue;
+    EXPECT_LT(cheerleader->getLocalZOrder(), sibling->getLocalZOrder());
+  }
   EXPECT_EQ(cheerleader->getAnchorPoint(), Vec2(1, 1));
   EXPECT_FLOAT_EQ(cheerleader->getScale(), win().height / 400.0f);
   expectAt(cheerleader, home() + Vec2{200, -50 - home().y}, "start");

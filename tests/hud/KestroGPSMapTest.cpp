@@ -123,7 +123,11 @@ TEST_F(KestroGPSMapTest, PanelSitsAtTheTopCentreWithItsDotsAndLabels) {
   EXPECT_EQ(gps()->getNameLabel()->getPosition(), Vec2(92, 84));
   ASSERT_NE(gps()->getSpeedLabel(), nullptr);
   EXPECT_EQ(gps()->getSpeedLabel()->getString(), "0");
-  EXPECT_EQ(gps()->getSpeedLabel()->getPosition(), Vec2(gps()->getContentSize().width - 8 - 25, 7 - 4));
+  // The number ends just left of the "mph" unit (right-aligned at width - 8), not inside it.
+  const float unitLeft = gps()->getContentSize().width - 8 - gps()->getMphLabel()->getContentSize().width * 0.3f;
+  EXPECT_LT(gps()->getSpeedLabel()->getPosition().x, unitLeft);
+  EXPECT_GT(gps()->getSpeedLabel()->getPosition().x, unitLeft - 8);
+  EXPECT_FLOAT_EQ(gps()->getSpeedLabel()->getPosition().y, 7 - 4);
   EXPECT_EQ(gps()->getSpeedLabel()->getColor(), Color3B(215, 215, 215));
 }
 

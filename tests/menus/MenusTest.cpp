@@ -63,6 +63,7 @@ protected:
 TEST_F(MenusTest, MoreGamesOpensItsPageThroughTheActivity) {
   kestro::test::FakeGameActivity activity;
   KestroGameActivityBridge* previous = KestroGameActivityBridge::setActive(&activity);
+  manager->loadNewWorld("menu");  // the start screen is built with the activity there
   driver.runFor(0.5, kFrame);
   ASSERT_NE(menu()->getStartScene(), nullptr);
   tap(button(menu()->getStartScene()->getButtons(), "moreGames"));
@@ -193,10 +194,11 @@ TEST_F(MenusTest, ThePauseColumnStandsAtTheLeftOneEighthOfTheWindowTallEach) {
   const struct {
     const char* name;
     float y;
-  } column[] = {{"redo", 100}, {"menu", 180}, {"garage", 260}, {"configure", 340}, {"play", 420}, {"pause", 420}};
+  } column[] = {{"redo", 100}, {"menu", 204}, {"garage", 308}, {"configure", 412}, {"play", 516}, {"pause", 516}};
+  // 96-high buttons 8 apart, 8 from the window's edge.
   for (const auto& place : column) {
     SoundMenuItem* b = button(pause->getButtons(), place.name);
-    EXPECT_EQ(b->getPosition(), engine::Vec2(45, place.y)) << place.name;
+    EXPECT_EQ(b->getPosition(), engine::Vec2(56, place.y)) << place.name;
     EXPECT_EQ(b->isVisible(), std::string(place.name) != "pause") << place.name;
   }
   EXPECT_FLOAT_EQ(button(pause->getButtons(), "pause")->getScaleX(), 0.65f);

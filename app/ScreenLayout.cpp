@@ -1,0 +1,235 @@
+#include "app/ScreenLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
+#include "menus/FinishLineStats.h"
+#include "menus/KestroMenu.h"
+#include "menus/MenuGarage.h"
+#include "menus/OptionsNode.h"
+#include "menus/SoundMenuItem.h"
+#include "vehicle/VehicleTruckPhysics.h"
+#include "vehicle/VehicleTruckSprite.h"
+
+namespace {
+
+struct Known {
+  const char* name;
+  const char* kind;
+};
+
+// The pieces with a meaning of their own, found through the game's objects.
+std::unordered_map<const engine::Node*, Known> knownPieces(const KestroGameManager& manager) {
+  std::unordered_map<const engine::Node*, Known> known;
+  auto add = [&](const engine::Node* node, const char* name, const char* kind) {
+    if (node) known[node] = {name, kind};
+  };
+  KestroUserInput* input = const_cast<KestroGameManager&>(manager).getKestroUserInput();
+  if (!input) return known;
+  if (HUDFeedback* hud = input->getHudFeedback()) {
+    add(hud->getGpsMap(), "minimap", "panel");
+    add(hud->getVehicleRaceStatsDisplay(), "raceStats", "panel");
+    add(hud->getVehicleSelectionStatsDisplay(), "truckPanel", "panel");
+    add(hud->getBankSprite(), "bank", "panel");
+    add(hud->getCheerleaderSprite(), "cheerleader", "figure");
+    add(hud->getGasPadSprite(), "gasPad", "pad");
+    add(hud->getBrakePadSprite(), "brakePad", "pad");
+    add(hud->getRotateLeftPadSprite(), "rotateLeftPad", "pad");
+    add(hud->getRotateRightPadSprite(), "rotateRightPad", "pad");
+    add(hud->getTiltSprite(), "tiltHint", "panel");
+    if (hud->getRaceTimer()) add(hud->getRaceTimer()->getRaceTimerAtlas(), "raceTimer", "label");
+    if (hud->getGpsMap()) add(hud->getGpsMap()->getSpeedLabel(), "speed", "label");
+  }
+  add(input->getTitleSprite(), "title", "panel");
+  add(input->getTipPanel(), "tipPanel", "panel");
+  if (OptionsNode* options = input->getOptionsNode()) add(options->getPanel(), "optionsPanel", "panel");
+  if (KestroMenu* menu = input->getKestroMenu()) {
+    add(menu->getFinishLineStats(), "resultsPanel", "panel");
+    if (MenuGarage* garage = menu->getGarageMenu())
+      add(SoundMenuItem::getNode("upgradeRequirementPanelKey", garage->getButtons()), "lockPanel", "panel");
+  }
+  return known;
+}
+
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+class Collector {
+public:
+  Collector(const KestroGameManager& manager, ScreenLayout& layout)
+      : known_(knownPieces(manager)), layout_(layout),
+        window_(0, 0, layout.window.width * layout.scale, layout.window.height * layout.scale) {
+    if (VehicleTruckPhysics* truck = const_cast<KestroGameManager&>(manager).getPlayersCharacter())
+      if (VehicleTruckSprite* sprites = truck->getVehicleSprites())
+        truckParts_ = {sprites->getVehicleSprite(), sprites->getFrontWheelSprite(), sprites->getRearWheelSprite()};
+  }
+
+  // Walks in drawing order: children below zero, the node, then the rest.
+  void visit(const engine::Node* node, float batchZ, bool inBatch, bool inButton) {
+    if (!node || !node->isVisible()) return;
+    const bool batch = dynamic_cast<const engine::SpriteBatchNode*>(node) != nullptr;
+    const float z = inBatch ? batchZ : node->getGlobalZOrder();
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+      visit(children[i].get(), batch ? node->getGlobalZOrder() : batchZ, inBatch || batch, inButton);
+    const bool button = note(node, z, inButton);
+    for (; i < children.size(); ++i)
+      visit(children[i].get(), batch ? node->getGlobalZOrder() : batchZ, inBatch || batch, inButton || button);
+  }
+
+  void finish() {
+    if (truckSeen_) layout_.items.push_back(truck_);
+    // The drawing order: the global z first, then the order of the walk.
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> rank(order_.size());
+    for (std::size_t r = 0; r < order_.size(); ++r) rank[static_cast<std::size_t>(order_[r].second)] = static_cast<int>(r);
+    for (ScreenLayoutItem& item : layout_.items)
+      if (item.drawOrder >= 0 && static_cast<std::size_t>(item.drawOrder) < rank.size())
+        item.drawOrder = rank[static_cast<std::size_t>(item.drawOrder)];
+  }
+
+private:
+  engine::Rect pixelRect(const engine::Node* node) const {
+    const engine::Size size = node->getContentSize();
+    const engine::AffineTransform world = node->getNodeToWorldTransform();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{size.width, 0}, engine::Vec2{0, size.height},
+                                      engine::Vec2{size.width, size.height}}) {
+      const engine::Vec2 p = world.apply(corner);
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return toPixels(minX, minY, maxX, maxY);
+  }
+
+  engine::Rect inkRect(const engine::Label& label) const {
+    const engine::AffineTransform world = label.getNodeToWorldTransform();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const engine::Label::GlyphQuad& glyph : label.getGlyphQuads()) {
+      for (const engine::QuadVertex* v : {&glyph.quad.bl, &glyph.quad.br, &glyph.quad.tl, &glyph.quad.tr}) {
+        const engine::Vec2 p = world.apply(v->position);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+      }
+    }
+    return toPixels(minX, minY, maxX, maxY);
+  }
+  engine::Rect toPixels(float minX, float minY, float maxX, float maxY) const {
+    const float s = layout_.scale, h = layout_.window.height;
+    return {minX * s, (h - maxY) * s, (maxX - minX) * s, (maxY - minY) * s};
+  }
+
+  bool onScreen(const engine::Rect& r) const {
+    return r.size.width > 0 && r.size.height > 0 && r.intersectsRect(window_);
+  }
+
+  // Adds the node when it is a piece; true when it is a button (its own pictures and title are
+  // part of it, not pieces of their own).
+  bool note(const engine::Node* node, float z, bool inButton) {
+    const int walk = static_cast<int>(order_.size());
+    order_.emplace_back(z, walk);
+    if (inButton) return false;
+    if (std::find(truckParts_.begin(), truckParts_.end(), node) != truckParts_.end()) {
+      const engine::Rect r = pixelRect(node);
+      if (!onScreen(r)) return false;
+      truck_.rect = truckSeen_ ? truck_.rect.unionWithRect(r) : r;
+      truck_.drawOrder = truckSeen_ ? std::max(truck_.drawOrder, walk) : walk;
+      truckSeen_ = true;
+      return false;
+    }
+    ScreenLayoutItem item;
+    bool button = false;
+    if (auto found = known_.find(node); found != known_.end()) {
+      item.name = found->second.name;
+      item.kind = found->second.kind;
+    } else if (const auto* b = dynamic_cast<const SoundMenuItem*>(node)) {
+      item.name = b->getButtonName();
+      item.kind = "button";
+      item.enabled = b->isEnabled() && b->getTouchEnabled();
+      button = true;
+    } else if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+      item.name = oneLine(label->getString());
+      item.kind = "label";
+    } else if (const auto* atlas = dynamic_cast<const engine::LabelAtlas*>(node)) {
+      item.name = oneLine(atlas->getString());
+      item.kind = "label";
+    } else {
+      return false;
+    }
+    if (item.kind == "label" && item.name.find_first_not_of(' ') == std::string::npos) return button;
+    item.rect = pixelRect(node);
+    // A text's ink, not its line boxes: two lines of a title may share a line box's padding.
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getGlyphQuads().empty())
+      item.rect = inkRect(*label);
+    if (!onScreen(item.rect)) return button;
+    item.drawOrder = walk;
+    layout_.items.push_back(std::move(item));
+    return button;
+  }
+
+  std::unordered_map<const engine::Node*, Known> known_;
+  ScreenLayout& layout_;
+  engine::Rect window_;
+  std::vector<const engine::Node*> truckParts_;
+  ScreenLayoutItem truck_{"player", "truck", {}, 0, false};
+  bool truckSeen_ = false;
+  std::vector<std::pair<float, int>> order_;
+};
+
+}  // namespace
+
+ScreenLayout collectScreenLayout(const KestroGameManager& manager, const std::string& name) {
+  ScreenLayout layout;
+  layout.name = name;
+  engine::Director& director = engine::Director::getInstance();
+  layout.window = director.getWinSize();
+  layout.scale = director.getContentScaleFactor();
+  Collector collector(manager, layout);
+  collector.visit(director.getRunningScene(), 0.0f, false, false);
+  collector.finish();
+  return layout;
+}
+
+nlohmann::json screenLayoutToJson(const ScreenLayout& layout) {
+  nlohmann::json items = nlohmann::json::array();
+  auto rounded = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+  for (const ScreenLayoutItem& item : layout.items) {
+    nlohmann::json entry = {{"name", item.name},
+                            {"kind", item.kind},
+                            {"rect", {rounded(item.rect.origin.x), rounded(item.rect.origin.y),
+                                      rounded(item.rect.size.width), rounded(item.rect.size.height)}},
+                            {"drawOrder", item.drawOrder}};
+    if (item.kind == "button") entry["enabled"] = item.enabled;
+    items.push_back(std::move(entry));
+  }
+  return {{"name", layout.name},
+          {"window", {layout.window.width, layout.window.height}},
+          {"scale", layout.scale},
+          {"items", items}};
+}
+
+ScreenLayout screenLayoutFromJson(const nlohmann::json& json) {
+  ScreenLayout layout;
+  layout.name = json.at("name").get<std::string>();
+  layout.window = {json.at("window").at(0).get<float>(), json.at("window").at(1).get<float>()};
+  layout.scale = json.at("scale").get<float>();
+  for (const nlohmann::json& item : json.at("items")) {
+    const nlohmann::json& r = item.at("rect");
+    layout.items.push_back({item.at("name").get<std::string>(), item.at("kind").get<std::string>(),
+                            {r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(), r.at(3).get<float>()},
+                            item.value("drawOrder", 0), item.value("enabled", true)});
+  }
+  return layout;
+}
