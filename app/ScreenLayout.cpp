@@ -20,6 +20,7 @@
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
+#include "world/KestroGLDrawLayer.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::unordered_map<const engine::Node*, Known> knownPieces(const KestroGameManag
   if (!input) return known;
   if (HUDFeedback* hud = input->getHudFeedback()) {
     add(hud->getGpsMap(), "minimap", "panel");
+    if (hud->getGpsMap()) add(hud->getGpsMap()->getOutlineLayer(), "mapOutline", "panel");
     add(hud->getVehicleRaceStatsDisplay(), "raceStats", "panel");
     add(hud->getVehicleSelectionStatsDisplay(), "truckPanel", "panel");
     add(hud->getBankSprite(), "bank", "panel");
@@ -126,6 +128,15 @@ private:
     }
     return toPixels(minX, minY, maxX, maxY);
   }
+  engine::Rect linesRect(const KestroGLDrawLayer& lines) const {
+    const engine::AffineTransform world = lines.getNodeToWorldTransform();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < lines.getCount(); ++i) {
+      const engine::Vec2 p = world.apply({lines.getVertices()[i].x, lines.getVertices()[i].y});
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return lines.getCount() ? toPixels(minX, minY, maxX, maxY) : engine::Rect{};
+  }
   engine::Rect toPixels(float minX, float minY, float maxX, float maxY) const {
     const float s = layout_.scale, h = layout_.window.height;
     return {minX * s, (h - maxY) * s, (maxX - minX) * s, (maxY - minY) * s};
@@ -170,6 +181,7 @@ private:
     }
     if (item.kind == "label" && item.name.find_first_not_of(' ') == std::string::npos) return button;
     item.rect = pixelRect(node);
+    if (const auto* lines = dynamic_cast<const KestroGLDrawLayer*>(node)) item.rect = linesRect(*lines);
     // A text's ink, not its line boxes: two lines of a title may share a line box's padding.
     if (const auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getGlyphQuads().empty())
       item.rect = inkRect(*label);

@@ -279,6 +279,8 @@ void KestroGPSMap::resetBankBonusLocations() {
 
 void KestroGPSMap::setVisible(bool visible) {
   Sprite::setVisible(visible);
+  // The outline lives in the input layer, not on the panel, and goes with it all the same.
+  if (outlineLayer) outlineLayer->setVisible(visible);
   for (engine::Sprite* dot : {vehicleDot.get(), computerDot.get(), ghostDot.get()})
     if (dot) dot->setVisible(visible);
   if (bankMarkers)

@@ -13,11 +13,14 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "hud/HUDFeedback.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuRacingPause.h"
+#include "menus/MenuSelectLevel.h"
+#include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
 #include "menus/OptionsNode.h"
 #include "menus/SliderControl.h"
@@ -44,6 +47,7 @@ protected:
   std::vector<std::pair<std::string, std::string>> worlds() const override {
     auto all = FlatTrackGameTest::worlds();
     all.emplace_back("0_7", trackStart() + "shape angle=0\nshape angle=0\n");
+    all.emplace_back("selectLocation", trackStart() + "shape angle=0\n");
     return all;
   }
 
@@ -328,6 +332,46 @@ TEST_F(MenuFlowsTest, TheChosenOptionOfEachPairIsTheLitOne) {
     EXPECT_TRUE(shows(c.chosen, c.chosenLit));
     EXPECT_TRUE(shows(c.other, c.otherDim));
   }
+}
+
+TEST_F(MenuFlowsTest, BackFromTheLevelsShowsTheLocationsUnderTheirOwnTitle) {
+  auto titleShows = [&](const char* frame) {
+    engine::Sprite* title = input()->getTitleSprite();
+    engine::SpriteFrame* expected = engine::SpriteFrameCache::getInstance().findSpriteFrame(frame);
+    return title && expected && title->isFrameDisplayed(expected);
+  };
+  manager->loadNewWorld("selectLocation");
+  driver.runFor(0.5, kFrame);
+  ASSERT_TRUE(titleShows("selectLocation.png"));
+  tap(button(menu()->getSelectLocationMenu()->getButtons(), "m1"));
+  driver.runFor(1.0, kFrame);
+  ASSERT_NE(menu()->getSelectLevelMenu(), nullptr);
+  EXPECT_TRUE(titleShows("selectLevel.png"));
+  tap(button(menu()->getSelectLevelMenu()->getButtons(), "back"));
+  driver.runFor(0.5, kFrame);
+  EXPECT_EQ(menu()->getSelectLevelMenu(), nullptr);
+  EXPECT_TRUE(titleShows("selectLocation.png")) << "not \"SELECT LEVEL\" over the locations";
+}
+
+TEST_F(MenuFlowsTest, ARaceStartedFromTheStartScreenHasNoBankDisplayOverItsPads) {
+  driver.runFor(0.5, kFrame);
+  engine::Sprite* bank = input()->getHudFeedback()->getBankSprite();
+  ASSERT_GT(bank->getPosition().x, -10.0f) << "the start screen shows the bank display";
+  startRace("0_2", 2);  // what --world does
+  driver.runFor(0.5, kFrame);
+  EXPECT_LT(bank->getPosition().x + bank->getContentSize().width * bank->getScaleX(), 0.0f)
+      << "out of the window, left";
+}
+
+TEST_F(MenuFlowsTest, TheCashBonusResultsTakeTheMapAndItsOutlineAway) {
+  startRace("0_7", 7);
+  KestroGPSMap* map = input()->getHudFeedback()->getGpsMap();
+  ASSERT_TRUE(map->isVisible());
+  ASSERT_NE(map->getOutlineLayer(), nullptr);
+  findTheBank();
+  EXPECT_FALSE(map->isVisible()) << "the map stood where the results' title is";
+  EXPECT_FALSE(map->getOutlineLayer()->isVisible());
+  EXPECT_FALSE(map->getVehicleGPSDot()->isVisible());
 }
 
 }  // namespace
