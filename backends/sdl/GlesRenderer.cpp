@@ -1,6 +1,7 @@
 #include "backends/sdl/GlesRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/Log.h"
@@ -200,18 +201,35 @@ void GlesRenderer::setViewSize(const Size& points, int pixelsWide, int pixelsHig
   points_ = points;
   pixelsWide_ = std::max(pixelsWide, 1);
   pixelsHigh_ = std::max(pixelsHigh, 1);
+  setViewport({0, 0, static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_)});
   const float w = std::max(points.width, 1.0f), h = std::max(points.height, 1.0f);
   projection_ = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
 }
 
+void GlesRenderer::setViewport(const Rect& pixels) {
+  viewX_ = static_cast<int>(std::lround(pixels.origin.x));
+  viewY_ = static_cast<int>(std::lround(pixels.origin.y));
+  viewW_ = std::max(1, static_cast<int>(std::lround(pixels.size.width)));
+  viewH_ = std::max(1, static_cast<int>(std::lround(pixels.size.height)));
+}
+
 void GlesRenderer::onBeginFrame() {
   drawCalls_ = 0;
-  glViewport(0, 0, pixelsWide_, pixelsHigh_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
+  const bool bars = viewX_ != 0 || viewY_ != 0 || viewW_ != pixelsWide_ || viewH_ != pixelsHigh_;
+  if (bars) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, pixelsWide_, pixelsHigh_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewX_, viewY_, viewW_, viewH_);
+  }
+  glViewport(viewX_, viewY_, viewW_, viewH_);
   glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
   glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlesRenderer::onEndFrame() {

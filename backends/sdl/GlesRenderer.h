@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/sdl/GlHandles.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/render/Renderer.h"
 
@@ -23,6 +24,9 @@ public:
   bool isReady() const { return ready_; }
   // The area drawn on: the window in points and the drawable in pixels.
   void setViewSize(const Size& points, int pixelsWide, int pixelsHigh);
+  // The part of the drawable the points map onto (pixels from the lower left); by default all of
+  // it. The rest is cleared black.
+  void setViewport(const Rect& pixels);
   void setClearColor(float r, float g, float b, float a) { clear_ = {r, g, b, a}; }
 
   // The context was lost (its objects are gone, nothing is deleted); call with the new one current.
@@ -75,6 +79,7 @@ private:
   std::array<float, 4> clear_{0, 0, 0, 1};
   Size points_{1, 1};
   int pixelsWide_ = 1, pixelsHigh_ = 1;
+  int viewX_ = 0, viewY_ = 0, viewW_ = 1, viewH_ = 1;
   std::size_t drawCalls_ = 0, lastDrawCalls_ = 0;
   bool warnedVertexProgram_ = false;
 };

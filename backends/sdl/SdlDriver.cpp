@@ -66,6 +66,7 @@ void SdlDriver::applySizes() {
   director.setWinSize(points);
   director.setContentScaleFactor(window_->getContentScaleFactor());
   renderer_->setViewSize(points, window_->getDrawableWidth(), window_->getDrawableHeight());
+  renderer_->setViewport(window_->getViewportInPixels());
   input_->setView(window_->getWindowWidth(), window_->getWindowHeight(), points);
 }
 
@@ -105,6 +106,16 @@ void SdlDriver::handleEvent(const SDL_Event& event) {
         default:
           break;
       }
+      return;
+    case SDL_KEYDOWN:
+      // F11 and Alt+Enter switch full screen; the size change that follows letterboxes the picture.
+      if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
+                                (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
+        window_->setFullscreen(!window_->isFullscreen());
+        applySizes();
+        return;
+      }
+      input_->handleEvent(event);
       return;
     default:
       input_->handleEvent(event);

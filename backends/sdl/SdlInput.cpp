@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/EventDispatcher.h"
 
@@ -77,12 +78,19 @@ void SdlInput::setView(int windowWidth, int windowHeight, const Size& points) {
 }
 
 Vec2 SdlInput::mouseToPoints(int x, int y) const {
-  // SDL counts from the top; the engine from the bottom.
-  return {static_cast<float>(x) * points_.width / static_cast<float>(windowW_),
-          points_.height - static_cast<float>(y) * points_.height / static_cast<float>(windowH_)};
+  return windowToPoints(static_cast<float>(x), static_cast<float>(y));
 }
 
-Vec2 SdlInput::fingerToPoints(float x, float y) const { return {x * points_.width, (1.0f - y) * points_.height}; }
+Vec2 SdlInput::fingerToPoints(float x, float y) const {
+  return windowToPoints(x * static_cast<float>(windowW_), y * static_cast<float>(windowH_));
+}
+
+Vec2 SdlInput::windowToPoints(float x, float y) const {
+  // The picture is letterboxed into the window; SDL counts from the top, the engine from the bottom.
+  const Rect view = SdlWindow::letterbox(static_cast<float>(windowW_), static_cast<float>(windowH_), points_);
+  const float perPoint = view.size.width / std::max(points_.width, 1.0f);
+  return {(x - view.origin.x) / perPoint, points_.height - (y - view.origin.y) / perPoint};
+}
 
 void SdlInput::dispatch(TouchPhase phase, Touch& touch) {
   EventTouch event(phase, &touch);

@@ -63,6 +63,7 @@ private:
 
   Vec2 mouseToPoints(int x, int y) const;
   Vec2 fingerToPoints(float x, float y) const;
+  Vec2 windowToPoints(float x, float y) const;
   void dispatch(TouchPhase phase, Touch& touch);
   void holdPad(TouchPad pad, unsigned holder, bool down);
   void sendTilt();

@@ -58,9 +58,24 @@ void SdlWindow::refreshSizes() {
   windowW_ = std::max(windowW_, 1);
   windowH_ = std::max(windowH_, 1);
   // Screen coordinates x HiDPI factor = drawable pixels; points = pixels / requested scale / HiDPI.
+  // The pictures were chosen for the scale at the start, so it stays; only the letterbox moves.
   const float hiDpi = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
-  contentScale_ = requestedScale_ * hiDpi;
-  points_ = {static_cast<float>(windowW_) / requestedScale_, static_cast<float>(windowH_) / requestedScale_};
+  if (!sized_) contentScale_ = requestedScale_ * hiDpi;
+  sized_ = true;
 }
+
+Rect SdlWindow::letterbox(float areaWidth, float areaHeight, Size design) {
+  const float w = std::max(design.width, 1.0f), h = std::max(design.height, 1.0f);
+  const float fit = std::min(areaWidth / w, areaHeight / h);
+  const float viewW = w * fit, viewH = h * fit;
+  return {(areaWidth - viewW) * 0.5f, (areaHeight - viewH) * 0.5f, viewW, viewH};
+}
+
+void SdlWindow::setFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    logWarning("SDL: cannot switch %s full screen: %s", fullscreen ? "to" : "from", SDL_GetError());
+}
+
+bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 }  // namespace engine::sdl

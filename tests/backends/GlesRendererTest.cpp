@@ -96,6 +96,21 @@ protected:
   std::vector<std::uint8_t> pixels_;
 };
 
+TEST_F(GlesRendererTest, ALetterboxedViewDrawsItsPointsBetweenBlackBars) {
+  // A 32x48 design in the 64x48 drawable: 16-pixel bars at both sides.
+  renderer_->setViewSize({32, 48}, kW, kH);
+  renderer_->setViewport({16, 0, 32, 48});
+  draw([&] {
+    const Quad red = makeQuad({0, 0, 8, 48}, kRed);  // the design's left edge
+    renderer_->addQuads(0, nullptr, BlendFunc::disable(), &red, 1, ShaderProgram::PositionColor);
+  });
+  for (const auto& [x, colour] : {std::pair{2, Color4B{0, 0, 0, 255}}, std::pair{15, Color4B{0, 0, 0, 255}},
+                                   std::pair{17, kRed}, std::pair{22, kRed}, std::pair{30, Color4B{0, 0, 255, 255}},
+                                   std::pair{47, Color4B{0, 0, 255, 255}}, std::pair{49, Color4B{0, 0, 0, 255}},
+                                   std::pair{62, Color4B{0, 0, 0, 255}}})
+    EXPECT_EQ(pixel(x, 24), colour) << "x " << x;
+}
+
 TEST_F(GlesRendererTest, QuadsSheetCellsBlendingAndOrderLandOnTheRightPixels) {
   draw([&] {
     const Quad red = makeQuad({0, 0, 32, 24}, kRed);

@@ -73,16 +73,47 @@ TEST_F(SdlDriverTest, InstallsItsServicesWithSizesInPointsAndTheScale) {
   driver_->step();
   EXPECT_EQ(driver_->getCapturedPixels().size(), 320u * 240u * 4u);
 
-  // Resizing keeps the scale: the points follow the window.
+  // Resizing keeps the design size the screens were laid out for, and the scale the pictures were
+  // chosen for; the picture is letterboxed into the new window.
   SDL_SetWindowSize(driver_->getWindow().getWindow(), 400, 300);
   driver_->step();
-  EXPECT_EQ(director.getWinSize().width, 200);
-  EXPECT_EQ(director.getWinSize().height, 150);
+  EXPECT_EQ(director.getWinSize().width, 160);
+  EXPECT_EQ(director.getWinSize().height, 120);
+  EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
   EXPECT_EQ(driver_->getRenderer().getPixelsWide(), 400);
+  EXPECT_EQ(driver_->getWindow().getViewportInPixels(), engine::Rect(0, 0, 400, 300));
 
   driver_.reset();
   EXPECT_EQ(director.getRenderer(), nullptr);
   EXPECT_EQ(director.getAudioEngine(), nullptr);
+}
+
+TEST_F(SdlDriverTest, AWindowOfAnotherShapeLetterboxesThePicture) {
+  struct Case {
+    int width, height;
+    engine::Rect viewport;  // drawable pixels from the lower left
+  };
+  // The design is 160x120 points at scale 2.
+  for (const Case c : {Case{640, 240, {160, 0, 320, 240}}, Case{320, 480, {0, 120, 320, 240}},
+                       Case{800, 600, {0, 0, 800, 600}}}) {
+    SDL_SetWindowSize(driver_->getWindow().getWindow(), c.width, c.height);
+    driver_->step();
+    EXPECT_EQ(driver_->getWindow().getViewportInPixels(), c.viewport) << c.width << "x" << c.height;
+    EXPECT_EQ(Director::getInstance().getWinSize(), engine::Size(160, 120));
+  }
+  // F11 switches full screen and back (where the video driver can); the key never reaches the game.
+  const bool before = driver_->getWindow().isFullscreen();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F11;
+  key.key.windowID = driver_->getWindow().getWindowID();
+  push(key);
+  driver_->step();
+  if (driver_->getWindow().isFullscreen() != before) {
+    push(key);
+    driver_->step();
+    EXPECT_EQ(driver_->getWindow().isFullscreen(), before);
+  }
 }
 
 TEST_F(SdlDriverTest, EventsReachTheEngineAndQuitEndsTheLoop) {
