@@ -301,19 +301,20 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   if (!lastTreasureLevel) tipTreasureIcon = engine::Sprite::createWithSpriteFrameName("treasureForHud.png");
 
   const float k = engine::Director::getInstance().getWinSize().width / 960.0f;
-  engine::Vec2 p{0, 0};
-  if (hudFeedback && hudFeedback->getGpsMap()) p = hudFeedback->getGpsMap()->getTopLeftCornerPosition();
-  p = p + engine::Vec2{-20, 0};
-  // Right of the race stats panel there is not room for the text: the tip hangs below the panel.
-  if (hudFeedback && hudFeedback->getVehicleRaceStatsDisplay()) {
-    const VehicleRaceStatsDisplay* stats = hudFeedback->getVehicleRaceStatsDisplay();
-    const float statsBottom = stats->getPosition().y - stats->getContentSize().height * stats->getScaleY() *
-                                                           stats->getAnchorPoint().y;
-    p.y = std::min(p.y, statsBottom - 8 * k);
+  // Between the race stats panel and the map there is not room for the text, and on a small
+  // screen the upper pads stand under the stats: the tip hangs under the map it points to, the
+  // text centred on it. p is the text's right-hand reference, as the label's anchor has it.
+  const float labelWidth = tipLabel ? tipLabel->getContentSize().width * k * 0.45f : 0.0f;
+  engine::Vec2 mapBottomCentre{engine::Director::getInstance().getWinSize().width * 0.5f, 0};
+  if (hudFeedback && hudFeedback->getGpsMap()) {
+    const KestroGPSMap* map = hudFeedback->getGpsMap();
+    mapBottomCentre = map->getBottomLeftCornerPosition() +
+                      engine::Vec2{map->getContentSize().width * map->getScaleX() * 0.5f, 0};
   }
+  const engine::Vec2 p{mapBottomCentre.x + labelWidth * 0.55f, mapBottomCentre.y - 8 * k};
   if (tipPanel) {
-    tipPanel->setPosition(p);
-    tipPanel->setAnchorPoint({1, 1});
+    tipPanel->setPosition({mapBottomCentre.x, p.y});
+    tipPanel->setAnchorPoint({0.5f, 1});
     tipPanel->setScale(k * 1.33f, k * 0.62f);
     tipPanel->setOpacity(155);
     addChild(tipPanel, 1000);
