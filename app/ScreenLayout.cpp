@@ -16,6 +16,7 @@
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuStartScene.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -57,6 +58,8 @@ std::unordered_map<const engine::Node*, Known> knownPieces(const KestroGameManag
   if (OptionsNode* options = input->getOptionsNode()) add(options->getPanel(), "optionsPanel", "panel");
   if (KestroMenu* menu = input->getKestroMenu()) {
     add(menu->getFinishLineStats(), "resultsPanel", "panel");
+    if (MenuStartScene* start = menu->getStartScene())
+      if (MenuLocalRecords* records = start->getLocalRecords()) add(records->getPanel(), "recordsPanel", "panel");
     if (MenuGarage* garage = menu->getGarageMenu())
       add(SoundMenuItem::getNode("upgradeRequirementPanelKey", garage->getButtons()), "lockPanel", "panel");
   }

@@ -7,6 +7,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "game/GameManagerDelegate.h"
+#include "menus/MenuLockedNotice.h"
 #include "menus/SoundMenuItem.h"
 #include "menus/ThreeStarBadge.h"
 
@@ -44,6 +45,21 @@ MenuSelectLevel* MenuSelectLevel::create() {
 bool MenuSelectLevel::init() {
   if (!Node::init()) return false;
   buttons = engine::Dictionary::create();
+  // A race opens with the one before it; the bank bonus tracks open together after the seventh.
+  notice = MenuLockedNotice::create([this](engine::Vec2 touch) -> std::string {
+    if (!active || !delegate) return {};
+    const int location = delegate->getTerrainNumber();
+    for (int n = 1; n <= kLevelButtons; ++n) {
+      SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
+      if (!button || !button->isVisible() || button->isEnabled() || !button->containsWorldPoint(touch)) continue;
+      const int level = n - 1;
+      if (level >= 7)
+        return KestroGameUtility::stringWithFormat("Finish race %d to open the bank bonus tracks.", 7 + 7 * location);
+      return KestroGameUtility::stringWithFormat("Finish race %d to open this race.", level + 7 * location);
+    }
+    return {};
+  });
+  if (notice) addChild(notice.get(), kNoticeZ);
   return true;
 }
 

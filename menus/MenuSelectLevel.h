@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "menus/MenuLockedNotice.h"
 
 class GameManagerDelegate;
 class SoundMenuItem;
@@ -24,6 +25,7 @@ public:
   void addBadgesToLevelSelectButtonsUpToLevelNumber(int level);
 
   engine::Dictionary* getButtons() const { return buttons.get(); }
+  MenuLockedNotice* getLockedNotice() const { return notice.get(); }
   bool getIsActive() const { return active; }
   // Where level button n (1 ... 10) comes to rest.
   static engine::Vec2 restingPosition(int button);
@@ -35,6 +37,9 @@ private:
 
   GameManagerDelegate* delegate = nullptr;
   engine::RefPtr<engine::Dictionary> buttons;
+  // Says why a locked button does not open; above the buttons.
+  engine::RefPtr<MenuLockedNotice> notice;
+  static constexpr int kNoticeZ = 20000;
   int highestLevel = 0;
   bool active = false;
 };

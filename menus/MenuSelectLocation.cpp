@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "data/KestroGameUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "game/GameManagerDelegate.h"
+#include "menus/MenuLockedNotice.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -29,6 +31,17 @@ MenuSelectLocation::~MenuSelectLocation() = default;
 bool MenuSelectLocation::init() {
   if (!Node::init()) return false;
   buttons = engine::Dictionary::create();
+  // A location opens once the last race of the one before it is finished.
+  notice = MenuLockedNotice::create([this](engine::Vec2 touch) -> std::string {
+    if (!active || !delegate) return {};
+    for (int location = 1; location < 3; ++location) {
+      SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(kLocationNames[location], buttons.get());
+      if (button && button->isVisible() && !delegate->isTerrainUnlocked(location) && button->containsWorldPoint(touch))
+        return KestroGameUtility::stringWithFormat("Finish race %d to open this location.", 7 * location);
+    }
+    return {};
+  });
+  if (notice) addChild(notice.get(), kNoticeZ);
   return true;
 }
 

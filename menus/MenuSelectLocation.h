@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "menus/MenuLockedNotice.h"
 
 namespace engine {
 class Action;
@@ -24,6 +25,7 @@ public:
   void allButtonsCallback(SoundMenuItem* button);
 
   engine::Dictionary* getButtons() const { return buttons.get(); }
+  MenuLockedNotice* getLockedNotice() const { return notice.get(); }
   bool getIsActive() const { return active; }
   float getLocationButtonScale() const { return locationButtonScale; }
 
@@ -33,6 +35,9 @@ private:
 
   GameManagerDelegate* delegate = nullptr;
   engine::RefPtr<engine::Dictionary> buttons;
+  // Says why a locked button does not open; above the buttons.
+  engine::RefPtr<MenuLockedNotice> notice;
+  static constexpr int kNoticeZ = 20000;
   engine::RefPtr<engine::Action> showSelectLevelAction;
   float locationButtonScale = 1.0f;
   bool active = false;

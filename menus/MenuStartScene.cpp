@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "game/GameManagerDelegate.h"
+#include "game/KestroGameManager.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroGameActivityBridge.h"
@@ -143,8 +144,16 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     delegate->setSelectedTruckNumber(1);
     delegate->loadNewWorld("garage");
   } else if (name == "leaderBoards") {
+    if (!KestroGameActivityBridge::isAvailable()) {
+      showLocalRecords(MenuLocalRecords::Page::Records);
+      return;
+    }
     delegate->showLeaderboards();
   } else if (name == "achievements") {
+    if (!KestroGameActivityBridge::isAvailable()) {
+      showLocalRecords(MenuLocalRecords::Page::Achievements);
+      return;
+    }
     delegate->updateLeaderboardServerWithOfflineData();
     delegate->showAchievements();
   } else if (name == "moreGames" && moreGamesShown) {
@@ -158,6 +167,18 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
       options->setCompletionCallback([this] { doneShowingConfigMenuCallback(); }, this);
     setMenuButtonsVisible(false);
   }
+}
+
+void MenuStartScene::showLocalRecords(MenuLocalRecords::Page page) {
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  if (localRecords || !manager) return;
+  localRecords = MenuLocalRecords::create(page, *manager->getKestroPlayerStats(), [this] {
+    localRecords = nullptr;
+    setMenuButtonsVisible(true);
+  });
+  if (!localRecords) return;
+  addChild(localRecords.get(), kLocalRecordsZ);
+  setMenuButtonsVisible(false);
 }
 
 void MenuStartScene::doneShowingConfigMenuCallback() {

@@ -5,6 +5,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "menus/MenuLocalRecords.h"
 
 class GameManagerDelegate;
 class SoundMenuItem;
@@ -29,6 +30,7 @@ public:
   engine::Dictionary* getButtons() const { return buttons.get(); }
   bool getPressesAccepted() const { return pressesAccepted; }
   float getSmallButtonScale() const { return smallButtonScale; }
+  MenuLocalRecords* getLocalRecords() const { return localRecords.get(); }
 
   // The page the more-games button opens.
   static constexpr const char* kMoreGamesURL = "https://kestro.example.org/more-games";
@@ -36,6 +38,7 @@ public:
 private:
   MenuStartScene() = default;
   void createButtons();
+  void showLocalRecords(MenuLocalRecords::Page page);
 
   struct Placement {
     const char* name;
@@ -49,5 +52,7 @@ private:
   bool pressesAccepted = true;
   float smallButtonScale = 1.0f;
   Placement placements[6]{};
+  engine::RefPtr<MenuLocalRecords> localRecords;
+  static constexpr int kLocalRecordsZ = 20000;
   bool moreGamesShown = true;
 };

@@ -31,6 +31,7 @@ public:
   std::string getCurrentPlayerAlias() const { return leaderboardService_.getCurrentPlayerAlias(); }
   bool flushAllPlayerDataToFile() { return dataManager_.writeDataForAllPlayers(); }
   KestroLeaderboardService* getLeaderBoardService() { return &leaderboardService_; }
+  const KestroLeaderboardService* getLeaderBoardService() const { return &leaderboardService_; }
   KestroPlayerDataManager& getPlayerDataManager() { return dataManager_; }
   void updateLeaderboardServerWithOfflineData() { dataManager_.updateLeaderboardServerWithOfflineData(); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -13,6 +14,8 @@
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuLocalRecords.h"
+#include "menus/MenuLockedNotice.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
@@ -21,6 +24,7 @@
 #include "menus/SliderControl.h"
 #include "menus/ThreeStarBadge.h"
 #include "data/KestroGameUtility.h"
+#include "ghost/VehicleGhostData.h"
 #include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "MenuTestSupport.h"
@@ -70,6 +74,89 @@ TEST_F(MenusTest, MoreGamesOpensItsPageThroughTheActivity) {
   KestroGameActivityBridge::setActive(previous);
   EXPECT_EQ(activity.calls, (std::vector<std::string>{std::string("openURL(") + MenuStartScene::kMoreGamesURL + ")"}));
   EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+}
+
+TEST_F(MenusTest, WithoutAGamesServiceTheRecordButtonsShowThePlayersOwnRecords) {
+  KestroPlayerStats* player = manager->getKestroPlayerStats();
+  player->submitRaceTimeFixedDecimal(41250, 0, 2);
+  player->updateStarCountforWorldNamed(2, "0_2");
+  // The kept best run of 0_2 was driven with truck 3.
+  {
+    engine::RefPtr<VehicleGhostData> run(VehicleGhostData::create());
+    run->createDetailedRecorder();
+    run->setIsRecording(true);
+    for (int i = 0; i < 40; ++i) run->updateVehicleRecorder({10.0f * i, 0}, {}, {}, 0, 0, 0, 0.1 * i);
+    run->saveGhostData("0_2-10", 3);
+  }
+  driver.runFor(0.5, kFrame);
+  MenuStartScene* start = menu()->getStartScene();
+  ASSERT_NE(start, nullptr);
+  EXPECT_FALSE(button(start->getButtons(), "moreGames")->isVisible()) << "no page to open on the desktop";
+
+  tap(button(start->getButtons(), "leaderBoards"));
+  MenuLocalRecords* records = start->getLocalRecords();
+  ASSERT_NE(records, nullptr);
+  const std::vector<std::string>& lines = records->getLines();
+  ASSERT_EQ(lines.size(), 21u) << "the race tracks of the three locations";
+  auto trackName = [&](int level) {  // on one line
+    std::string name = manager->getTrackName(0, level);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return name;
+  };
+  EXPECT_EQ(lines[2], "3 " + trackName(2) + "\n41.25  2 stars  " +
+                          manager->getVehicleStats()->getVehicle(3)->getVehicleName());
+  EXPECT_EQ(lines[0], "1 " + trackName(0) + "\nnot raced yet");
+  EXPECT_FALSE(button(start->getButtons(), "play")->isVisible()) << "the records stand alone";
+  tap(button(records->getButtons(), "exit"));
+  EXPECT_EQ(start->getLocalRecords(), nullptr);
+  EXPECT_TRUE(button(start->getButtons(), "play")->isVisible());
+
+  tap(button(start->getButtons(), "achievements"));
+  ASSERT_NE(start->getLocalRecords(), nullptr);
+  EXPECT_EQ(start->getLocalRecords()->getLines(), std::vector<std::string>{"Truck 1 unlocked"})
+      << "the first truck is every player's from the start";
+  tap(button(start->getLocalRecords()->getButtons(), "exit"));
+
+  // With the activity there the buttons reach the games service instead.
+  kestro::test::FakeGameActivity activity;
+  KestroGameActivityBridge* previous = KestroGameActivityBridge::setActive(&activity);
+  manager->loadNewWorld("menu");
+  driver.runFor(0.5, kFrame);
+  tap(button(menu()->getStartScene()->getButtons(), "leaderBoards"));
+  KestroGameActivityBridge::setActive(previous);
+  EXPECT_EQ(menu()->getStartScene()->getLocalRecords(), nullptr);
+  EXPECT_FALSE(activity.calls.empty());
+  EXPECT_TRUE(button(menu()->getStartScene()->getButtons(), "moreGames")->isVisible());
+}
+
+TEST_F(MenusTest, ALockedLocationOrLevelSaysWhatOpensIt) {
+  manager->loadNewWorld("selectLocation");
+  driver.runFor(0.5, kFrame);
+  MenuSelectLocation* locations = menu()->getSelectLocationMenu();
+  ASSERT_NE(locations, nullptr);
+  tap(button(locations->getButtons(), "m3"));
+  ASSERT_NE(locations->getLockedNotice()->getLabel(), nullptr);
+  EXPECT_EQ(locations->getLockedNotice()->getLabel()->getString(), "Finish race 14 to open this location.");
+  tap(button(locations->getButtons(), "m2"));
+  EXPECT_EQ(locations->getLockedNotice()->getLabel()->getString(), "Finish race 7 to open this location.");
+  EXPECT_EQ(menu()->getSelectLevelMenu(), nullptr) << "and it still does not open";
+
+  MenuSelectLevel* levels = openLevelsOfFirstLocation();
+  ASSERT_NE(levels, nullptr);
+  const struct {
+    const char* button;
+    const char* says;
+  } cases[] = {{"2", "Finish race 1 to open this race."},
+               {"7", "Finish race 6 to open this race."},
+               {"9", "Finish race 7 to open the bank bonus tracks."}};
+  for (const auto& c : cases) {
+    tap(button(levels->getButtons(), c.button));
+    ASSERT_NE(levels->getLockedNotice()->getLabel(), nullptr);
+    EXPECT_EQ(levels->getLockedNotice()->getLabel()->getString(), c.says) << c.button;
+  }
+  EXPECT_EQ(manager->getGameMode(), GameModeSelectLocation) << "no locked race loads";
+  driver.runFor(3.5, kFrame);
+  EXPECT_EQ(levels->getLockedNotice()->getLabel()->getOpacity(), 0) << "the line fades after a while";
 }
 
 TEST_F(MenusTest, APlayerGoesFromTheStartScreenThroughTheSelectionIntoARaceAndBack) {

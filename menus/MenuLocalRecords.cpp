@@ -1,0 +1,135 @@
+#include "menus/MenuLocalRecords.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "data/KestroGameUtility.h"
+#include "engine/platform/Director.h"
+#include "ghost/VehicleGhostData.h"
+#include "menus/SoundMenuItem.h"
+#include "player/KestroPlayerStats.h"
+#include "vehicle/VehicleStats.h"
+
+namespace {
+
+constexpr int kLocations = 3, kRaceLevels = 7;
+// The panel's own size when its picture is missing.
+constexpr float kPanelWidth = 480.0f, kPanelHeight = 360.0f;
+
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+// The truck of the kept best run, from its ghost file's header; empty when there is none.
+std::string bestRunTruck(const KestroPlayerStats& stats, const std::string& world) {
+  const std::string file = KestroGameUtility::stringWithFormat("%s-%d", world.c_str(), VehicleGhostData::kFormatNumber);
+  if (!std::filesystem::exists(KestroGameUtility::getWritablePath() + file)) return {};
+  engine::RefPtr<VehicleGhostData> ghost(VehicleGhostData::create());
+  if (!ghost || !ghost->loadVehicleData(file)) return {};
+  const VehicleStatsOneVehicle* truck =
+      stats.getVehicleStats() ? stats.getVehicleStats()->getVehicle(ghost->getVehicleNumber()) : nullptr;
+  return truck ? truck->getVehicleName() : std::string();
+}
+
+}  // namespace
+
+std::vector<std::string> MenuLocalRecords::recordLines(const KestroPlayerStats& stats) {
+  std::vector<std::string> out;
+  for (int location = 0; location < kLocations; ++location) {
+    for (int level = 0; level < kRaceLevels; ++level) {
+      const std::string world = KestroGameUtility::stringWithFormat("%d_%d", location, level);
+      const std::string name = oneLine(stats.getTrackName(location, level));
+      const double best = stats.getScoreForWorldNamed(world);
+      std::string line = KestroGameUtility::stringWithFormat("%d %s\n", level + 1 + 7 * location, name.c_str());
+      if (best >= VehicleGhostData::kNoTrackTime) {
+        line += "not raced yet";
+      } else {
+        const int stars = stats.getStarCountForWorldNamed(world);
+        line += KestroGameUtility::stringWithFormat("%.2f  %d %s", best, stars, stars == 1 ? "star" : "stars");
+        const std::string truck = bestRunTruck(stats, world);
+        if (!truck.empty()) line += "  " + truck;
+      }
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> MenuLocalRecords::achievementLines(const KestroPlayerStats& stats) {
+  // The game's achievements: a truck made available, a location's hidden treasure found.
+  std::vector<std::string> out;
+  for (int truck = 1; truck <= 8; ++truck)
+    if (stats.isAchievementUnlockedForGameObject(KestroGameUtility::stringWithFormat("unlockedTruck%d", truck)))
+      out.push_back(KestroGameUtility::stringWithFormat("Truck %d unlocked", truck));
+  for (int race = 1; race <= kLocations * kRaceLevels; ++race)
+    if (stats.isAchievementUnlockedForGameObject(KestroGameUtility::stringWithFormat("treasure%d", race)))
+      out.push_back(KestroGameUtility::stringWithFormat("Treasure of race %d found", race));
+  if (out.empty()) out.push_back("No achievements yet.");
+  return out;
+}
+
+MenuLocalRecords* MenuLocalRecords::create(Page page, const KestroPlayerStats& stats, std::function<void()> onClose) {
+  auto* view = new MenuLocalRecords();
+  view->onClose = std::move(onClose);
+  return engine::autoreleaseIfInitialised(view, view->init() && view->build(page, stats));
+}
+
+bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats) {
+  buttons = engine::Dictionary::create();
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
+  // The rows are laid out on a 480x360 area scaled evenly into the window; the plain panel
+  // picture behind them is stretched to that area.
+  panel = engine::Node::create();
+  panel->setContentSize({kPanelWidth, kPanelHeight});
+  panel->setAnchorPoint({0.5f, 0.5f});
+  panel->setPosition(win.width * 0.5f, win.height * 0.5f);
+  panel->setScale(std::min(0.9f * win.width / kPanelWidth, 0.8f * win.height / kPanelHeight));
+  addChild(panel.get(), 1);
+  const engine::Size size = panel->getContentSize();
+  if (engine::Sprite* background = SoundMenuItem::spriteForPicture(hd ? "blankPanel-hd.png" : "blankPanel.png")) {
+    const engine::Size picture = background->getContentSize();
+    background->setAnchorPoint({0.5f, 0.5f});
+    background->setPosition(size.width * 0.5f, size.height * 0.5f);
+    if (picture.width > 0 && picture.height > 0)
+      background->setScale(size.width * 1.04f / picture.width, size.height * 1.04f / picture.height);
+    panel->addChild(background, 0);
+  }
+
+  auto addLabel = [this](const std::string& text, float scale, engine::Vec2 at, engine::Vec2 anchor) {
+    engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    if (!label) return;
+    label->setScale(scale);
+    label->setAnchorPoint(anchor);
+    label->setPosition(at);
+    panel->addChild(label, 5);
+  };
+  const bool records = page == Page::Records;
+  addLabel(records ? "Records" : "Achievements", 0.6f, {size.width * 0.5f, size.height * 0.9f}, {0.5f, 0.5f});
+  lines = records ? recordLines(stats) : achievementLines(stats);
+
+  // Records: a column per location, seven tracks each; achievements: three columns, filled down.
+  const int rows = 7;
+  const float top = size.height * 0.8f, rowHeight = size.height * 0.105f;
+  const float columnWidth = size.width * 0.9f / 3.0f;
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(3 * rows); ++i) {
+    const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
+    addLabel(lines[i], records ? 0.22f : 0.25f,
+             {size.width * 0.05f + columnWidth * static_cast<float>(column), top - rowHeight * static_cast<float>(row)},
+             {0.0f, 1.0f});
+  }
+
+  SoundMenuItem::addButton("exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem*) { close(); },
+                           buttons.get());
+  SoundMenuItem::setButtonPosition("exit", {size.width - 30, size.height - 30}, buttons.get());
+  return true;
+}
+
+void MenuLocalRecords::close() {
+  if (closing) return;
+  closing = true;
+  engine::RefPtr<MenuLocalRecords> keep(this);
+  removeFromParent();
+  if (onClose) onClose();
+}
