@@ -51,7 +51,8 @@ void DesktopKeysHint::update(float dt) {
     return;
   }
   if (!manager->getIsGamePaused()) shownFor_ += dt;
-  if (!racing || shownFor_ >= kShowSeconds) hide();
+  // A race that is over (wrecked, finished, its bank found) has its own panel where the keys were.
+  if (!racing || !manager->getIsRaceInProgress() || shownFor_ >= kShowSeconds) hide();
 }
 
 void DesktopKeysHint::show() {

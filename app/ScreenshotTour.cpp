@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopKeysHint.h"
 #include "app/KestroOptions.h"
 #include "app/ScreenLayout.h"
 #include "backends/sdl/SdlDriver.h"
@@ -268,6 +269,7 @@ bool walkAtSize(const KestroOptions& options, const ScreenshotTourSize& size, co
       std::fprintf(stderr, "kestro: the game did not start\n");
     } else {
       driver->step();
+      DesktopKeysHint::attachToRunningScene();  // as the desktop game has it
       Walk walk(*driver, *KestroGameManager::getInstance(), folder, size);
       ok = walk.run(layouts);
     }

@@ -7,6 +7,7 @@
 #include "engine/scene/Label.h"
 #include "game/KestroGameManager.h"
 #include "support/FlatTrackGameTest.h"
+#include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
 
@@ -55,6 +56,15 @@ TEST_F(DesktopKeysHintTest, ANewPlayersFirstRaceShowsTheKeysForAFewSecondsOnce) 
   race();
   driver.runFor(0.5, kFrame);
   EXPECT_FALSE(hint->isShowing()) << "the second race of the session has no hint";
+}
+
+TEST_F(DesktopKeysHintTest, TheKeysGoWhenTheRaceEndsEarly) {
+  race();
+  driver.runFor(2.5, kFrame);
+  ASSERT_TRUE(hint->isShowing());
+  manager->getPlayersCharacter()->setVehicleHealthToPercent(0);
+  driver.runFor(0.5, kFrame);
+  EXPECT_FALSE(hint->isShowing()) << "the crash panel takes the keys' place";
 }
 
 TEST_F(DesktopKeysHintTest, APlayerWhoHasFinishedARaceKnowsTheKeys) {
