@@ -14,6 +14,7 @@
 #include "app/ScreenLayout.h"
 #include "app/ScreenshotTour.h"
 #include "engine/scene/Image.h"
+#include "support/KestroCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -81,15 +82,7 @@ std::vector<std::string> layoutFaults(const ScreenLayout& screen) {
 
 std::string run(const std::string& arguments) {
   // Mesa's driver is unloaded at exit with allocations LeakSanitizer cannot name (see the GL tests).
-  const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + std::string(KESTRO_EXE) +
-                              " " + arguments + " 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    if (pclose(pipe) != 0) output += "[exit code not 0]";
-  }
-  return output;
+  return kestro::test::runKestroCommand(arguments, "ASAN_OPTIONS=detect_leaks=0");
 }
 
 TEST(ScreenshotTourTest, EveryScreenIsPicturedWithNothingCoveredOrCut) {

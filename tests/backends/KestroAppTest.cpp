@@ -8,6 +8,7 @@
 
 #include "app/KestroOptions.h"
 #include "engine/scene/Image.h"
+#include "support/KestroCommand.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -61,15 +62,7 @@ TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
 }
 
 std::string run(const std::string& arguments, const std::string& environment = "") {
-  const std::string command =
-      "SDL_VIDEODRIVER=offscreen " + environment + " " + std::string(KESTRO_EXE) + " " + arguments + " 2>&1";
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    if (pclose(pipe) != 0) output += "[exit code not 0]";
-  }
-  return output;
+  return kestro::test::runKestroCommand(arguments, environment);
 }
 
 // The executable end to end: an offscreen GL frame written as PNG, and a headless run.
