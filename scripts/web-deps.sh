@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser build links (Chipmunk, tinyxml2, zlib, libpng, libjpeg-turbo,
+# libsndfile with mpg123 and LAME for the MP3 music, the nlohmann JSON headers) with Emscripten,
+# from Debian's own source packages, into build/web-deps/prefix. Each library is built once: a
+# stamp naming its source version skips it on the next run, so CI keeps the result in build/.
+# Usage: scripts/web-deps.sh   (KESTRO_JOBS sets the parallel jobs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+deps=$root/build/web-deps
+prefix=$deps/prefix
+jobs=${KESTRO_JOBS:-$(nproc)}
+# Debian's emcc needs Debian's python and its node modules (acorn) for the optimiser.
+export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src" "$deps/build" "$prefix"
+
+# A private apt state with Debian's source index: the machine's own apt setup is left alone.
+cat >"$deps/apt/sources.list" <<'EOF'
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+EOF
+apt_opts=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+          -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache" -o "Debug::NoLocking=1"
+          -o "APT::Sandbox::User=root" -qq)
+
+# Fetches and unpacks Debian's source package $1 with Debian's patches applied; prints the folder.
+unpack() {
+  local name=$1 dir
+  if ! ls "$deps/apt/lists/"*Sources* >/dev/null 2>&1; then
+    echo "web-deps: reading Debian's source index" >&2
+    apt-get "${apt_opts[@]}" update >&2
+  fi
+  local version
+  version=$(apt-cache "${apt_opts[@]}" showsrc "$name" | awk '/^Version:/ {print $2; exit}')
+  dir=$deps/src/$name-${version#*:}
+  if [[ ! -d $dir ]]; then
+    echo "web-deps: fetching $name $version" >&2
+    (cd "$deps/src" && apt-get "${apt_opts[@]}" source --download-only "$name=$version" >&2) || true
+    local dsc
+    dsc=$(ls "$deps/src/${name}_${version#*:}.dsc")
+    if ! (cd "$deps/src" && dpkg-source --no-check -x "$dsc" "$dir" >&2); then
+      # The mirror lacks some upstream signature files (.asc) a .dsc lists; unpack by hand then,
+      # in the order dpkg-source uses: upstream tarball, debian/ folder, the quilt series.
+      echo "web-deps: unpacking $name by hand" >&2
+      rm -rf "$dir" && mkdir -p "$dir"
+      tar xf "$(ls "$deps/src/${name}_${version%%-*}".orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dir" --strip-components=1
+      tar xf "$deps/src/${name}_${version#*:}.debian.tar.xz" -C "$dir"
+      if [[ -f $dir/debian/patches/series ]]; then
+        grep -v '^\s*#' "$dir/debian/patches/series" | while read -r patch _; do
+          [[ -n $patch ]] && patch -d "$dir" -p1 -s <"$dir/debian/patches/$patch"
+        done
+      fi
+    fi
+  fi
+  echo "$dir"
+}
+
+# build NAME STAMP-KEY COMMAND...: runs the build unless the stamp says this version is in place.
+done_already() { [[ -f $deps/build/$1.stamp && $(cat "$deps/build/$1.stamp") == "$2" ]]; }
+mark_done() { echo "$2" >"$deps/build/$1.stamp"; }
+
+cmake_lib() {
+  local name=$1 src=$2
+  shift 2
+  local out=$deps/build/$name
+  rm -rf "$out"
+  emcmake cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_POLICY_DEFAULT_CMP0077=NEW "$@" >"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+  cmake --build "$out" -j "$jobs" >>"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+  cmake --install "$out" >>"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+}
+
+# Autotools packages: their config.sub predates Emscripten, so a 32-bit host stands in for it
+# (it only makes configure cross-compile; emcc does the compiling).
+configure_lib() {
+  local name=$1 src=$2
+  shift 2
+  local out=$deps/build/$name
+  rm -rf "$out" && cp -a "$src" "$out"
+  (cd "$out" && emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static "$@" \
+     && emmake make -j "$jobs" && emmake make install) >"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+}
+
+# zlib's own configure (Debian's tarball drops the files its CMake build lists for Windows).
+zlib_lib() {
+  local out=$deps/build/$1
+  rm -rf "$out" && cp -a "$2" "$out"
+  (cd "$out" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a \
+     && emmake make install) >"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+}
+
+step() {
+  local name=$1 package=$2 kind=$3
+  shift 3
+  local src key
+  src=$(unpack "$package")
+  key=$(basename "$src")
+  if done_already "$name" "$key"; then return; fi
+  echo "web-deps: building $key"
+  "$kind" "$name" "$src" "$@"
+  mark_done "$name" "$key"
+}
+
+started=$(date +%s)
+step zlib zlib zlib_lib
+step libpng libpng1.6 cmake_lib -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix"
+step libjpeg libjpeg-turbo cmake_lib -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DSIZE_T=4 -DHAVE_SIZE_T=TRUE
+step tinyxml2 tinyxml2 cmake_lib -Dtinyxml2_BUILD_TESTING=OFF
+# Header-only; found by the shared dependency list though only desktop tools use it.
+step nlohmann_json nlohmann-json3 cmake_lib -DJSON_BuildTests=OFF -DJSON_Install=ON
+step chipmunk chipmunk cmake_lib -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON
+step mpg123 mpg123 configure_lib --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
+  --disable-modules
+step lame lame configure_lib --disable-frontend --disable-gtktest --disable-decoder
+step sndfile libsndfile cmake_lib -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+  -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+echo "web-deps: ready in $prefix ($(( $(date +%s) - started )) s)"
