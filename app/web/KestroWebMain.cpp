@@ -1,0 +1,145 @@
+// The game in a web page: the page's canvas, storage and sound, and a small read-only hook the
+// page (and the browser test) asks how the game is doing.
+#include <emscripten.h>
+
+#include <chipmunk/chipmunk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/KestroOptions.h"
+#include "backends/web/WebDriver.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "game/KestroApplication.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
+#include "hud/KestroRaceTimer.h"
+#include "menus/SoundMenuItem.h"
+#include "vehicle/VehicleTruckPhysics.h"
+
+namespace {
+
+// Where the page puts things: the packed assets, and the folder it keeps in IndexedDB.
+constexpr const char* kAssetFolder = "/assets";
+constexpr const char* kDataFolder = "/data";
+
+// Lives as long as the page: main() returns while the browser goes on calling frames.
+struct WebGame {
+  KestroApplication app;
+  std::unique_ptr<engine::web::WebDriver> driver;
+  int lastMode = -1;
+};
+WebGame* game = nullptr;
+
+KestroGameManager* manager() { return KestroGameManager::getInstance(); }
+
+// The page hears of every mode the game enters, with the frame it was first drawn in.
+void afterFrame() {
+  KestroGameManager* m = manager();
+  const int mode = m ? m->getGameMode() : -1;
+  if (mode == game->lastMode) return;
+  game->lastMode = mode;
+  EM_ASM({ if (Module.onKestroMode) Module.onKestroMode($0, $1); }, mode,
+         static_cast<double>(game->driver->getFramesDrawn()));
+}
+
+const engine::Node* findButton(const engine::Node& node, const std::string& name) {
+  if (!node.isVisible()) return nullptr;
+  if (const auto* button = dynamic_cast<const SoundMenuItem*>(&node)) {
+    if (button->getButtonName() == name && button->isEnabled()) return button;
+  }
+  for (const auto& child : node.getChildren()) {
+    if (const engine::Node* found = findButton(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double kestro_web_frames() {
+  return game && game->driver ? static_cast<double>(game->driver->getFramesDrawn()) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double kestro_web_frame_work_ms() {
+  return game && game->driver ? game->driver->getFrameWorkMs() : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int kestro_web_mode() {
+  KestroGameManager* m = manager();
+  return m ? m->getGameMode() : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE double kestro_web_race_time() {
+  KestroGameManager* m = manager();
+  KestroUserInput* input = m ? m->getKestroUserInput() : nullptr;
+  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
+  KestroRaceTimer* timer = hud ? hud->getRaceTimer() : nullptr;
+  return timer ? timer->getRaceDuration() : 0;
+}
+
+// The chassis position in world units, x (0) or y (1).
+EMSCRIPTEN_KEEPALIVE double kestro_web_truck(int axis) {
+  KestroGameManager* m = manager();
+  VehicleTruckPhysics* truck = m ? m->getPlayersCharacter() : nullptr;
+  cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
+  if (!chassis) return 0;
+  const cpVect p = cpBodyGetPosition(chassis);
+  return axis == 0 ? p.x : p.y;
+}
+
+// The centre of the visible, enabled menu button named `name` in CSS pixels from the canvas's
+// top left, x (0) or y (1); -1 when there is none.
+EMSCRIPTEN_KEEPALIVE double kestro_web_button(const char* name, int axis) {
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  if (!game || !game->driver || !scene || !name) return -1;
+  const engine::Node* button = findButton(*scene, name);
+  if (!button) return -1;
+  const engine::Size size = button->getContentSize();
+  const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+  const engine::Size points = game->driver->getSizeInPoints();
+  const engine::Size css = game->driver->getCssSize();
+  return axis == 0 ? centre.x * css.width / points.width : (points.height - centre.y) * css.height / points.height;
+}
+
+EMSCRIPTEN_KEEPALIVE int kestro_web_sound_open() { return game && game->driver && game->driver->isSoundDeviceOpen(); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  // The page passes its query string as arguments (?scale=2&no-sound: --scale 2 --no-sound).
+  KestroOptions options;
+  std::string error;
+  if (!parseKestroOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    engine::logWarning("web: %s; the defaults are used", error.c_str());
+    options = KestroOptions();
+  }
+  engine::FileUtils& files = engine::FileUtils::getInstance();
+  files.setSearchPaths({kAssetFolder});
+  files.setWritablePath(kDataFolder);
+
+  game = new WebGame();
+  engine::web::WebDriver::Options web;
+  web.scale = options.scale;
+  web.sound = options.sound;
+  game->driver = engine::web::WebDriver::create(web);
+  if (!game->driver) {
+    EM_ASM({ if (Module.onKestroFailed) Module.onKestroFailed("This browser offers no WebGL."); });
+    return 1;
+  }
+  if (!game->app.applicationDidFinishLaunching()) {
+    engine::logError("web: the application did not start");
+    return 1;
+  }
+  game->driver->setAfterFrame(&afterFrame);
+  game->driver->start();
+  return 0;
+}

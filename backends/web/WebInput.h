@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engine/base/Size.h"
+#include "engine/platform/Event.h"
+#include "engine/platform/TouchPadMapping.h"
+
+namespace engine {
+class EventDispatcher;
+}
+
+namespace engine::web {
+
+// Turns the page's pointer and key events into the engine's touches and accelerometer readings,
+// the way the desktop does: the mouse is one finger, every finger on a touch screen is a finger
+// of its own, and keys hold a finger on the pad the game's TouchPadProvider names (ArrowUp/W gas,
+// ArrowDown/S brake, ArrowLeft/A rotate left, ArrowRight/D rotate right; while the game balances
+// by tilt, Left/Right give the accelerometer's x reading). Escape asks the provider to pause.
+// Positions arrive in CSS pixels from the canvas's top left corner.
+class WebInput final {
+public:
+  static constexpr int kMaxFingers = 10;
+  static constexpr int kMouseTouchId = 0;
+  static constexpr int kFirstFingerTouchId = 1;
+  static constexpr int kFirstPadTouchId = 100;
+
+  explicit WebInput(EventDispatcher& dispatcher);
+  WebInput(const WebInput&) = delete;
+  WebInput& operator=(const WebInput&) = delete;
+
+  // The canvas in CSS pixels and the game's view in points.
+  void setView(const Size& css, const Size& points);
+
+  void mouseDown(float x, float y);
+  void mouseMove(float x, float y);
+  void mouseUp(float x, float y);
+  // `id` is the browser's touch identifier, stable while the finger is down.
+  void fingerDown(long id, float x, float y);
+  void fingerMove(long id, float x, float y);
+  void fingerUp(long id, float x, float y, bool cancelled);
+  // `code` is KeyboardEvent.code. True when the key is one of the game's.
+  bool key(std::string_view code, bool down, bool repeat, double seconds);
+  // Cancels every touch and releases every held pad (page hidden, focus lost).
+  void cancelAll(double seconds);
+
+private:
+  struct Finger {
+    bool down = false;
+    long browserId = 0;
+    Touch touch;
+  };
+  struct PadFinger {
+    unsigned holders = 0;  // one bit per key holding the pad
+    bool down = false;
+    Touch touch;
+  };
+  enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2 };
+
+  Vec2 toPoints(float x, float y) const;
+  void dispatch(TouchPhase phase, Touch& touch);
+  void holdPad(TouchPad pad, unsigned holder, bool down);
+  void sendTilt(double seconds);
+  Finger* findFinger(long id);
+
+  EventDispatcher& dispatcher_;
+  Size css_{1, 1};
+  Size points_{1, 1};
+  bool mouseDown_ = false;
+  Touch mouse_;
+  std::array<Finger, kMaxFingers> fingers_{};
+  std::array<PadFinger, 4> pads_{};
+  float keyTilt_[2] = {0, 0};  // left key, right key
+  float sentTilt_ = 0;
+};
+
+}  // namespace engine::web

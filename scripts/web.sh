@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The game in a web browser.
+#   scripts/web.sh             installs what it needs, builds build/web/kestro.html (+ .js, .wasm, .data)
+#   scripts/web.sh serve [P]   serves build/web on http://127.0.0.1:P/kestro.html (default 8080)
+#   scripts/web.sh test        plays the build in headless Chromium (tests/web/browser-test.mjs)
+# KESTRO_JOBS sets the parallel build jobs (default: all cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${KESTRO_JOBS:-$(nproc)}
+
+install_web_deps() {
+  ./scripts/install-deps.sh
+  local packages=(emscripten chromium dpkg-dev) missing=()
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return
+  local sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "web: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+  install_web_deps
+  # The assets come from the desktop build: the same generators, the same files.
+  echo "== web: the desktop build's assets"
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$jobs" --target kestro_assets
+  echo "== web: libraries (Debian source packages, built once)"
+  KESTRO_JOBS=$jobs ./scripts/web-deps.sh
+  echo "== web: the page"
+  cmake --preset web "$@" >/dev/null
+  cmake --build --preset web -j "$jobs"
+  echo "web: build/web/kestro.html is ready; scripts/web.sh serve opens it on 127.0.0.1"
+}
+
+serve() {
+  local port=${1:-8080}
+  [[ -f build/web/kestro.html ]] || build
+  echo "web: http://127.0.0.1:$port/kestro.html (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+}
+
+browser_test() {
+  [[ -f build/web/kestro.wasm ]] || build
+  (cd tests/web && { [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --loglevel=error; })
+  node tests/web/browser-test.mjs build/web "$@"
+}
+
+case "${1:-build}" in
+  build) shift || true; build "$@" ;;
+  serve) shift; serve "$@" ;;
+  test) shift; browser_test "$@" ;;
+  *) echo "usage: scripts/web.sh [build [CMAKE-ARGS...] | serve [PORT] | test [--screenshot FILE]]" >&2; exit 2 ;;
+esac
