@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs the whole test suite: the optimised build,
-# then the AddressSanitizer/UndefinedBehaviorSanitizer build. Usage: scripts/test.sh [preset...]
+# Installs what is needed, builds and runs the whole test suite: the optimised build, the
+# AddressSanitizer/UndefinedBehaviorSanitizer build, then the browser build played in headless
+# Chromium (scripts/web.sh). Usage: scripts/test.sh [preset...]   (presets: default asan web)
 # KESTRO_JOBS sets the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 presets=("$@")
-[[ ${#presets[@]} -eq 0 ]] && presets=(default asan)
+[[ ${#presets[@]} -eq 0 ]] && presets=(default asan web)
 jobs=${KESTRO_JOBS:-$(nproc)}
 for preset in "${presets[@]}"; do
+  if [[ $preset == web ]]; then
+    echo "== web: build and play in the browser"
+    ./scripts/web.sh build -DKESTRO_WERROR=ON
+    ./scripts/web.sh test
+    continue
+  fi
   echo "== $preset: configure and build"
   cmake --preset "$preset" -DKESTRO_WERROR=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

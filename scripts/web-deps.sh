@@ -72,13 +72,18 @@ cmake_lib() {
 
 # Autotools packages: their config.sub predates Emscripten, so a 32-bit host stands in for it
 # (it only makes configure cross-compile; emcc does the compiling).
+# MAKE_TARGETS, make runs separated by ';' (default: all, then install), lets a package build
+# its libraries alone.
 configure_lib() {
   local name=$1 src=$2
   shift 2
   local out=$deps/build/$name
+  local runs
+  IFS=';' read -ra runs <<<"${MAKE_TARGETS:-all;install}"
   rm -rf "$out" && cp -a "$src" "$out"
   (cd "$out" && emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static "$@" \
-     && emmake make -j "$jobs" && emmake make install) >"$out.log" 2>&1 || { tail -30 "$out.log"; exit 1; }
+     && for run in "${runs[@]}"; do emmake make -j "$jobs" $run || exit 1; done) >"$out.log" 2>&1 \
+    || { tail -30 "$out.log"; exit 1; }
 }
 
 # zlib's own configure (Debian's tarball drops the files its CMake build lists for Windows).
@@ -97,8 +102,10 @@ step() {
   key=$(basename "$src")
   if done_already "$name" "$key"; then return; fi
   echo "web-deps: building $key"
+  local began=$(date +%s)
   "$kind" "$name" "$src" "$@"
   mark_done "$name" "$key"
+  echo "web-deps: $key built in $(( $(date +%s) - began )) s"
 }
 
 started=$(date +%s)
@@ -109,9 +116,11 @@ step tinyxml2 tinyxml2 cmake_lib -Dtinyxml2_BUILD_TESTING=OFF
 # Header-only; found by the shared dependency list though only desktop tools use it.
 step nlohmann_json nlohmann-json3 cmake_lib -DJSON_BuildTests=OFF -DJSON_Install=ON
 step chipmunk chipmunk cmake_lib -DBUILD_DEMOS=OFF -DBUILD_SHARED=OFF -DBUILD_STATIC=ON -DINSTALL_STATIC=ON
-step mpg123 mpg123 configure_lib --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
+# Only the libraries: the player programs are not needed.
+MAKE_TARGETS="install-libLTLIBRARIES install-includeHEADERS install-nodist_includeHEADERS install-pkgconfigDATA" \
+  step mpg123 mpg123 configure_lib --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
   --disable-modules
-step lame lame configure_lib --disable-frontend --disable-gtktest --disable-decoder
+MAKE_TARGETS="-C libmp3lame install;-C include install" step lame lame configure_lib --disable-frontend --disable-gtktest --disable-decoder
 step sndfile libsndfile cmake_lib -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
   -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
 echo "web-deps: ready in $prefix ($(( $(date +%s) - started )) s)"

@@ -1,0 +1,182 @@
+#include "backends/web/WebInput.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/platform/EventDispatcher.h"
+#include "engine/platform/EventListener.h"
+
+using engine::Rect;
+using engine::TouchPad;
+using engine::web::WebInput;
+using testing::ElementsAre;
+
+namespace {
+
+class FakePads final : public engine::TouchPadProvider {
+public:
+  std::optional<Rect> getTouchPadRect(TouchPad pad) const override {
+    if (!inUse) return std::nullopt;
+    auto it = rects.find(pad);
+    return it == rects.end() ? std::nullopt : std::optional<Rect>(it->second);
+  }
+  bool isTiltBalancing() const override { return tilt; }
+  void onPauseRequested() override { ++pauses; }
+
+  std::map<TouchPad, Rect> rects = {{TouchPad::Gas, {300, 0, 100, 60}},
+                                    {TouchPad::Brake, {200, 0, 100, 60}},
+                                    {TouchPad::RotateLeft, {0, 0, 100, 60}},
+                                    {TouchPad::RotateRight, {100, 0, 100, 60}}};
+  bool inUse = true;
+  bool tilt = false;
+  int pauses = 0;
+};
+
+// The page's events as the browser backend hands them on, into a real dispatcher; a listener
+// writes down what arrived. The canvas is 200x100 CSS pixels showing 400x200 points.
+class WebInputTest : public testing::Test {
+protected:
+  void SetUp() override {
+    input_.setView({200, 100}, {400, 200});
+    engine::TouchPadMapping::setProvider(&pads_);
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    const auto note = [this](const char* phase) {
+      return [this, phase](engine::Touch* t, engine::Event*) {
+        log_.push_back(std::string(phase) + " " + std::to_string(t->getID()) + " " +
+                       std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+                       std::to_string(static_cast<int>(t->getLocation().y)));
+      };
+    };
+    touches->onTouchBegan = [note](engine::Touch* t, engine::Event* e) {
+      note("began")(t, e);
+      return true;
+    };
+    touches->onTouchMoved = note("moved");
+    touches->onTouchEnded = note("ended");
+    touches->onTouchCancelled = note("cancelled");
+    dispatcher_.addEventListenerWithFixedPriority(touches, 1);
+    dispatcher_.addEventListenerWithFixedPriority(
+        engine::EventListenerAcceleration::create([this](engine::Acceleration* a, engine::Event*) {
+          log_.push_back("tilt " + std::to_string(static_cast<int>(a->x)));
+        }),
+        1);
+  }
+  void TearDown() override {
+    engine::TouchPadMapping::setProvider(nullptr);
+    dispatcher_.removeAllEventListeners();
+    engine::AutoreleasePool::getInstance().clear();
+  }
+
+  engine::EventDispatcher dispatcher_;
+  WebInput input_{dispatcher_};
+  FakePads pads_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(WebInputTest, MouseIsOneFingerInPointsFromTheLowerLeft) {
+  input_.mouseMove(10, 10);  // no button held: no touch
+  input_.mouseDown(100, 50);
+  input_.mouseMove(150, 25);
+  input_.mouseUp(150, 0);
+  input_.mouseUp(150, 0);  // leaving the canvas after the release ends nothing more
+  input_.mouseDown(0, 100);
+  input_.mouseDown(20, 100);  // a press the page never saw end: the old touch is cancelled first
+  EXPECT_THAT(log_, ElementsAre("began 0 200,100", "moved 0 300,150", "ended 0 300,200", "began 0 0,0",
+                                "cancelled 0 0,0", "began 0 40,0"));
+}
+
+TEST_F(WebInputTest, EveryFingerIsATouchOfItsOwnUpToTen) {
+  input_.fingerDown(7, 50, 50);
+  input_.fingerDown(3, 150, 0);
+  input_.fingerMove(7, 60, 50);
+  input_.fingerMove(99, 0, 0);  // a finger the page never saw start
+  input_.fingerUp(3, 150, 0, false);
+  input_.fingerUp(7, 60, 50, true);
+  EXPECT_THAT(log_, ElementsAre("began 1 100,100", "began 2 300,200", "moved 1 120,100", "ended 2 300,200",
+                                "cancelled 1 120,100"));
+
+  log_.clear();
+  for (long id = 0; id < WebInput::kMaxFingers + 2; ++id) input_.fingerDown(100 + id, 0, 0);
+  EXPECT_EQ(log_.size(), static_cast<std::size_t>(WebInput::kMaxFingers));
+  input_.fingerDown(100, 10, 0);  // the same browser id again: the stale finger ends first
+  EXPECT_EQ(log_[log_.size() - 2], "cancelled 1 0,200");
+  EXPECT_EQ(log_.back(), "began 1 20,200");
+}
+
+TEST_F(WebInputTest, KeysHoldFingersOnThePads) {
+  struct Case {
+    const char* code;
+    const char* began;
+  };
+  const Case cases[] = {{"ArrowUp", "began 100 350,30"},   {"KeyW", "began 100 350,30"},
+                        {"ArrowDown", "began 101 250,30"}, {"KeyS", "began 101 250,30"},
+                        {"ArrowLeft", "began 102 50,30"},  {"KeyA", "began 102 50,30"},
+                        {"ArrowRight", "began 103 150,30"}, {"KeyD", "began 103 150,30"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    log_.clear();
+    EXPECT_TRUE(input_.key(c.code, true, false, 0));
+    EXPECT_TRUE(input_.key(c.code, true, true, 0));  // auto-repeat changes nothing
+    EXPECT_TRUE(input_.key(c.code, false, false, 0));
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0], c.began);
+    EXPECT_EQ(log_[1].substr(0, 6), "ended ");
+  }
+  EXPECT_FALSE(input_.key("KeyQ", true, false, 0));
+}
+
+TEST_F(WebInputTest, ArrowAndLetterHoldOnePadUntilBothLetGo) {
+  input_.key("ArrowUp", true, false, 0);
+  input_.key("KeyW", true, false, 0);
+  input_.key("ArrowUp", false, false, 0);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30"));
+  input_.key("KeyW", false, false, 0);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
+}
+
+TEST_F(WebInputTest, KeyOnAPadNotInUseDoesNothing) {
+  pads_.inUse = false;
+  input_.key("ArrowUp", true, false, 0);
+  pads_.inUse = true;
+  input_.key("ArrowUp", false, false, 0);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(WebInputTest, RotateKeysTiltWhileBalancingByTilt) {
+  pads_.tilt = true;
+  input_.key("ArrowLeft", true, false, 0);
+  input_.key("ArrowRight", true, false, 0);
+  input_.key("ArrowLeft", false, false, 0);
+  input_.key("ArrowRight", false, false, 0);
+  EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0", "tilt 1", "tilt 0"));
+}
+
+TEST_F(WebInputTest, EscapePausesOncePerPress) {
+  EXPECT_TRUE(input_.key("Escape", true, false, 0));
+  input_.key("Escape", true, true, 0);
+  input_.key("Escape", false, false, 0);
+  EXPECT_EQ(pads_.pauses, 1);
+}
+
+TEST_F(WebInputTest, HidingThePageCancelsEveryTouchAndHeldPad) {
+  input_.mouseDown(10, 10);
+  input_.fingerDown(5, 20, 20);
+  input_.key("ArrowUp", true, false, 0);
+  pads_.tilt = true;
+  input_.key("ArrowLeft", true, false, 0);
+  log_.clear();
+  input_.cancelAll(1.0);
+  EXPECT_THAT(log_, ElementsAre("cancelled 0 20,180", "cancelled 1 40,160", "cancelled 100 350,30", "tilt 0"));
+  // Nothing is left held: the next press of the same key starts a fresh finger.
+  log_.clear();
+  pads_.tilt = false;
+  input_.key("ArrowUp", true, false, 0);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30"));
+}
+
+}  // namespace
