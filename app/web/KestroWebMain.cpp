@@ -110,6 +110,13 @@ EMSCRIPTEN_KEEPALIVE double kestro_web_button(const char* name, int axis) {
   return axis == 0 ? centre.x * css.width / points.width : (points.height - centre.y) * css.height / points.height;
 }
 
+// The game's view: width (0) and height (1) in points, pixels per point (2).
+EMSCRIPTEN_KEEPALIVE double kestro_web_view(int which) {
+  if (!game || !game->driver) return 0;
+  const engine::Size points = game->driver->getSizeInPoints();
+  return which == 0 ? points.width : which == 1 ? points.height : game->driver->getContentScaleFactor();
+}
+
 EMSCRIPTEN_KEEPALIVE int kestro_web_sound_open() { return game && game->driver && game->driver->isSoundDeviceOpen(); }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 // Plays the browser build in Debian's headless Chromium the way a player does: waits for the start
 // screen, taps play, a location and a level, holds the gas, and checks through the page's hook
 // that frames are drawn, the race time runs and the truck moves; takes a screenshot and checks it
-// is a picture; hides and shows the page, and reloads it to see the progress kept in IndexedDB.
+// is a picture; hides and shows the page, reloads it to see the progress kept in IndexedDB, and
+// resizes the window to a phone-like one with two pixels per CSS pixel.
 // Prints one JSON line of figures (load times, frame time, page size) as its last output.
 // Usage: node browser-test.mjs [build/web] [--screenshot FILE]
 import http from 'node:http';
@@ -144,6 +145,7 @@ async function main() {
     await tap(page, 'play', 'touch');
     await waitFor(page, 'the location choice', 30, (m) => window.kestro.mode() === m, GameMode.SelectLocation);
     figures.audioAfterGesture = await page.evaluate(() => window.kestro.audioState());
+    figures.soundOpen = await page.evaluate(() => window.kestro.soundOpen());
     if (await page.evaluate(() => window.kestro.soundOpen()) && figures.audioAfterGesture !== 'running')
       fail(`sound did not start with the first touch (${figures.audioAfterGesture})`);
     // The first location with the mouse, then the first level with a finger.
@@ -195,6 +197,13 @@ async function main() {
     const kept = await page.evaluate(() => window.kestro.savedFiles());
     log(`kept in IndexedDB: ${kept.join(', ')}`);
     if (!kept.some((file) => file.endsWith('/KestroGameStats'))) fail('the player data file was not kept over a reload');
+    // A phone-like window: a new size and two pixels per CSS pixel; the canvas and the view follow.
+    await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 2, hasTouch: true });
+    const resized = await waitFor(page, 'the view to follow the window', 10, () => {
+      const v = window.kestro.view();
+      return v.width === 800 && v.height === 480 && v.scale === 2 && v.canvasWidth === 1600 && v.canvasHeight === 960 && v;
+    });
+    log(`resized: ${JSON.stringify(resized)}`);
     if (consoleErrors.length) fail(`the page reported errors: ${consoleErrors.join(' | ')}`);
   } finally {
     await browser.close();
