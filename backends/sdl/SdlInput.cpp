@@ -54,7 +54,7 @@ void requestPause() {
 
 }  // namespace
 
-SdlInput::SdlInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+SdlInput::SdlInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher), pads_(dispatcher) {}
 
 SdlInput::~SdlInput() {
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
@@ -175,15 +175,7 @@ bool SdlInput::handleKey(const SDL_KeyboardEvent& key, bool down) {
   bool letter = false;
   const std::optional<TouchPad> pad = padForKey(key.keysym.sym, letter);
   if (!pad) return false;
-  const unsigned holder = letter ? kLetterKey : kArrowKey;
-  const bool rotate = *pad == TouchPad::RotateLeft || *pad == TouchPad::RotateRight;
-  if (rotate && (isTilt() || !down)) {
-    // Releases always reach both paths, so a key pressed in one mode never sticks in the other.
-    keyTilt_[*pad == TouchPad::RotateLeft ? 0 : 1] = down ? 1.0f : 0.0f;
-    sendTilt();
-    if (down) return true;
-  }
-  holdPad(*pad, holder, down);
+  pads_.key(*pad, letter ? kLetterKey : kArrowKey, down, SDL_GetTicks() / 1000.0);
   return true;
 }
 
@@ -218,54 +210,12 @@ void SdlInput::handleControllerAxis(Uint8 axis, Sint16 value) {
   } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
     holdPad(TouchPad::Brake, kTrigger, v > kStickPressThreshold);
   } else if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-    stickTilt_ = std::fabs(v) < kStickDeadZone ? 0.0f : v;
-    if (isTilt()) {
-      sendTilt();
-    } else {
+    pads_.setStickTilt(std::fabs(v) < kStickDeadZone ? 0.0f : v, SDL_GetTicks() / 1000.0);
+    if (!isTilt()) {
       holdPad(TouchPad::RotateLeft, kStick, v < -kStickPressThreshold);
       holdPad(TouchPad::RotateRight, kStick, v > kStickPressThreshold);
     }
   }
-}
-
-void SdlInput::holdPad(TouchPad pad, unsigned holder, bool down) {
-  PadFinger& finger = pads_[static_cast<std::size_t>(pad)];
-  const unsigned before = finger.holders;
-  finger.holders = down ? (finger.holders | holder) : (finger.holders & ~holder);
-  if (before == 0 && finger.holders != 0 && !finger.down) {
-    const std::optional<Vec2> centre = TouchPadMapping::getTouchPadCentre(pad);
-    if (!centre) return;  // the pad is not in use now; the key stays without effect
-    finger.down = true;
-    finger.touch = Touch(kFirstPadTouchId + static_cast<int>(pad), *centre);
-    dispatch(TouchPhase::Began, finger.touch);
-  } else if (finger.holders == 0 && finger.down) {
-    finger.down = false;
-    dispatch(TouchPhase::Ended, finger.touch);
-  }
-}
-
-void SdlInput::pressHeldPads() {
-  for (std::size_t i = 0; i < pads_.size(); ++i) {
-    PadFinger& finger = pads_[i];
-    if (finger.holders == 0 || finger.down) continue;
-    const std::optional<Vec2> centre = TouchPadMapping::getTouchPadCentre(static_cast<TouchPad>(i));
-    if (!centre) continue;
-    finger.down = true;
-    finger.touch = Touch(kFirstPadTouchId + static_cast<int>(i), *centre);
-    dispatch(TouchPhase::Began, finger.touch);
-  }
-}
-
-void SdlInput::sendTilt() {
-  const float x = std::clamp(keyTilt_[1] - keyTilt_[0] + stickTilt_, -1.0f, 1.0f);
-  if (x == sentTilt_) return;
-  sentTilt_ = x;
-  Acceleration reading;
-  reading.x = x;
-  reading.z = -1.0;
-  reading.timestamp = SDL_GetTicks() / 1000.0;
-  EventAcceleration event(reading);
-  dispatcher_.dispatchEvent(&event);
 }
 
 void SdlInput::cancelAll() {
@@ -278,15 +228,7 @@ void SdlInput::cancelAll() {
     finger.down = false;
     dispatch(TouchPhase::Cancelled, finger.touch);
   }
-  for (PadFinger& pad : pads_) {
-    pad.holders = 0;
-    if (!pad.down) continue;
-    pad.down = false;
-    dispatch(TouchPhase::Cancelled, pad.touch);
-  }
-  keyTilt_[0] = keyTilt_[1] = 0;
-  stickTilt_ = 0;
-  sendTilt();
+  pads_.cancelAll(SDL_GetTicks() / 1000.0);
 }
 
 }  // namespace engine::sdl

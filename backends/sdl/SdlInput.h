@@ -9,7 +9,7 @@
 
 #include "engine/base/Size.h"
 #include "engine/platform/Event.h"
-#include "engine/platform/TouchPadMapping.h"
+#include "engine/platform/TouchPadKeys.h"
 
 namespace engine {
 class EventDispatcher;
@@ -29,7 +29,7 @@ public:
   // Touch ids: the mouse, then fingers, then one per pad.
   static constexpr int kMouseTouchId = 0;
   static constexpr int kFirstFingerTouchId = 1;
-  static constexpr int kFirstPadTouchId = 100;
+  static constexpr int kFirstPadTouchId = TouchPadKeys::kFirstPadTouchId;
 
   explicit SdlInput(EventDispatcher& dispatcher);
   ~SdlInput();
@@ -44,7 +44,7 @@ public:
   void cancelAll();
   // Once a frame: a key (or button) held while its pad was off, as through the start lights,
   // presses the pad as soon as the pad is in use, as if it had just gone down.
-  void pressHeldPads();
+  void pressHeldPads() { pads_.pressHeldPads(); }
   // Opens game controllers as they are plugged in; false when SDL has no controller support.
   bool enableGameControllers();
 
@@ -54,19 +54,13 @@ private:
     SDL_FingerID sdlId = 0;
     Touch touch;
   };
-  struct PadFinger {
-    unsigned holders = 0;  // one bit per key or button holding the pad
-    bool down = false;
-    Touch touch;
-  };
   enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2, kPadButton = 4, kStick = 8, kTrigger = 16 };
 
   Vec2 mouseToPoints(int x, int y) const;
   Vec2 fingerToPoints(float x, float y) const;
   Vec2 windowToPoints(float x, float y) const;
   void dispatch(TouchPhase phase, Touch& touch);
-  void holdPad(TouchPad pad, unsigned holder, bool down);
-  void sendTilt();
+  void holdPad(TouchPad pad, unsigned holder, bool down) { pads_.hold(pad, holder, down); }
   bool handleKey(const SDL_KeyboardEvent& key, bool down);
   void handleControllerButton(Uint8 button, bool down);
   void handleControllerAxis(Uint8 axis, Sint16 value);
@@ -77,11 +71,8 @@ private:
   bool mouseDown_ = false;
   Touch mouse_;
   std::array<Finger, kMaxFingers> fingers_{};
-  std::array<PadFinger, 4> pads_{};
-  // Tilt sources: keys give -1/0/1, the stick its deflection; the reading is their sum, clamped.
-  float keyTilt_[2] = {0, 0};  // left key, right key
-  float stickTilt_ = 0;
-  float sentTilt_ = 0;
+  // Keys, buttons and the stick on the pads; keys and the stick also tilt.
+  TouchPadKeys pads_;
   bool controllersEnabled_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };

@@ -216,6 +216,7 @@ void WebDriver::step() {
   const double interval = std::max(director.getAnimationInterval(), 0.001);
   const double dtMs = lastFrame_ == 0 ? interval * 1000.0 : std::min(now - lastFrame_, kLongestFrameMs);
   lastFrame_ = now;
+  input_->pressHeldPads();
   director.drawScene(static_cast<float>(dtMs / 1000.0));
   if (openal_) openal_->update();
   ++framesDrawn_;

@@ -22,14 +22,9 @@ constexpr KeyPad kKeyPads[] = {
     {"KeyA", TouchPad::RotateLeft, true},    {"KeyD", TouchPad::RotateRight, true},
 };
 
-bool isTilt() {
-  const TouchPadProvider* provider = TouchPadMapping::getProvider();
-  return provider && provider->isTiltBalancing();
-}
-
 }  // namespace
 
-WebInput::WebInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+WebInput::WebInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher), pads_(dispatcher) {}
 
 void WebInput::setView(const Size& css, const Size& points) {
   css_ = {std::max(css.width, 1.0f), std::max(css.height, 1.0f)};
@@ -111,45 +106,8 @@ bool WebInput::key(std::string_view code, bool down, bool repeat, double seconds
   const auto* entry = std::find_if(std::begin(kKeyPads), std::end(kKeyPads),
                                    [code](const KeyPad& k) { return k.code == code; });
   if (entry == std::end(kKeyPads)) return false;
-  if (repeat) return true;
-  const TouchPad pad = entry->pad;
-  const bool rotate = pad == TouchPad::RotateLeft || pad == TouchPad::RotateRight;
-  if (rotate && (isTilt() || !down)) {
-    // Releases always reach both paths, so a key pressed in one mode never sticks in the other.
-    keyTilt_[pad == TouchPad::RotateLeft ? 0 : 1] = down ? 1.0f : 0.0f;
-    sendTilt(seconds);
-    if (down) return true;
-  }
-  holdPad(pad, entry->letter ? kLetterKey : kArrowKey, down);
+  if (!repeat) pads_.key(entry->pad, entry->letter ? kLetterKey : kArrowKey, down, seconds);
   return true;
-}
-
-void WebInput::holdPad(TouchPad pad, unsigned holder, bool down) {
-  PadFinger& finger = pads_[static_cast<std::size_t>(pad)];
-  const unsigned before = finger.holders;
-  finger.holders = down ? (finger.holders | holder) : (finger.holders & ~holder);
-  if (before == 0 && finger.holders != 0 && !finger.down) {
-    const std::optional<Vec2> centre = TouchPadMapping::getTouchPadCentre(pad);
-    if (!centre) return;  // the pad is not in use now; the key stays without effect
-    finger.down = true;
-    finger.touch = Touch(kFirstPadTouchId + static_cast<int>(pad), *centre);
-    dispatch(TouchPhase::Began, finger.touch);
-  } else if (finger.holders == 0 && finger.down) {
-    finger.down = false;
-    dispatch(TouchPhase::Ended, finger.touch);
-  }
-}
-
-void WebInput::sendTilt(double seconds) {
-  const float x = std::clamp(keyTilt_[1] - keyTilt_[0], -1.0f, 1.0f);
-  if (x == sentTilt_) return;
-  sentTilt_ = x;
-  Acceleration reading;
-  reading.x = x;
-  reading.z = -1.0;
-  reading.timestamp = seconds;
-  EventAcceleration event(reading);
-  dispatcher_.dispatchEvent(&event);
 }
 
 void WebInput::cancelAll(double seconds) {
@@ -162,14 +120,7 @@ void WebInput::cancelAll(double seconds) {
     finger.down = false;
     dispatch(TouchPhase::Cancelled, finger.touch);
   }
-  for (PadFinger& pad : pads_) {
-    pad.holders = 0;
-    if (!pad.down) continue;
-    pad.down = false;
-    dispatch(TouchPhase::Cancelled, pad.touch);
-  }
-  keyTilt_[0] = keyTilt_[1] = 0;
-  sendTilt(seconds);
+  pads_.cancelAll(seconds);
 }
 
 }  // namespace engine::web

@@ -5,7 +5,7 @@
 
 #include "engine/base/Size.h"
 #include "engine/platform/Event.h"
-#include "engine/platform/TouchPadMapping.h"
+#include "engine/platform/TouchPadKeys.h"
 
 namespace engine {
 class EventDispatcher;
@@ -24,7 +24,7 @@ public:
   static constexpr int kMaxFingers = 10;
   static constexpr int kMouseTouchId = 0;
   static constexpr int kFirstFingerTouchId = 1;
-  static constexpr int kFirstPadTouchId = 100;
+  static constexpr int kFirstPadTouchId = TouchPadKeys::kFirstPadTouchId;
 
   explicit WebInput(EventDispatcher& dispatcher);
   WebInput(const WebInput&) = delete;
@@ -42,6 +42,8 @@ public:
   void fingerUp(long id, float x, float y, bool cancelled);
   // `code` is KeyboardEvent.code. True when the key is one of the game's.
   bool key(std::string_view code, bool down, bool repeat, double seconds);
+  // Once a frame: a key held while its pad was off (the start lights) presses it once it is on.
+  void pressHeldPads() { pads_.pressHeldPads(); }
   // Cancels every touch and releases every held pad (page hidden, focus lost).
   void cancelAll(double seconds);
 
@@ -51,17 +53,10 @@ private:
     long browserId = 0;
     Touch touch;
   };
-  struct PadFinger {
-    unsigned holders = 0;  // one bit per key holding the pad
-    bool down = false;
-    Touch touch;
-  };
   enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2 };
 
   Vec2 toPoints(float x, float y) const;
   void dispatch(TouchPhase phase, Touch& touch);
-  void holdPad(TouchPad pad, unsigned holder, bool down);
-  void sendTilt(double seconds);
   Finger* findFinger(long id);
 
   EventDispatcher& dispatcher_;
@@ -70,9 +65,7 @@ private:
   bool mouseDown_ = false;
   Touch mouse_;
   std::array<Finger, kMaxFingers> fingers_{};
-  std::array<PadFinger, 4> pads_{};
-  float keyTilt_[2] = {0, 0};  // left key, right key
-  float sentTilt_ = 0;
+  TouchPadKeys pads_;
 };
 
 }  // namespace engine::web

@@ -3,13 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/RefPtr.h"
 #include "engine/platform/EventDispatcher.h"
-#include "engine/platform/EventListener.h"
+#include "support/InputLog.h"
 
 using engine::Rect;
 using engine::TouchPad;
@@ -17,23 +16,6 @@ using engine::sdl::SdlInput;
 using testing::ElementsAre;
 
 namespace {
-
-class FakePads final : public engine::TouchPadProvider {
-public:
-  std::optional<Rect> getTouchPadRect(TouchPad pad) const override {
-    auto it = rects.find(pad);
-    return it == rects.end() ? std::nullopt : std::optional<Rect>(it->second);
-  }
-  bool isTiltBalancing() const override { return tilt; }
-  void onPauseRequested() override { ++pauses; }
-
-  std::map<TouchPad, Rect> rects = {{TouchPad::Gas, {300, 0, 100, 60}},
-                                    {TouchPad::Brake, {200, 0, 100, 60}},
-                                    {TouchPad::RotateLeft, {0, 0, 100, 60}},
-                                    {TouchPad::RotateRight, {100, 0, 100, 60}}};
-  bool tilt = false;
-  int pauses = 0;
-};
 
 // Synthetic SDL events, pushed and polled back as the frame loop would, into the engine's
 // dispatcher; a listener writes down what arrived.
@@ -44,27 +26,6 @@ protected:
     input_.setView(200, 100, {400, 200});
     engine::TouchPadMapping::setProvider(&pads_);
 
-    auto* touches = engine::EventListenerTouchOneByOne::create();
-    const auto note = [this](const char* phase) {
-      return [this, phase](engine::Touch* t, engine::Event*) {
-        log_.push_back(std::string(phase) + " " + std::to_string(t->getID()) + " " +
-                       std::to_string(static_cast<int>(t->getLocation().x)) + "," +
-                       std::to_string(static_cast<int>(t->getLocation().y)));
-      };
-    };
-    touches->onTouchBegan = [note](engine::Touch* t, engine::Event* e) {
-      note("began")(t, e);
-      return true;
-    };
-    touches->onTouchMoved = note("moved");
-    touches->onTouchEnded = note("ended");
-    touches->onTouchCancelled = note("cancelled");
-    dispatcher_.addEventListenerWithFixedPriority(touches, 1);
-    dispatcher_.addEventListenerWithFixedPriority(
-        engine::EventListenerAcceleration::create([this](engine::Acceleration* a, engine::Event*) {
-          log_.push_back("tilt " + std::to_string(static_cast<int>(a->x)));
-        }),
-        1);
   }
   void TearDown() override {
     engine::TouchPadMapping::setProvider(nullptr);
@@ -104,8 +65,9 @@ protected:
 
   engine::EventDispatcher dispatcher_;
   SdlInput input_{dispatcher_};
-  FakePads pads_;
-  std::vector<std::string> log_;
+  FakeTouchPads pads_;
+  InputLog inputLog_{dispatcher_};
+  std::vector<std::string>& log_ = inputLog_.lines;
 };
 
 TEST_F(SdlInputTest, MouseIsOneTouchInPointsFromTheLowerLeft) {

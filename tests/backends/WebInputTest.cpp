@@ -3,39 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/platform/EventDispatcher.h"
-#include "engine/platform/EventListener.h"
+#include "support/InputLog.h"
 
-using engine::Rect;
 using engine::TouchPad;
 using engine::web::WebInput;
 using testing::ElementsAre;
 
 namespace {
-
-class FakePads final : public engine::TouchPadProvider {
-public:
-  std::optional<Rect> getTouchPadRect(TouchPad pad) const override {
-    if (!inUse) return std::nullopt;
-    auto it = rects.find(pad);
-    return it == rects.end() ? std::nullopt : std::optional<Rect>(it->second);
-  }
-  bool isTiltBalancing() const override { return tilt; }
-  void onPauseRequested() override { ++pauses; }
-
-  std::map<TouchPad, Rect> rects = {{TouchPad::Gas, {300, 0, 100, 60}},
-                                    {TouchPad::Brake, {200, 0, 100, 60}},
-                                    {TouchPad::RotateLeft, {0, 0, 100, 60}},
-                                    {TouchPad::RotateRight, {100, 0, 100, 60}}};
-  bool inUse = true;
-  bool tilt = false;
-  int pauses = 0;
-};
 
 // The page's events as the browser backend hands them on, into a real dispatcher; a listener
 // writes down what arrived. The canvas is 200x100 CSS pixels showing 400x200 points.
@@ -44,27 +23,6 @@ protected:
   void SetUp() override {
     input_.setView({200, 100}, {400, 200});
     engine::TouchPadMapping::setProvider(&pads_);
-    auto* touches = engine::EventListenerTouchOneByOne::create();
-    const auto note = [this](const char* phase) {
-      return [this, phase](engine::Touch* t, engine::Event*) {
-        log_.push_back(std::string(phase) + " " + std::to_string(t->getID()) + " " +
-                       std::to_string(static_cast<int>(t->getLocation().x)) + "," +
-                       std::to_string(static_cast<int>(t->getLocation().y)));
-      };
-    };
-    touches->onTouchBegan = [note](engine::Touch* t, engine::Event* e) {
-      note("began")(t, e);
-      return true;
-    };
-    touches->onTouchMoved = note("moved");
-    touches->onTouchEnded = note("ended");
-    touches->onTouchCancelled = note("cancelled");
-    dispatcher_.addEventListenerWithFixedPriority(touches, 1);
-    dispatcher_.addEventListenerWithFixedPriority(
-        engine::EventListenerAcceleration::create([this](engine::Acceleration* a, engine::Event*) {
-          log_.push_back("tilt " + std::to_string(static_cast<int>(a->x)));
-        }),
-        1);
   }
   void TearDown() override {
     engine::TouchPadMapping::setProvider(nullptr);
@@ -74,8 +32,9 @@ protected:
 
   engine::EventDispatcher dispatcher_;
   WebInput input_{dispatcher_};
-  FakePads pads_;
-  std::vector<std::string> log_;
+  FakeTouchPads pads_;
+  InputLog inputLog_{dispatcher_};
+  std::vector<std::string>& log_ = inputLog_.lines;
 };
 
 TEST_F(WebInputTest, MouseIsOneFingerInPointsFromTheLowerLeft) {
@@ -139,12 +98,18 @@ TEST_F(WebInputTest, ArrowAndLetterHoldOnePadUntilBothLetGo) {
   EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
 }
 
-TEST_F(WebInputTest, KeyOnAPadNotInUseDoesNothing) {
-  pads_.inUse = false;
+TEST_F(WebInputTest, KeyHeldThroughTheStartLightsPressesItsPadWhenThePadComesOn) {
+  const auto rects = pads_.rects;
+  pads_.rects.clear();  // the start lights: no pads yet
   input_.key("ArrowUp", true, false, 0);
-  pads_.inUse = true;
-  input_.key("ArrowUp", false, false, 0);
+  input_.pressHeldPads();
   EXPECT_TRUE(log_.empty());
+  pads_.rects = rects;  // green
+  input_.pressHeldPads();
+  input_.pressHeldPads();  // once, not every frame
+  input_.key("ArrowUp", false, false, 0);
+  input_.pressHeldPads();
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
 }
 
 TEST_F(WebInputTest, RotateKeysTiltWhileBalancingByTilt) {
