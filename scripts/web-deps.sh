@@ -20,7 +20,9 @@ deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.de
 EOF
 apt_opts=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
           -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache" -o "Debug::NoLocking=1"
-          -o "APT::Sandbox::User=root" -qq)
+          -qq)
+# As root, apt would hand the download to its _apt user, who cannot write under build/.
+[[ $(id -u) -eq 0 ]] && apt_opts+=(-o "APT::Sandbox::User=root")
 
 # Fetches and unpacks Debian's source package $1 with Debian's patches applied; prints the folder.
 unpack() {
@@ -31,19 +33,21 @@ unpack() {
   fi
   local version
   version=$(apt-cache "${apt_opts[@]}" showsrc "$name" | awk '/^Version:/ {print $2; exit}')
-  dir=$deps/src/$name-${version#*:}
+  [[ -n $version ]] || { echo "web-deps: Debian has no source package $name" >&2; exit 1; }
+  local plain=${version#*:}  # file names carry no epoch
+  dir=$deps/src/$name-$plain
   if [[ ! -d $dir ]]; then
     echo "web-deps: fetching $name $version" >&2
     (cd "$deps/src" && apt-get "${apt_opts[@]}" source --download-only "$name=$version" >&2) || true
     local dsc
-    dsc=$(ls "$deps/src/${name}_${version#*:}.dsc")
+    dsc=$deps/src/${name}_$plain.dsc
     if ! (cd "$deps/src" && dpkg-source --no-check -x "$dsc" "$dir" >&2); then
       # The mirror lacks some upstream signature files (.asc) a .dsc lists; unpack by hand then,
       # in the order dpkg-source uses: upstream tarball, debian/ folder, the quilt series.
       echo "web-deps: unpacking $name by hand" >&2
       rm -rf "$dir" && mkdir -p "$dir"
-      tar xf "$(ls "$deps/src/${name}_${version%%-*}".orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dir" --strip-components=1
-      tar xf "$deps/src/${name}_${version#*:}.debian.tar.xz" -C "$dir"
+      tar xf "$(ls "$deps/src/${name}_${plain%-*}".orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dir" --strip-components=1
+      tar xf "$deps/src/${name}_$plain.debian.tar.xz" -C "$dir"
       if [[ -f $dir/debian/patches/series ]]; then
         grep -v '^\s*#' "$dir/debian/patches/series" | while read -r patch _; do
           [[ -n $patch ]] && patch -d "$dir" -p1 -s <"$dir/debian/patches/$patch"
