@@ -138,13 +138,17 @@ async function main() {
     const failed = await page.evaluate(() => window.kestro.failed);
     if (failed) fail(`the page says: ${failed}`);
     figures.startScreenMs = Math.round(await page.evaluate((m) => window.kestro.modeTimes[m].ms, GameMode.MainMenu));
-    figures.audioBeforeGesture = await page.evaluate(() => window.kestro.audioState());
-    log(`start screen after ${figures.startScreenMs} ms; audio ${figures.audioBeforeGesture}`);
+    log(`start screen after ${figures.startScreenMs} ms`);
 
-    // The start screen: a finger on play.
+    // The start screen: a finger on play. Headless Chromium lets sound start without a gesture,
+    // so the page first holds it back as a phone's browser would; the touch must start it.
+    await page.evaluate(() => window.kestro.suspendSound());
+    figures.audioBeforeGesture = await page.evaluate(() => window.kestro.audioState());
     await tap(page, 'play', 'touch');
     await waitFor(page, 'the location choice', 30, (m) => window.kestro.mode() === m, GameMode.SelectLocation);
-    figures.audioAfterGesture = await page.evaluate(() => window.kestro.audioState());
+    figures.audioAfterGesture = await waitFor(page, 'sound after the first touch', 5,
+      () => !window.kestro.soundOpen() || window.kestro.audioState() === 'running' ? window.kestro.audioState() : null);
+    log(`sound ${figures.audioBeforeGesture} before the first touch, ${figures.audioAfterGesture} after it`);
     figures.soundOpen = await page.evaluate(() => window.kestro.soundOpen());
     if (await page.evaluate(() => window.kestro.soundOpen()) && figures.audioAfterGesture !== 'running')
       fail(`sound did not start with the first touch (${figures.audioAfterGesture})`);
