@@ -1,5 +1,6 @@
 #include "app/KestroRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstdlib>
@@ -110,6 +111,13 @@ int runHeadless(engine::Application& app, const KestroOptions& options) {
   return 0;
 }
 
+// Exactly `count` frames (none for 0), fewer when the window closes.
+void stepFrames(engine::sdl::SdlDriver& driver, int count) {
+  for (int frame = 0; frame < count; ++frame) {
+    if (!driver.step()) return;
+  }
+}
+
 // `started` runs after the first frame, when the application's scene is up.
 int runWithSdl(engine::Application& app, const KestroOptions& options, const std::function<void()>& started = {}) {
   const bool screenshot = !options.screenshot.empty();
@@ -139,20 +147,27 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
     std::fprintf(stderr, "kestro: the application did not start\n");
     return 1;
   }
-  int frames = options.framesToRun();
+  // frames counts every frame the run presents, the start callback's first one included; in a
+  // window 0 means until closed.
+  const int frames = options.framesToRun();
+  int left = frames;
   if (started) {
     driver->step();
     started();
-    if (frames > 0) --frames;
+    --left;
   }
   int code = 0;
   if (screenshot) {
-    driver->run(static_cast<std::uint64_t>(frames > 1 ? frames - 1 : 0));
+    // The picture is always of a frame after the start callback, so even --frames 1 shows the
+    // requested world.
+    stepFrames(*driver, std::max(left, 1) - 1);
     driver->captureNextFrame();
     driver->step();
     if (!driver->writeScreenshot(options.screenshot)) code = 1;
+  } else if (frames == 0) {
+    driver->run();
   } else {
-    driver->run(static_cast<std::uint64_t>(frames));
+    stepFrames(*driver, left);
   }
   engine::Director::getInstance().reset();
   return code;

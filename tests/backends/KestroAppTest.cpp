@@ -89,6 +89,33 @@ TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
   EXPECT_EQ(pixel(2, 237), (std::vector<int>{70, 60, 50, 255}));
 }
 
+// Short runs end, with or without a world to open first (they used to run for ever when the
+// start frame used up the count).
+TEST(KestroAppTest, ShortRunsEndAndWriteTheirPicture) {
+  const std::vector<std::string> cases = {
+      "--screenshot shot.png --frames 1",
+      "--screenshot shot.png --frames 1 --world 0_3",
+      "--screenshot shot.png --frames 2 --world 0_3",
+      "--screenshot shot.png --frames 2 --truck 2",
+      "--frames 1 --world 0_3 --no-sound",
+      "--frames 2 --world 0_3 --no-sound",
+  };
+  for (const std::string& arguments : cases) {
+    kestro::test::TempDir dir;
+    std::string absolute = arguments;
+    if (const auto at = absolute.find("shot.png"); at != std::string::npos)
+      absolute.replace(at, 8, (dir.path() / "shot.png").string());
+    // A run that does not end is stopped after two minutes and fails.
+    const std::string output = run("--window 160x120 --data " + (dir.path() / "data").string() + " " + absolute,
+                                   "ASAN_OPTIONS=detect_leaks=0 timeout 120");
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]"))) << arguments << "\n" << output;
+    if (arguments.find("--screenshot") != std::string::npos) {
+      engine::Image image;
+      EXPECT_TRUE(image.initWithFile((dir.path() / "shot.png").string())) << arguments;
+    }
+  }
+}
+
 TEST(KestroAppTest, HeadlessRunPrintsASummary) {
   kestro::test::TempDir dir;
   const std::string output = run("--demo --headless --frames 30 --data " + (dir.path() / "data").string());
