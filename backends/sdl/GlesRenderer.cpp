@@ -239,6 +239,8 @@ void GlesRenderer::onEndFrame() {
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) logWarning("GL: error 0x%x in the frame", error);
 }
 
+void GlesRenderer::finishDrawing() { glFinish(); }
+
 void GlesRenderer::useProgram(ShaderProgram which, const std::array<float, 16>& mvp) {
   const Program& p = programs_[static_cast<int>(which)];
   glUseProgram(p.program.get());

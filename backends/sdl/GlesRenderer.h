@@ -35,6 +35,9 @@ public:
   void drawVertices(const VertexBuffer& buffer, std::size_t count, Primitive primitive, ShaderProgram program,
                     const BlendFunc& blend, const AffineTransform& transform) override;
 
+  // Blocks until the GL has drawn everything sent so far.
+  void finishDrawing();
+
   // GL draw calls of the last finished frame.
   std::size_t getLastFrameDrawCalls() const { return lastDrawCalls_; }
   // The drawable's pixels, top row first, RGBA.

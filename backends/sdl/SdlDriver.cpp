@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "backends/sdl/OpenALAudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -42,6 +43,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
     self->fixedClock_ = std::make_unique<ManualClock>();
     director.setClock(self->fixedClock_.get());
   }
+  self->swapDoesNotWait_ = std::string_view(self->window_->getVideoDriver()) == "offscreen";
   self->applySizes();
   director.setRenderer(self->renderer_.get());
   director.setAudioEngine(self->audio_);
@@ -164,6 +166,8 @@ bool SdlDriver::step() {
     capturedHeight_ = renderer_->getPixelsHigh();
   }
   window_->swap();
+  // Otherwise the GL queues frame after frame, with the memory each one holds.
+  if (swapDoesNotWait_) renderer_->finishDrawing();
   return !director.isEnding();
 }
 

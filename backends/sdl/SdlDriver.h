@@ -73,6 +73,8 @@ private:
   AudioEngine* audio_ = nullptr;
   bool fixedStep_ = false;
   std::unique_ptr<ManualClock> fixedClock_;
+  // The swap presents nothing (SDL's offscreen driver), so it does not wait for the GL either.
+  bool swapDoesNotWait_ = false;
   bool quit_ = false;
   bool inBackground_ = false;
   std::uint64_t lastCounter_ = 0;

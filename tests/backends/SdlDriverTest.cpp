@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,10 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
 #include "engine/platform/EventListener.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture2D.h"
 
 using engine::Director;
 using engine::sdl::SdlDriver;
@@ -159,6 +164,54 @@ TEST_F(SdlDriverTest, EventsReachTheEngineAndQuitEndsTheLoop) {
   EXPECT_EQ(app_.calls.back(), "terminate") << "closing the window is the last moment to save";
   EXPECT_FALSE(driver_->step());
   EXPECT_EQ(app_.calls.size(), 3u) << "once";
+}
+
+// Nine quads over the whole window, each with its own picture, as a race draws them.
+class QuadField final : public engine::Node {
+public:
+  static QuadField* create() {
+    auto* field = new QuadField();
+    field->autorelease();
+    return field;
+  }
+  void draw(engine::Renderer& renderer, const engine::AffineTransform&) override {
+    for (std::size_t i = 0; i < textures_.size(); ++i)
+      renderer.addQuads(0, textures_[i].get(), engine::BlendFunc::alphaNonPremultiplied(), quads_.data(), quads_.size());
+  }
+
+private:
+  QuadField() : quads_(1) {
+    for (int i = 0; i < 9; ++i)
+      textures_.emplace_back(engine::Texture2D::createWithRGBA(std::vector<std::uint8_t>(64 * 64 * 4, 200), 64, 64));
+    for (std::size_t i = 0; i < quads_.size(); ++i) {
+      engine::Quad& q = quads_[i];
+      q.bl = {{0, 0}, {255, 255, 255, 255}, 0, 1};
+      q.br = {{160, 0}, {255, 255, 255, 255}, 1, 1};
+      q.tl = {{0, 120}, {255, 255, 255, 255}, 0, 0};
+      q.tr = {{160, 120}, {255, 255, 255, 255}, 1, 0};
+    }
+  }
+  std::vector<engine::RefPtr<engine::Texture2D>> textures_;
+  std::vector<engine::Quad> quads_;
+};
+
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The offscreen driver's swap presents nothing and so never waits for the GL: a long run must
+// still keep its memory flat instead of queueing every frame's drawing.
+TEST_F(SdlDriverTest, LongOffscreenRunKeepsItsMemoryFlat) {
+  Director::getInstance().getRunningScene()->addChild(QuadField::create());
+  driver_->run(60);
+  const std::size_t before = residentBytes();
+  driver_->run(300);
+  const std::size_t after = residentBytes();
+  // Queued frames took about 270 KB each here.
+  EXPECT_LT(after, before + 24u * 1024 * 1024) << "resident " << before / 1024 << " KB, then " << after / 1024 << " KB";
 }
 
 }  // namespace
