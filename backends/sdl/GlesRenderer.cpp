@@ -257,8 +257,29 @@ void GlesRenderer::applyBlend(const BlendFunc& blend) {
   }
 }
 
+GlesRenderer::TextureData* GlesRenderer::uploaded(const Texture2D* texture) const {
+  auto* data = dynamic_cast<TextureData*>(texture->getBackendData());
+  if (!data || data->context != context_ || data->generation != context_->generation ||
+      data->version != texture->getVersion())
+    return nullptr;
+  return data;
+}
+
+void GlesRenderer::endFrame() {
+  for (const Command& command : getQueuedCommands()) {
+    if (command.type == Command::Type::Quads && command.program == ShaderProgram::PositionTextureColor &&
+        command.texture && command.texture->getPixelsWide() > 0 && !uploaded(command.texture))
+      command.texture->prefetchPixels();
+  }
+  Renderer::endFrame();
+}
+
 GLuint GlesRenderer::textureFor(const Texture2D* texture) {
-  if (!texture || texture->getPixelsWide() <= 0 || texture->getPixels().empty()) return white_.get();
+  if (!texture || texture->getPixelsWide() <= 0) return white_.get();
+  if (TextureData* current = uploaded(texture)) {
+    glBindTexture(GL_TEXTURE_2D, current->name);
+    return current->name;
+  }
   auto* data = dynamic_cast<TextureData*>(texture->getBackendData());
   if (!data || data->context != context_ || data->generation != context_->generation) {
     auto fresh = std::make_unique<TextureData>();
@@ -269,17 +290,17 @@ GLuint GlesRenderer::textureFor(const Texture2D* texture) {
     texture->setBackendData(std::move(fresh));
   }
   glBindTexture(GL_TEXTURE_2D, data->name);
-  if (data->version != texture->getVersion()) {
-    // Rows go up in decoded order, so v = 0 is the picture's top row as the quads expect.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->getPixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    data->version = texture->getVersion();
-  }
+  // Rows go up in decoded order, so v = 0 is the picture's top row as the quads expect.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture->getPixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  data->version = texture->getVersion();
+  // The GL keeps its own copy; a picture from a file is read again after a lost context.
+  texture->releasePixels();
   return data->name;
 }
 

@@ -32,6 +32,9 @@ public:
   // The context was lost (its objects are gone, nothing is deleted); call with the new one current.
   void recreateGlObjects();
 
+  // Decodes the pictures the frame uploads side by side before drawing it.
+  void endFrame() override;
+
   void drawVertices(const VertexBuffer& buffer, std::size_t count, Primitive primitive, ShaderProgram program,
                     const BlendFunc& blend, const AffineTransform& transform) override;
 
@@ -62,6 +65,9 @@ private:
   void useProgram(ShaderProgram which, const std::array<float, 16>& mvp);
   void applyBlend(const BlendFunc& blend);
   GLuint textureFor(const Texture2D* texture);
+  // The texture's GL object when it is current in this context; null when it must be uploaded.
+  struct TextureData;
+  TextureData* uploaded(const Texture2D* texture) const;
 
   // Shared with the GL objects hung on textures and vertex buffers, which outlive the renderer:
   // they delete their names only while the context that made them is alive.
@@ -69,7 +75,6 @@ private:
     bool alive = true;
     std::uint64_t generation = 1;  // bumped when the context is re-created
   };
-  struct TextureData;
   struct VertexData;
 
   bool ready_ = false;

@@ -71,6 +71,8 @@ public:
   bool isInFrame() const { return inFrame_; }
 
 protected:
+  // What the frame has submitted so far, in submission order (for overrides of endFrame()).
+  const std::vector<Command>& getQueuedCommands() const { return queue_; }
   virtual void onBeginFrame() {}
   virtual void onEndFrame() {}
   // One draw call: count quads of the same texture, blend and program.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -28,24 +29,41 @@ struct PngImage {
   PngImage& operator=(const PngImage&) = delete;
 };
 
-bool decodePng(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>& out,
-               int& width, int& height) {
+// "Image: <source> <what>", with the detail in brackets when there is one.
+std::string describe(const std::string& source, const std::string& what, const std::string& detail = "") {
+  return "Image: " + source + " " + what + (detail.empty() ? "" : " (" + detail + ")");
+}
+
+bool sizeSupported(std::uint32_t width, std::uint32_t height, const std::string& source, std::string& error) {
+  if (width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension) return true;
+  error = describe(source, "has unsupported size " + std::to_string(width) + "x" + std::to_string(height));
+  return false;
+}
+
+// The header only, or the pixels too when `out` is given.
+bool readPng(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>* out,
+             int& width, int& height, std::string& error) {
   PngImage png;
   if (!png_image_begin_read_from_memory(&png.image, data, size)) {
-    logError("Image: %s is not a readable PNG (%s)", source.c_str(), png.image.message);
+    error = describe(source, "is not a readable PNG", png.image.message);
     return false;
   }
-  if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxDimension ||
-      png.image.height > kMaxDimension) {
-    logError("Image: %s has unsupported size %ux%u", source.c_str(), png.image.width, png.image.height);
-    return false;
-  }
-  png.image.format = PNG_FORMAT_RGBA;
-  out.resize(PNG_IMAGE_SIZE(png.image));
-  if (!png_image_finish_read(&png.image, nullptr, out.data(), 0, nullptr)) {
-    logError("Image: %s is a damaged PNG (%s)", source.c_str(), png.image.message);
-    out.clear();
-    return false;
+  if (!sizeSupported(png.image.width, png.image.height, source, error)) return false;
+  if (!out) {
+    // Without decoding, a file cut short is at least caught by its missing last chunk.
+    static constexpr std::uint8_t kEnd[8] = {'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (size < 20 || std::memcmp(data + size - 8, kEnd, 8) != 0) {
+      error = describe(source, "is a damaged PNG", "it ends early");
+      return false;
+    }
+  } else {
+    png.image.format = PNG_FORMAT_RGBA;
+    out->resize(PNG_IMAGE_SIZE(png.image));
+    if (!png_image_finish_read(&png.image, nullptr, out->data(), 0, nullptr)) {
+      error = describe(source, "is a damaged PNG", png.image.message);
+      out->clear();
+      return false;
+    }
   }
   width = static_cast<int>(png.image.width);
   height = static_cast<int>(png.image.height);
@@ -65,7 +83,8 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 // Only plain C objects live in this frame, so the longjmp back to setjmp skips no destructor.
-bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out, int& width,
+// The header only when `out` is null.
+bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, int& width,
                     int& height, JpegError& error, std::vector<std::uint8_t>& row) {
   jpeg_decompress_struct info;
   info.err = jpeg_std_error(&error.manager);
@@ -85,16 +104,27 @@ bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std:
     jpeg_destroy_decompress(&info);
     return false;
   }
+  if (!out) {
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    // A file cut short is at least caught by its missing end marker.
+    if (size < 4 || data[size - 2] != 0xFF || data[size - 1] != 0xD9) {
+      std::snprintf(error.message, sizeof error.message, "it ends early");
+      return false;
+    }
+    return true;
+  }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
   const std::size_t w = info.output_width;
-  out.resize(w * info.output_height * 4);
+  out->resize(w * info.output_height * 4);
   row.resize(w * 3);
   while (info.output_scanline < info.output_height) {
     const std::size_t y = info.output_scanline;
     JSAMPROW rows[1] = {row.data()};
     jpeg_read_scanlines(&info, rows, 1);
-    std::uint8_t* dst = out.data() + y * w * 4;
+    std::uint8_t* dst = out->data() + y * w * 4;
     for (std::size_t x = 0; x < w; ++x) {
       dst[x * 4 + 0] = row[x * 3 + 0];
       dst[x * 4 + 1] = row[x * 3 + 1];
@@ -109,16 +139,26 @@ bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std:
   return true;
 }
 
-bool decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>& out,
-                int& width, int& height) {
-  auto error = std::make_unique<JpegError>();
+bool readJpeg(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>* out,
+              int& width, int& height, std::string& error) {
+  auto jpegError = std::make_unique<JpegError>();
   std::vector<std::uint8_t> row;
-  if (!decodeJpegInto(data, size, out, width, height, *error, row)) {
-    logError("Image: %s is not a readable JPEG (%s)", source.c_str(), error->message);
-    out.clear();
+  if (!decodeJpegInto(data, size, out, width, height, *jpegError, row)) {
+    error = describe(source, "is not a readable JPEG", jpegError->message);
+    if (out) out->clear();
     return false;
   }
   return true;
+}
+
+bool readPicture(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>* out,
+                 int& width, int& height, std::string& error) {
+  static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return readPng(data, size, source, out, width, height, error);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return readJpeg(data, size, source, out, width, height, error);
+  error = describe(source, "is neither PNG nor JPEG");
+  return false;
 }
 
 }  // namespace
@@ -133,19 +173,30 @@ bool Image::initWithFile(const std::string& filename) {
 }
 
 bool Image::initWithData(const std::uint8_t* data, std::size_t size, const std::string& sourceName) {
-  static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::string error;
+  if (decode(data, size, sourceName, error)) return true;
+  logError("%s", error.c_str());
+  return false;
+}
+
+bool Image::decode(const std::uint8_t* data, std::size_t size, const std::string& sourceName, std::string& error) {
   pixels_.clear();
   width_ = height_ = 0;
-  bool ok = false;
-  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
-    ok = decodePng(data, size, sourceName, pixels_, width_, height_);
-  } else if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-    ok = decodeJpeg(data, size, sourceName, pixels_, width_, height_);
-  } else {
-    logError("Image: %s is neither PNG nor JPEG", sourceName.c_str());
+  if (readPicture(data, size, sourceName, &pixels_, width_, height_, error)) return true;
+  width_ = height_ = 0;
+  return false;
+}
+
+bool Image::readFileSize(const std::string& filename, int& width, int& height) {
+  const std::vector<std::uint8_t> data = FileUtils::getInstance().getDataFromFile(filename);
+  if (data.empty()) {
+    logError("Image: cannot read %s", filename.c_str());
+    return false;
   }
-  if (!ok) width_ = height_ = 0;
-  return ok;
+  std::string error;
+  if (readPicture(data.data(), data.size(), filename, nullptr, width, height, error)) return true;
+  logError("%s", error.c_str());
+  return false;
 }
 
 bool Image::initWithRGBA(std::vector<std::uint8_t> pixels, int width, int height) {

@@ -14,6 +14,12 @@ public:
   // PNG or JPEG, told apart by their signatures. False with one log line naming the source.
   bool initWithFile(const std::string& filename);
   bool initWithData(const std::uint8_t* data, std::size_t size, const std::string& sourceName);
+  // The same without logging: false leaves the line that would have been logged in `error`
+  // (safe on any thread).
+  bool decode(const std::uint8_t* data, std::size_t size, const std::string& sourceName, std::string& error);
+  // The picture's size from its header, without decoding a pixel; a file that is not a picture
+  // or ends early gives false with one log line.
+  static bool readFileSize(const std::string& filename, int& width, int& height);
   // Takes width x height x 4 bytes as they are.
   bool initWithRGBA(std::vector<std::uint8_t> pixels, int width, int height);
 

@@ -25,11 +25,11 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
   const std::string key = keyFor(filename);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
 
-  Image image;
-  if (!image.initWithFile(filename)) return nullptr;
-  Texture2D* texture = Texture2D::createWithImage(image, Director::getInstance().getContentScaleFactor());
+  // Only the header now: the pixels are decoded when something first draws them.
+  int width = 0, height = 0;
+  if (!Image::readFileSize(key, width, height)) return nullptr;
+  Texture2D* texture = Texture2D::createWithFile(key, width, height, Director::getInstance().getContentScaleFactor());
   if (!texture) return nullptr;
-  texture->setPath(key);
   textures_.emplace(key, texture);
   return texture;
 }

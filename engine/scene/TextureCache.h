@@ -8,7 +8,8 @@
 
 namespace engine {
 
-// Decodes each picture file once and keeps the texture until it is removed.
+// One texture per picture file, kept until it is removed; the file's pixels are decoded when
+// first drawn.
 class TextureCache final {
 public:
   static TextureCache& getInstance();

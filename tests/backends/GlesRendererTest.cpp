@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include "GlTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/VertexBuffer.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
+#include "support/TempDir.h"
 
 using engine::BlendFunc;
 using engine::Color4B;
@@ -42,7 +47,7 @@ Quad makeQuad(const Rect& r, Color4B color, float u0 = 0, float v0 = 0, float u1
 }
 
 // A 4 x 4 sheet of four 2 x 2 cells: green, white / yellow, blue (top row first).
-RefPtr<Texture2D> makeSheet() {
+std::vector<std::uint8_t> sheetPixels() {
   std::vector<std::uint8_t> pixels(4 * 4 * 4);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
@@ -51,8 +56,10 @@ RefPtr<Texture2D> makeSheet() {
       pixels[i] = c.r, pixels[i + 1] = c.g, pixels[i + 2] = c.b, pixels[i + 3] = c.a;
     }
   }
-  return Texture2D::createWithRGBA(std::move(pixels), 4, 4);
+  return pixels;
 }
+
+RefPtr<Texture2D> makeSheet() { return Texture2D::createWithRGBA(sheetPixels(), 4, 4); }
 
 // GL ES 2 on Mesa's software renderer through SDL's offscreen driver: no display needed.
 class GlesRendererTest : public testing::Test {
@@ -225,6 +232,56 @@ TEST_F(GlesRendererTest, TexturesUploadAgainAfterAChangeOrANewContext) {
   ASSERT_TRUE(renderer_->isReady());
   drawWhiteCell();
   EXPECT_EQ(pixel(32, 24), kRed);
+}
+
+// Pictures from files leave memory once the GL has them and are read again for a new context;
+// two of them in one frame are decoded side by side.
+TEST_F(GlesRendererTest, FilePicturesLeaveMemoryOnceUploadedAndReturnForANewContext) {
+  kestro::test::TempDir dir;
+  const std::vector<std::uint8_t> pixels = sheetPixels();
+  ASSERT_TRUE(engine::Image::writePng((dir.path() / "sheet.png").string(), pixels.data(), 4, 4));
+  std::vector<std::uint8_t> flipped(pixels.rbegin(), pixels.rend());  // blue, yellow / white, green (as ABGR)
+  for (std::size_t i = 0; i < flipped.size(); i += 4) std::reverse(flipped.begin() + i, flipped.begin() + i + 4);
+  ASSERT_TRUE(engine::Image::writePng((dir.path() / "turned.png").string(), flipped.data(), 4, 4));
+  auto& files = engine::FileUtils::getInstance();
+  const auto previousPaths = files.getSearchPaths();
+  files.setSearchPaths({dir.str()});
+  RefPtr<Texture2D> sheet(engine::TextureCache::getInstance().addImage("sheet.png"));
+  RefPtr<Texture2D> turned(engine::TextureCache::getInstance().addImage("turned.png"));
+  engine::TextureCache::getInstance().removeAllTextures();
+  files.setSearchPaths(previousPaths);
+  ASSERT_TRUE(sheet && turned);
+
+  const auto drawGreenCells = [&] {
+    draw([&] {
+      // The top-left cell of each: green on the left half, blue on the right.
+      const Quad left = makeQuad({0, 0, kW / 2, kH}, kWhite, 0.0f, 0.0f, 0.5f, 0.5f);
+      const Quad right = makeQuad({kW / 2, 0, kW / 2, kH}, kWhite, 0.0f, 0.0f, 0.5f, 0.5f);
+      renderer_->addQuads(0, sheet.get(), BlendFunc::disable(), &left, 1);
+      renderer_->addQuads(0, turned.get(), BlendFunc::disable(), &right, 1);
+    });
+  };
+  EXPECT_FALSE(sheet->hasPixelsInMemory());
+  drawGreenCells();
+  EXPECT_EQ(pixel(16, 24), kGreen);
+  EXPECT_EQ(pixel(48, 24), kBlue);
+  EXPECT_FALSE(sheet->hasPixelsInMemory());
+  EXPECT_FALSE(turned->hasPixelsInMemory());
+
+  // Pixels made in memory stay: nothing could give them back.
+  draw([&] {
+    const Quad cell = makeQuad({0, 0, kW, kH}, kWhite, 0.5f, 0.0f, 1.0f, 0.5f);
+    renderer_->addQuads(0, sheet_.get(), BlendFunc::disable(), &cell, 1);
+  });
+  EXPECT_EQ(pixel(32, 24), kWhite);
+  EXPECT_TRUE(sheet_->hasPixelsInMemory());
+
+  renderer_->recreateGlObjects();
+  ASSERT_TRUE(renderer_->isReady());
+  drawGreenCells();
+  EXPECT_EQ(pixel(16, 24), kGreen);
+  EXPECT_EQ(pixel(48, 24), kBlue);
+  EXPECT_FALSE(sheet->hasPixelsInMemory());
 }
 
 }  // namespace

@@ -51,6 +51,67 @@ TEST_F(TextureCacheTest, UnreadablePicturesGiveNullAndNameTheFile) {
   EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+// Headless runs never draw: a picture file costs its header until someone asks for its pixels.
+TEST_F(TextureCacheTest, PixelsAreDecodedWhenFirstAskedForAndComeBackAfterRelease) {
+  writePng("sheet.png", 3, 2, 10, 20, 30, 40);
+  writeJpeg("photo.jpg", 8, 8, 200, 40, 40);
+  for (const char* name : {"sheet.png", "photo.jpg"}) {
+    SCOPED_TRACE(name);
+    Texture2D* texture = TextureCache::getInstance().addImage(name);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_TRUE(texture->canReloadPixels());
+    const std::vector<std::uint8_t> first = texture->getPixels();
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(texture->getPixelsWide() * texture->getPixelsHigh() * 4));
+    EXPECT_TRUE(texture->hasPixelsInMemory());
+    texture->releasePixels();
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    texture->prefetchPixels();
+    EXPECT_EQ(texture->getPixels(), first);
+  }
+  EXPECT_EQ(std::vector<std::uint8_t>(TextureCache::getInstance().addImage("sheet.png")->getPixels().begin(),
+                                      TextureCache::getInstance().addImage("sheet.png")->getPixels().begin() + 4),
+            (std::vector<std::uint8_t>{10, 20, 30, 40}));
+
+  // Pixels made in memory have nowhere to come back from, and pixels put in replace the file's.
+  RefPtr<Texture2D> made(Texture2D::createWithRGBA(std::vector<std::uint8_t>(16, 7), 2, 2));
+  made->releasePixels();
+  EXPECT_EQ(made->getPixels(), std::vector<std::uint8_t>(16, 7));
+  Texture2D* sheet = TextureCache::getInstance().addImage("sheet.png");
+  sheet->replacePixels(std::vector<std::uint8_t>(24, 9));
+  sheet->releasePixels();
+  EXPECT_EQ(sheet->getPixels(), std::vector<std::uint8_t>(24, 9));
+}
+
+// A file whose header reads but whose pixels do not: one log line naming it, then it draws as
+// nothing (transparent) rather than failing every frame.
+TEST_F(TextureCacheTest, PixelsThatNoLongerDecodeAreTransparentWithOneLogLine) {
+  writePng("broken.png", 16, 16, 10, 20, 30, 40);
+  writePng("replaced.png", 16, 16);
+  std::string bytes = dir.read("broken.png");
+  const auto idat = bytes.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  for (std::size_t i = idat + 6; i < idat + 14; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  dir.write("broken.png", bytes);
+
+  Texture2D* broken = TextureCache::getInstance().addImage("broken.png");
+  Texture2D* replaced = TextureCache::getInstance().addImage("replaced.png");
+  ASSERT_NE(broken, nullptr);
+  ASSERT_NE(replaced, nullptr);
+  writePng("replaced.png", 8, 8);  // the file changed size since its header was read
+
+  for (Texture2D* texture : {broken, replaced}) {
+    logged.clear();
+    EXPECT_EQ(texture->getPixels(), std::vector<std::uint8_t>(16 * 16 * 4, 0));
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(loggedContaining(texture == broken ? "broken.png" : "replaced.png"));
+    logged.clear();
+    texture->releasePixels();
+    texture->getPixels();
+    EXPECT_TRUE(logged.empty());
+  }
+}
+
 TEST_F(TextureCacheTest, DecodesOncePerFileAndSizesInPoints) {
   writePng("sheet.png", 8, 4);
   Director::getInstance().setContentScaleFactor(2.0f);
