@@ -16,6 +16,7 @@ namespace engine {
 
 class Action;
 class Renderer;
+class Sprite;
 
 // The scene graph's element: a transform, a colour, children, actions and schedules.
 // Rotation is in degrees clockwise; z-order is stable among equal values.
@@ -131,6 +132,8 @@ public:
   // Drawing: visit walks children in z order around this node's own draw().
   virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
   virtual void draw(Renderer& renderer, const AffineTransform& transform) {}
+  // This node as a sprite, or null: batch nodes ask it of every node they draw, every frame.
+  virtual Sprite* asSprite() { return nullptr; }
   // The transform used by the most recent visit (world space).
   const AffineTransform& getLastVisitTransform() const { return lastVisitTransform_; }
   // Bumped whenever this node's own transform changes; subclasses cache on it.

@@ -67,6 +67,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
   setAnchorPoint({0.5f, 0.5f});
   texture_ = texture;
   unflippedOffset_ = Vec2::zero();
+  markQuadDirty();
   setTextureRect(rect, rotated, rect.size);
   return true;
 }
@@ -90,12 +91,19 @@ void Sprite::setTexture(Texture2D* texture) {
   if (texture && getBatchNode() && texture != getBatchNode()->getTexture())
     logError("Sprite: a sprite in a batch node cannot take another texture; it will not be drawn");
   texture_ = texture;
+  markQuadDirty();
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
   rect_ = rect;
   rectRotated_ = rotated;
+  markQuadDirty();
   setContentSize(untrimmedSize);
+}
+
+void Sprite::setContentSize(const Size& size) {
+  if (size != getContentSize()) markQuadDirty();
+  Node::setContentSize(size);
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -105,6 +113,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
   }
   if (frame->getTexture() != texture_.get()) setTexture(frame->getTexture());
   unflippedOffset_ = frame->getOffset();
+  markQuadDirty();
   setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
 
@@ -122,8 +131,14 @@ SpriteFrame* Sprite::getSpriteFrame() const {
   return SpriteFrame::createWithTexture(texture_.get(), rect_, rectRotated_, unflippedOffset_, getContentSize());
 }
 
-void Sprite::setFlippedX(bool flipped) { flippedX_ = flipped; }
-void Sprite::setFlippedY(bool flipped) { flippedY_ = flipped; }
+void Sprite::setFlippedX(bool flipped) {
+  if (flippedX_ != flipped) markQuadDirty();
+  flippedX_ = flipped;
+}
+void Sprite::setFlippedY(bool flipped) {
+  if (flippedY_ != flipped) markQuadDirty();
+  flippedY_ = flipped;
+}
 
 const Quad& Sprite::getQuad() const {
   updateQuad();
@@ -131,6 +146,11 @@ const Quad& Sprite::getQuad() const {
 }
 
 void Sprite::updateQuad() const {
+  const Color3B c = getDisplayedColor();
+  const Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
+  quad_.bl.color = quad_.br.color = quad_.tl.color = quad_.tr.color = color;
+  if (!quadDirty_) return;
+  quadDirty_ = false;
   const Size content = getContentSize();
   const Size size = rect_.size;
   // The trimmed picture sits at its offset from the centre of the untrimmed one.
@@ -178,10 +198,6 @@ void Sprite::updateQuad() const {
     swapUV(quad_.bl, quad_.tl);
     swapUV(quad_.br, quad_.tr);
   }
-
-  const Color3B c = getDisplayedColor();
-  const Color4B color{c.r, c.g, c.b, getDisplayedOpacity()};
-  quad_.bl.color = quad_.br.color = quad_.tl.color = quad_.tr.color = color;
 }
 
 Quad Sprite::getWorldQuad(const AffineTransform& world) const {

@@ -75,6 +75,8 @@ public:
   void addChild(Node* child, int localZOrder, int tag) override;
   void addChild(Node* child, int localZOrder, const std::string& name) override;
   void draw(Renderer& renderer, const AffineTransform& transform) override;
+  void setContentSize(const Size& size) override;
+  Sprite* asSprite() override { return this; }
 
 protected:
   Sprite() = default;
@@ -82,7 +84,9 @@ protected:
   bool acceptsChild(Node* child) const;
 
 private:
+  // Corners and texture coordinates again after what they depend on changed; colours always.
   void updateQuad() const;
+  void markQuadDirty() { quadDirty_ = true; }
 
   RefPtr<Texture2D> texture_;
   Rect rect_;
@@ -92,6 +96,7 @@ private:
   bool flippedX_ = false, flippedY_ = false;
   BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
   mutable Quad quad_;
+  mutable bool quadDirty_ = true;
 };
 
 }  // namespace engine

@@ -80,7 +80,7 @@ void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
   };
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendChild(children[i].get());
   if (node != this) {
-    auto* sprite = dynamic_cast<Sprite*>(node);
+    Sprite* sprite = node->asSprite();
     // Texture swapped after joining: skipped (setTexture logged it).
     if (sprite && sprite->getTexture() == texture_.get() && sprite->getTextureRect().size.width > 0 &&
         sprite->getTextureRect().size.height > 0)

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "drawing/DrawingTest.h"
 
 namespace engine {
@@ -52,6 +56,47 @@ TEST_F(SpriteTest, FlipsSwapTextureCornersNotPositions) {
   EXPECT_EQ(flipped.bl.u, plain.tr.u);
   EXPECT_EQ(flipped.bl.v, plain.tr.v);
   EXPECT_EQ(flipped.tr.u, plain.bl.u);
+}
+
+// The quad is kept between frames: every change after a draw must still reach the next one.
+TEST_F(SpriteTest, ChangesAfterADrawReachTheNextQuad) {
+  writePng("sheet.png", 8, 4);
+  writePng("other.png", 16, 16);
+  Texture2D* other = TextureCache::getInstance().addImage("other.png");
+  const auto configure = [](Sprite& s) {
+    s.setTextureRect(Rect(2, 1, 4, 2));
+    s.setColor({10, 20, 30});
+  };
+  const std::vector<std::pair<const char*, std::function<void(Sprite&)>>> changes = {
+      {"flip x", [](Sprite& s) { s.setFlippedX(true); }},
+      {"flip y", [](Sprite& s) { s.setFlippedY(true); }},
+      {"rect", [](Sprite& s) { s.setTextureRect(Rect(0, 0, 8, 4)); }},
+      {"rotated rect", [](Sprite& s) { s.setTextureRect(Rect(0, 0, 2, 4), true, Size(4, 2)); }},
+      {"content size", [](Sprite& s) { s.setContentSize(Size(10, 6)); }},
+      {"texture", [other](Sprite& s) { s.setTexture(other); }},
+      {"frame", [other](Sprite& s) {
+         s.setSpriteFrame(SpriteFrame::createWithTexture(other, Rect(1, 1, 4, 4), false, Vec2(1, 0), Size(8, 8)));
+       }},
+      {"colour", [](Sprite& s) { s.setColor({200, 100, 50}); }},
+      {"opacity", [](Sprite& s) { s.setOpacity(90); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    Sprite* drawn = Sprite::create("sheet.png");
+    Sprite* fresh = Sprite::create("sheet.png");
+    configure(*drawn);
+    configure(*fresh);
+    drawn->getQuad();
+    change(*drawn);
+    change(*fresh);
+    const Quad a = drawn->getQuad(), b = fresh->getQuad();
+    for (const auto& [x, y] : {std::pair{a.bl, b.bl}, {a.br, b.br}, {a.tl, b.tl}, {a.tr, b.tr}}) {
+      EXPECT_EQ(x.position, y.position);
+      EXPECT_EQ(x.u, y.u);
+      EXPECT_EQ(x.v, y.v);
+      EXPECT_EQ(x.color, y.color);
+    }
+  }
 }
 
 TEST_F(SpriteTest, TextureRectSetsContentSizeAndTextureCoordinates) {
