@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <fstream>
 #include <memory>
@@ -195,11 +198,17 @@ private:
   std::vector<engine::Quad> quads_;
 };
 
-std::size_t residentBytes() {
+// Resident memory; under AddressSanitizer the heap in use, as its quarantine keeps freed blocks
+// resident for a while.
+std::size_t memoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
   std::ifstream statm("/proc/self/statm");
   std::size_t pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 // The offscreen driver's swap presents nothing and so never waits for the GL: a long run must
@@ -207,11 +216,11 @@ std::size_t residentBytes() {
 TEST_F(SdlDriverTest, LongOffscreenRunKeepsItsMemoryFlat) {
   Director::getInstance().getRunningScene()->addChild(QuadField::create());
   driver_->run(60);
-  const std::size_t before = residentBytes();
+  const std::size_t before = memoryInUse();
   driver_->run(300);
-  const std::size_t after = residentBytes();
+  const std::size_t after = memoryInUse();
   // Queued frames took about 270 KB each here.
-  EXPECT_LT(after, before + 24u * 1024 * 1024) << "resident " << before / 1024 << " KB, then " << after / 1024 << " KB";
+  EXPECT_LT(after, before + 24u * 1024 * 1024) << "in use " << before / 1024 << " KB, then " << after / 1024 << " KB";
 }
 
 }  // namespace
