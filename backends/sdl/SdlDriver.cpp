@@ -11,6 +11,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/TextureCache.h"
 
 namespace engine::sdl {
 
@@ -48,6 +49,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   director.setRenderer(self->renderer_.get());
   director.setAudioEngine(self->audio_);
   director.startAnimation();
+  TextureCache::getInstance().setDecodesAhead(true);
   logInfo("SDL: video driver %s, %gx%g points at scale %g", self->window_->getVideoDriver(),
           self->window_->getSizeInPoints().width, self->window_->getSizeInPoints().height,
           self->window_->getContentScaleFactor());
@@ -55,6 +57,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
 }
 
 SdlDriver::~SdlDriver() {
+  TextureCache::getInstance().setDecodesAhead(false);
   Director& director = Director::getInstance();
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);

@@ -30,6 +30,7 @@ Texture2D* TextureCache::addImage(const std::string& filename) {
   if (!Image::readFileSize(key, width, height)) return nullptr;
   Texture2D* texture = Texture2D::createWithFile(key, width, height, Director::getInstance().getContentScaleFactor());
   if (!texture) return nullptr;
+  if (decodesAhead_) texture->prefetchPixels();
   textures_.emplace(key, texture);
   return texture;
 }

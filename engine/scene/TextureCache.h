@@ -25,11 +25,16 @@ public:
   void removeUnusedTextures();
   void removeAllTextures() { textures_.clear(); }
   std::size_t getTextureCount() const { return textures_.size(); }
+  // When something will draw (a GPU backend), new pictures start decoding on worker threads as
+  // they are added, while the game goes on loading; off, they wait until first drawn.
+  void setDecodesAhead(bool ahead) { decodesAhead_ = ahead; }
+  bool getDecodesAhead() const { return decodesAhead_; }
 
 private:
   TextureCache() = default;
   std::string keyFor(const std::string& filename) const;
   std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+  bool decodesAhead_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/TextureCache.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,25 @@ TEST_F(TextureCacheTest, PixelsThatNoLongerDecodeAreTransparentWithOneLogLine) {
     texture->getPixels();
     EXPECT_TRUE(logged.empty());
   }
+}
+
+// With a GPU backend the file is read as the picture is added and decoded on a worker meanwhile.
+TEST_F(TextureCacheTest, DecodingAheadReadsTheFileWhenThePictureIsAdded) {
+  writePng("ahead.png", 5, 3, 1, 2, 3, 4);
+  writePng("later.png", 5, 3, 1, 2, 3, 4);
+  TextureCache::getInstance().setDecodesAhead(true);
+  Texture2D* ahead = TextureCache::getInstance().addImage("ahead.png");
+  TextureCache::getInstance().setDecodesAhead(false);
+  Texture2D* later = TextureCache::getInstance().addImage("later.png");
+  ASSERT_TRUE(ahead && later);
+  std::filesystem::remove(dir.path() / "ahead.png");
+  std::filesystem::remove(dir.path() / "later.png");
+
+  EXPECT_EQ(std::vector<std::uint8_t>(ahead->getPixels().begin(), ahead->getPixels().begin() + 4),
+            (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  logged.clear();
+  EXPECT_EQ(later->getPixels(), std::vector<std::uint8_t>(5 * 3 * 4, 0));
+  EXPECT_TRUE(loggedContaining("later.png"));
 }
 
 TEST_F(TextureCacheTest, DecodesOncePerFileAndSizesInPoints) {
