@@ -3,10 +3,12 @@
 // allocations of steady driving.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "backends/headless/HeadlessDriver.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/PhysicsStepClock.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -68,9 +70,11 @@ private:
   KestroApplication app_;
 };
 
-// Frames of steady driving, with the heap allocations they make.
+// Frames of steady driving, with the heap allocations they make and the frame's time over that
+// of its own physics steps ("vs_own_physics": the steps inside these very frames).
 void raceFrames(benchmark::State& state, RacingGame& game) {
   std::size_t frames = 0, allocations = 0;
+  double frameSeconds = 0, physicsSeconds = 0;
   for (auto _ : state) {
     if (game.nearTheEnd()) {
       state.PauseTiming();
@@ -78,11 +82,16 @@ void raceFrames(benchmark::State& state, RacingGame& game) {
       state.ResumeTiming();
     }
     kestro::bench::AllocationScope scope;
+    const double physicsBefore = kestro::bench::physicsStepSeconds();
+    const auto start = std::chrono::steady_clock::now();
     game.frame();
+    frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    physicsSeconds += kestro::bench::physicsStepSeconds() - physicsBefore;
     allocations += scope.count();
     ++frames;
   }
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["vs_own_physics"] = physicsSeconds > 0 ? frameSeconds / physicsSeconds : 0;
 }
 
 void BM_RaceFrame(benchmark::State& state) {
@@ -98,7 +107,9 @@ void BM_CashBonusRaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CashBonusRaceFrame)->Unit(benchmark::kMicrosecond);
 
-// The floor under the frame above: the twelve space steps of the same world and truck.
+// The floor under the frame above: the twelve space steps of the same world and truck (left to
+// coast, since nothing drives it here; "vs_own_physics" above compares with the steps taken
+// inside the frames themselves).
 void BM_RaceFramePhysicsOnly(benchmark::State& state) {
   RacingGame game("0_1");
   cpSpace* space = game.manager->getKestroPhysicsSpace();

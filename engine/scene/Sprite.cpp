@@ -209,6 +209,15 @@ Quad Sprite::getWorldQuad(const AffineTransform& world) const {
   return q;
 }
 
+void Sprite::appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads) const {
+  const Quad& local = getQuad();
+  Quad& q = quads.emplace_back(local);
+  q.bl.position = world.apply(local.bl.position);
+  q.br.position = world.apply(local.br.position);
+  q.tl.position = world.apply(local.tl.position);
+  q.tr.position = world.apply(local.tr.position);
+}
+
 SpriteBatchNode* Sprite::getBatchNode() const {
   for (Node* p = getParent(); p; p = p->getParent()) {
     if (auto* batch = dynamic_cast<SpriteBatchNode*>(p)) return batch;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
@@ -67,6 +68,8 @@ public:
   const Quad& getQuad() const;
   // The quad through a node-to-world transform.
   Quad getWorldQuad(const AffineTransform& world) const;
+  // The same, put straight at the end of a batch's quads.
+  void appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads) const;
   // The batch node drawing this sprite (the nearest batch-node ancestor), or null.
   SpriteBatchNode* getBatchNode() const;
 

@@ -72,8 +72,8 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
 
 // Children below zero, the node itself, then the rest: the order visit() would draw them in.
 void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
-  node->sortAllChildren();
   const auto& children = node->getChildren();
+  if (!children.empty()) node->sortAllChildren();
   std::size_t i = 0;
   const auto appendChild = [&](Node* child) {
     if (child->isVisible()) appendQuads(child, world * child->getNodeToParentTransform());
@@ -84,7 +84,7 @@ void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
     // Texture swapped after joining: skipped (setTexture logged it).
     if (sprite && sprite->getTexture() == texture_.get() && sprite->getTextureRect().size.width > 0 &&
         sprite->getTextureRect().size.height > 0)
-      quads_.push_back(sprite->getWorldQuad(world));
+      sprite->appendWorldQuad(world, quads_);
   }
   for (; i < children.size(); ++i) appendChild(children[i].get());
 }
