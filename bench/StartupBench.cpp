@@ -167,7 +167,7 @@ Run runKestro(Video video, const std::vector<std::string>& arguments, int frames
   return run;
 }
 
-// Each iteration runs the demo and then the game; the reported time is the game's.
+// Each iteration runs the demo and then the game to the same frame; the reported time is the game's.
 void startup(benchmark::State& state, Video video, const std::vector<std::string>& game, int frames = 1) {
   if (video == Video::Xvfb && xServer().display().empty()) {
     state.SkipWithError("Xvfb is not installed or did not start");
@@ -180,7 +180,7 @@ void startup(benchmark::State& state, Video video, const std::vector<std::string
     if (game[i] == "--window") demo.insert(demo.end(), {"--window", game[i + 1]});
   double demoSeconds = 0, gameSeconds = 0, peak = 0, demoPeak = 0;
   for (auto _ : state) {
-    const Run d = runKestro(video, demo, 1);
+    const Run d = runKestro(video, demo, frames);
     const Run g = runKestro(video, game, frames);
     if (!d.ok || !g.ok) {
       state.SkipWithError("kestro did not run to its frame");
