@@ -9,6 +9,12 @@
 namespace engine {
 
 namespace {
+// A build without threads (the browser's, without pthreads) decodes when the pixels are first used.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kDecodeLaunch = std::launch::deferred;
+#else
+constexpr std::launch kDecodeLaunch = std::launch::async;
+#endif
 
 struct Decoded {
   Image image;
@@ -75,7 +81,7 @@ void Texture2D::prefetchPixels() const {
   // The file is read here, on the calling thread; only the decoding moves to the worker.
   std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(sourceFile_);
   pending_ = std::make_unique<PendingDecode>();
-  pending_->result = std::async(std::launch::async, [bytes = std::move(bytes), source = sourceFile_] {
+  pending_->result = std::async(kDecodeLaunch, [bytes = std::move(bytes), source = sourceFile_] {
     return decodeBytes(bytes, source);
   });
 }
