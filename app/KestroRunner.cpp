@@ -91,7 +91,7 @@ bool hasGameConfiguration(const std::string& dataFolder) {
 
 int runHeadless(engine::Application& app, const KestroOptions& options) {
   engine::NullRenderer renderer;
-  engine::NullAudioEngine audio;
+  engine::NullAudioEngine audio(/*recordsCalls=*/false);
   engine::HeadlessDriver driver(&renderer);
   engine::Director& director = engine::Director::getInstance();
   director.setWinSize(options.window);
@@ -105,7 +105,7 @@ int runHeadless(engine::Application& app, const KestroOptions& options) {
   driver.runFrames(frames, static_cast<float>(director.getAnimationInterval()));
   const auto& stats = renderer.getLastFrameStats();
   std::printf("{\"mode\":\"headless\",\"frames\":%d,\"seconds\":%.3f,\"drawCalls\":%zu,\"quads\":%zu,\"sounds\":%zu}\n",
-              frames, driver.getClock().now(), stats.drawCalls, stats.quads, audio.getCalls().size());
+              frames, driver.getClock().now(), stats.drawCalls, stats.quads, audio.getCallCount());
   director.setAudioEngine(nullptr);
   director.reset();
   return 0;

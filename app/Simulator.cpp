@@ -143,7 +143,7 @@ int runSimulator(const KestroOptions& options) {
   }
 
   engine::NullRenderer renderer;
-  engine::NullAudioEngine audio;
+  engine::NullAudioEngine audio(/*recordsCalls=*/false);
   engine::HeadlessDriver driver(&renderer);
   engine::Director& director = engine::Director::getInstance();
   director.setWinSize(options.window);

@@ -36,7 +36,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
     self->audio_ = self->openal_.get();
   } else {
     if (options.sound) logWarning("audio: no sound device; the game runs silent");
-    self->silent_ = std::make_unique<NullAudioEngine>();
+    self->silent_ = std::make_unique<NullAudioEngine>(/*recordsCalls=*/false);
     self->audio_ = self->silent_.get();
   }
   self->fixedStep_ = options.fixedStep;

@@ -57,7 +57,7 @@ std::unique_ptr<WebDriver> WebDriver::create(const Options& options) {
     driver->audio_ = driver->openal_.get();
   } else {
     if (options.sound) logWarning("audio: the browser gave no sound device; the game runs silent");
-    driver->silent_ = std::make_unique<NullAudioEngine>();
+    driver->silent_ = std::make_unique<NullAudioEngine>(/*recordsCalls=*/false);
     driver->audio_ = driver->silent_.get();
   }
   driver->applySizes();

@@ -85,7 +85,8 @@ std::string AudioCall::toString() const {
 }
 
 AudioCall& NullAudioEngine::record(AudioCall::Op op) {
-  AudioCall& call = calls_.emplace_back();
+  ++callCount_;
+  AudioCall& call = recordsCalls_ ? calls_.emplace_back() : unrecorded_;
   call.op = op;
   return call;
 }

@@ -45,6 +45,10 @@ struct AudioCall {
 // Effects never end on their own: they play until stopped or until end().
 class NullAudioEngine final : public AudioEngine {
 public:
+  // Tests read every call back; a long silent run (the simulator, --no-sound) only counts them,
+  // or the log would grow with every frame.
+  explicit NullAudioEngine(bool recordsCalls = true) : recordsCalls_(recordsCalls) {}
+
   void preloadBackgroundMusic(const std::string& file) override;
   void playBackgroundMusic(const std::string& file, bool loop) override;
   void stopBackgroundMusic(bool releaseData) override;
@@ -71,6 +75,7 @@ public:
   const std::vector<AudioCall>& getCalls() const { return calls_; }
   std::vector<std::string> getCallStrings() const;
   void clearCalls() { calls_.clear(); }
+  std::size_t getCallCount() const { return callCount_; }
 
   const std::string& getBackgroundMusicFile() const { return musicFile_; }
   bool isEffectPlaying(EffectId id) const { return effects_.count(id) != 0; }
@@ -83,7 +88,10 @@ private:
   };
   AudioCall& record(AudioCall::Op op);
 
+  bool recordsCalls_;
   std::vector<AudioCall> calls_;
+  AudioCall unrecorded_;  // filled in and forgotten when calls are not recorded
+  std::size_t callCount_ = 0;
   std::map<EffectId, Effect> effects_;
   EffectId nextId_ = 1;
   std::string musicFile_;

@@ -64,3 +64,16 @@ TEST(NullAudioEngineTest, QueriesFollowTheRecordedState) {
   EXPECT_EQ(audio.getPlayingEffectCount(), 0u);
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
+
+TEST(NullAudioEngineTest, AnEngineThatDoesNotRecordCountsCallsAndKeepsItsState) {
+  NullAudioEngine audio(/*recordsCalls=*/false);
+  const auto id = audio.playEffect("engine.wav", true, 1, 0, 1);
+  for (int frame = 0; frame < 1000; ++frame) audio.setEffectVolume(id, 0.5f);
+  audio.playBackgroundMusic("race1.mp3", true);
+
+  EXPECT_TRUE(audio.getCalls().empty());
+  EXPECT_EQ(audio.getCallCount(), 1002u);
+  EXPECT_TRUE(audio.isEffectPlaying(id));
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+  EXPECT_EQ(audio.getBackgroundMusicFile(), "race1.mp3");
+}
