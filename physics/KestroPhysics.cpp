@@ -28,6 +28,14 @@ cpVect readPair(const std::string& text) {
   return cpv(x, y);
 }
 
+// Rounds to single precision. Out of line: GCC 12's SLP vectoriser folds away a pair of
+// double -> float -> double conversions written side by side, which moves the track.
+[[gnu::noinline]] float toSingle(double value) { return static_cast<float>(value); }
+
+bool within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool within(cpVect p, double limit) { return within(p.x, limit) && within(p.y, limit); }
+bool inWorld(cpVect p) { return within(p, KestroPhysics::kMaxWorldCoordinate); }
+
 std::string textFor(const engine::Dictionary* dict, const char* key) {
   const engine::String* s = dict->valueForKey(key);
   return s ? s->getString() : std::string();
@@ -143,6 +151,11 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
     return refuse("segmentEndCoord " + std::to_string(segEnd) + " is outside its " + std::to_string(n) + " vertices");
   const float offsetY = static_cast<float>(std::strtod(textFor(definition, "shapeDefaultOffsetY").c_str(), nullptr));
   const cpVect spriteAnchor = readPair(textFor(definition, "spriteAnchorPoint"));
+  if (!within(offsetY, kMaxDefinitionNumber)) return refuse("shapeDefaultOffsetY is not a finite number in range");
+  if (!within(spriteAnchor, kMaxDefinitionNumber)) return refuse("spriteAnchorPoint is not a finite point in range");
+  if (!within(scale, kMaxDefinitionNumber) || !within(anchor, kMaxDefinitionNumber) ||
+      !within(degrees, kMaxDefinitionNumber))
+    return refuse("scale, anchor or angle is not a finite number in range");
 
   float minX = 4000000, minY = 4000000, minRX = 4000000, minRY = 4000000;
   float maxX = -4000000, maxY = -4000000, maxRX = -4000000, maxRY = -4000000;
@@ -151,14 +164,17 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
     const auto* text = vectors->objectAtIndexAs<engine::String>(static_cast<std::size_t>(i));
     const cpVect v = readPair(text ? text->getString() : std::string());
     const float x = static_cast<float>(v.x), y = static_cast<float>(v.y);
-    const float sx = static_cast<float>(x * scale.x);
-    const float sy = static_cast<float>(static_cast<float>(y + offsetY) * scale.y);
+    if (!within(x, kMaxDefinitionNumber) || !within(y, kMaxDefinitionNumber))
+      return refuse("vertex " + std::to_string(i) + " '" + (text ? text->getString() : std::string()) +
+                    "' is not a finite point in range");
+    const float sx = toSingle(x * scale.x);
+    const float sy = toSingle(static_cast<float>(y + offsetY) * scale.y);
     if (sx < minX) minX = sx;
     if (sx > maxX) maxX = sx;
     if (sy < minY) minY = sy;
     if (sy > maxY) maxY = sy;
     const cpVect turned = rotateVectbyAngle(cpv(sx, sy), degrees);
-    const float rx = static_cast<float>(turned.x), ry = static_cast<float>(turned.y);
+    const float rx = toSingle(turned.x), ry = toSingle(turned.y);
     if (rx < minRX) minRX = rx;
     if (rx > maxRX) maxRX = rx;
     if (ry < minRY) minRY = ry;
@@ -174,11 +190,11 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
   const cpVect centroid = cpvmult(sum, 1.0f / static_cast<float>(n));
   const cpVect size = cpv(maxX - minX, maxY - minY);
 
-  cpVect origin = segmentEndPoint_;
-  if (firstShapePending_) {
-    firstShapePending_ = false;
-    origin = cpvzero;
-  }
+  cpVect origin = firstShapePending_ ? cpvzero : segmentEndPoint_;
+  for (const cpVect& q : p)
+    if (!inWorld(cpvadd(q, origin)))
+      return refuse("it would lie outside the world (a coordinate beyond +-1e9 or not finite)");
+  firstShapePending_ = false;
   const cpVect centre = cpvadd(origin, centroid);
   addToGPSDataThePoint(centre, kGroundMapColour);
   addToGPSDataThePoint(centre, kGroundMapColour);
@@ -199,8 +215,9 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
 
   const cpVect e = at(segEnd);
   const cpVect d = cpvsub(e, previous_.startPoint);
+  // 20·d first, then the division: with d = 0 that is 0 / tiny = 0, where 20 / tiny is infinite.
   const double len = std::sqrt(cpvdot(d, d)) + 2.2250738585072014e-308;
-  segmentEndPoint_ = cpvsub(e, cpvmult(d, 20.0 / len));
+  segmentEndPoint_ = cpvsub(e, cpv(20.0 * d.x / len, 20.0 * d.y / len));
   previous_.endPoint = segmentEndPoint_;
   segmentBottomPoint_ = cpvadd(segmentEndPoint_, rotateVectbyAngle(cpv(0, -static_cast<float>(size.y * 0.5)), degrees));
   return true;
@@ -209,9 +226,23 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
 DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine::Size boxSize, cpVect hinge,
                                                         float degrees, float, float, bool springy, bool fromBottom) {
   const double w = boxSize.width, h = boxSize.height;
-  if (!(w > 0.0) || !(h > 0.0)) {
-    engine::logError("dynamic box of size %gx%g: a box needs a positive size; not laid", w, h);
+  if (!(w > 0.0) || !(h > 0.0) || !within(w, kMaxDefinitionNumber) || !within(h, kMaxDefinitionNumber)) {
+    engine::logError("dynamic box of size %gx%g: a box needs a positive, finite size; not laid", w, h);
     return {};
+  }
+  if (!within(position, kMaxDefinitionNumber) || !within(hinge, kMaxDefinitionNumber) ||
+      !within(degrees, kMaxDefinitionNumber)) {
+    engine::logError("dynamic box at (%g, %g), hinge (%g, %g), angle %g: not finite numbers in range; not laid",
+                     position.x, position.y, hinge.x, hinge.y, degrees);
+    return {};
+  }
+  {
+    const cpVect from = lastLaidKind_ == 1 ? cpvzero : (fromBottom ? segmentBottomPoint_ : segmentEndPoint_);
+    if (!inWorld(cpvadd(from, cpv(position.x * w + 2 * w + 2 * h, position.y * h + 2 * w + 2 * h))) ||
+        !inWorld(cpvadd(from, cpv(position.x * w - 2 * w - 2 * h, position.y * h - 2 * w - 2 * h)))) {
+      engine::logError("dynamic box at (%g, %g): it would lie outside the world; not laid", position.x, position.y);
+      return {};
+    }
   }
   cpBody* body = cpBodyNew(100, cpMomentForBox(100, w, h));
   cpSpaceAddBody(space_, body);
@@ -290,6 +321,11 @@ KestroSensorAction* KestroPhysics::getSensorData(int index) const {
 
 cpVect KestroPhysics::addToPreviousShape(int lookupNumber, float radius, cpVect offset) {
   const cpVect centre = cpvadd(previous_.startPoint, cpv(offset.x * previous_.size.x, offset.y * previous_.size.y));
+  if (!(radius >= 0) || !within(radius, kMaxWorldCoordinate) || !inWorld(centre)) {
+    engine::logError("sensor circle of radius %g at (%g, %g): not a finite, non-negative size in the world; not laid",
+                     radius, centre.x, centre.y);
+    return centre;
+  }
   cpShape* circle = cpCircleShapeNew(cpSpaceGetStaticBody(space_), radius, centre);
   cpShapeSetSensor(circle, cpTrue);
   cpShapeSetCollisionType(circle, kCollisionSensor);

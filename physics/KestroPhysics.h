@@ -86,6 +86,10 @@ enum KestroCollisionType : cpCollisionType {
 class KestroPhysics : public engine::Node {
 public:
   static constexpr int kSubsteps = 12;
+  // Numbers of a shape definition or a box, and coordinates of anything laid, beyond which a
+  // piece is refused: Chipmunk aborts on a non-finite body state, and nothing real comes close.
+  static constexpr double kMaxDefinitionNumber = 1e6;
+  static constexpr double kMaxWorldCoordinate = 1e9;
 
   KestroPhysics();
   ~KestroPhysics() override;
@@ -117,7 +121,8 @@ public:
   // false is returned: the problem goes to *problem when given, to the log otherwise.
   bool addGroundShapes(const std::string& name, cpVect scale, cpVect anchor, float degrees, int collisionType,
                        std::string* problem = nullptr);
-  // A box pinned to the world at its hinge; sizes must be positive (else nothing is laid).
+  // A box pinned to the world at its hinge; sizes must be positive and every number finite and
+  // in range (else nothing is laid and the problem is logged).
   DynamicBoxConstraints addDynamicBoxShape(cpVect position, engine::Size size, cpVect hinge, float degrees, float, float,
                                            bool springy, bool fromBottom);
 

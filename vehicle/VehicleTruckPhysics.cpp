@@ -41,6 +41,20 @@ void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat 
   cpBodySetTorque(body, torque);
 }
 
+// A body whose velocity went non-finite or absurd (a numerical blow-up) would abort the process at
+// its next position update; it is stopped here instead and the truck explodes at its next update.
+void vehiclePositionFunc(cpBody* body, cpFloat dt) {
+  const cpVect v = cpBodyGetVelocity(body);
+  const cpFloat w = cpBodyGetAngularVelocity(body);
+  if (!(std::fabs(v.x) <= VehicleTruckPhysics::kMaxBodySpeed && std::fabs(v.y) <= VehicleTruckPhysics::kMaxBodySpeed &&
+        std::fabs(w) <= VehicleTruckPhysics::kMaxBodySpin)) {
+    cpBodySetVelocity(body, cpvzero);
+    cpBodySetAngularVelocity(body, 0);
+    if (auto* truck = static_cast<VehicleTruckPhysics*>(cpBodyGetUserData(body))) truck->noteBlownUp();
+  }
+  cpBodyUpdatePosition(body, dt);
+}
+
 // Rounds to single precision. Out of line: GCC 12's SLP vectoriser folds away a pair of
 // double -> float -> double conversions written side by side.
 [[gnu::noinline]] double toSingle(double value) { return static_cast<float>(value); }
@@ -179,31 +193,7 @@ bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
     engine::logError("vehicles/%d/%s is missing or not a number; the truck is not built", n, read.problem().c_str());
     return false;
   }
-  // Values Chipmunk refuses (it aborts on them).
-  const struct {
-    const char* path;
-    float value;
-    bool positive;
-  } limits[] = {{"mass/vehicleBody", vehicleBodyMass_, true},
-                {"mass/frontWheel", frontWheelMass_, true},
-                {"mass/rearWheel", rearWheelMass_, true},
-                {"wheels/frontWheelRadius", frontWheelRadius_, true},
-                {"wheels/rearWheelRadius", rearWheelRadius_, true},
-                {"elasticity/vehicleBody", vehicleBodyElasticity_, false},
-                {"elasticity/frontWheel", frontWheelElasticity_, false},
-                {"elasticity/rearWheel", rearWheelElasticity_, false},
-                {"friction/vehicleBody", vehicleBodyFriction_, false},
-                {"friction/frontWheel", frontWheelFriction_, false},
-                {"friction/rearWheel", rearWheelFriction_, false},
-                {"wheels/maxWheelTorque", baseWheelTorque_, false},
-                {"wheels/coastingWheelTorque", coastingWheelTorque_, false},
-                {"maxAngularVelocity", maxAngularVelocity_, false}};
-  for (const auto& limit : limits)
-    if (limit.positive ? !(limit.value > 0) : !(limit.value >= 0)) {
-      engine::logError("vehicles/%d/%s is %g, which must be %s; the truck is not built", n, limit.path, limit.value,
-                       limit.positive ? "above 0" : "at least 0");
-      return false;
-    }
+  if (!checkValuesForChipmunk(n)) return false;
 
   if (!ratingsGiven_) {
     GameManagerDelegate* manager = gameManager();
@@ -231,6 +221,75 @@ bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
   return true;
 }
 
+bool VehicleTruckPhysics::checkValuesForChipmunk(int n) const {
+  // Chipmunk aborts on a non-positive mass or moment and on any non-finite body state, and an
+  // absurd value blows the truck up within a few steps; the ranges are wide around real trucks.
+  const struct {
+    const char* path;
+    double value, min, max;
+  } ranges[] = {{"mass/vehicleBody", vehicleBodyMass_, kMinMass, kMaxMass},
+                {"mass/frontWheel", frontWheelMass_, kMinMass, kMaxMass},
+                {"mass/rearWheel", rearWheelMass_, kMinMass, kMaxMass},
+                {"wheels/frontWheelRadius", frontWheelRadius_, 0.5, kMaxLength},
+                {"wheels/rearWheelRadius", rearWheelRadius_, 0.5, kMaxLength},
+                {"elasticity/vehicleBody", vehicleBodyElasticity_, 0, 2},
+                {"elasticity/frontWheel", frontWheelElasticity_, 0, 2},
+                {"elasticity/rearWheel", rearWheelElasticity_, 0, 2},
+                {"friction/vehicleBody", vehicleBodyFriction_, 0, 100},
+                {"friction/frontWheel", frontWheelFriction_, 0, 100},
+                {"friction/rearWheel", rearWheelFriction_, 0, 100},
+                {"wheels/maxWheelTorque", baseWheelTorque_, 0, 1e9},
+                {"wheels/coastingWheelTorque", coastingWheelTorque_, 0, 1e9},
+                {"wheels/maxWheelRate", baseWheelRate_, 0, 1e4},
+                {"wheels/springConstantFrontWheel", springConstantFront_, 0, 1e9},
+                {"wheels/springDampingFrontWheel", springDampingFront_, 0, 1e7},
+                {"wheels/springConstantRearWheel", springConstantRear_, 0, 1e9},
+                {"wheels/springDampingRearWheel", springDampingRear_, 0, 1e7},
+                {"maxAngularVelocity", maxAngularVelocity_, 0, 1e4},
+                {"balanceStabilizationFactor", balanceStabilizationFactor_, -1e4, 1e4},
+                {"wheels/frontSuspensionMountOffsetOnVehicle_x", frontMountOffset_.x, -kMaxLength, kMaxLength},
+                {"wheels/frontSuspensionMountOffsetOnVehicle_y", frontMountOffset_.y, -kMaxLength, kMaxLength},
+                {"wheels/frontWheelOffset_x", frontWheelOffset_.x, -kMaxLength, kMaxLength},
+                {"wheels/frontWheelOffset_y", frontWheelOffset_.y, -kMaxLength, kMaxLength},
+                {"wheels/rearSuspensionMountOffsetOnVehicle_x", rearMountOffset_.x, -kMaxLength, kMaxLength},
+                {"wheels/rearSuspensionMountOffsetOnVehicle_y", rearMountOffset_.y, -kMaxLength, kMaxLength},
+                {"wheels/rearWheelOffset_x", rearWheelOffset_.x, -kMaxLength, kMaxLength},
+                {"wheels/rearWheelOffset_y", rearWheelOffset_.y, -kMaxLength, kMaxLength}};
+  for (const auto& r : ranges)
+    if (!(r.value >= r.min && r.value <= r.max)) {
+      engine::logError("vehicles/%d/%s is %g, outside %g .. %g; the truck is not built", n, r.path, r.value, r.min, r.max);
+      return false;
+    }
+  const auto circles = [&](const char* key, const std::vector<float>& radii, const std::vector<cpVect>& offsets) {
+    for (std::size_t i = 0; i < radii.size(); ++i)
+      if (!(radii[i] <= kMaxLength && std::fabs(offsets[i].x) <= kMaxLength && std::fabs(offsets[i].y) <= kMaxLength)) {
+        engine::logError("vehicles/%d/%s/%zu is outside +-%g; the truck is not built", n, key, i, kMaxLength);
+        return false;
+      }
+    return true;
+  };
+  if (!circles("topShapes", topShapeRadii_, topShapeOffsets_) ||
+      !circles("bottomShapes", bottomShapeRadii_, bottomShapeOffsets_))
+    return false;
+  // A spring is integrated step by step: stiffer than the step can follow, it rings up without
+  // bound. Keep w·dt at most 1 for the lighter pair it joins (w² = k / reduced mass).
+  const double step = 0.1 / KestroPhysics::kSubsteps;
+  const struct {
+    const char* path;
+    double stiffness, wheelMass;
+  } springs[] = {{"wheels/springConstantFrontWheel", springConstantFront_, frontWheelMass_},
+                 {"wheels/springConstantRearWheel", springConstantRear_, rearWheelMass_}};
+  for (const auto& spring : springs) {
+    const double reduced = vehicleBodyMass_ * spring.wheelMass / (vehicleBodyMass_ + spring.wheelMass);
+    if (spring.stiffness * step * step / reduced > 1.0) {
+      engine::logError("vehicles/%d/%s is %g, too stiff for its masses (at most %g); the truck is not built", n,
+                       spring.path, spring.stiffness, reduced / (step * step));
+      return false;
+    }
+  }
+  return true;
+}
+
 void VehicleTruckPhysics::setSpeedGovenorPercentOfMax(float rating) {
   currentMaxWheelRate_ = baseWheelRate_ * (0.7f + 0.3f * rating);
 }
@@ -250,6 +309,7 @@ void VehicleTruckPhysics::initializeSpritesForVehicleNumberwithZOrder(int vehicl
 void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int zOrder) {
   vehicleNumber_ = vehicleNumber;
   startPoint_ = startPoint;
+  blownUp_ = false;
   if (vehicleBody_) cleanUpVehiclePhysics();
   if (!space_) {
     engine::logError("truck %d has no physics space; it is not built", vehicleNumber);
@@ -263,8 +323,13 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
                      vehicleNumber);
     return;
   }
-  initializeSpritesForVehicleNumberwithZOrder(vehicleNumber, zOrder);
   const cpVect start = cpv(toSingle(startPoint.x), toSingle(startPoint.y));
+  if (!(std::fabs(start.x) <= KestroPhysics::kMaxWorldCoordinate && std::fabs(start.y) <= KestroPhysics::kMaxWorldCoordinate)) {
+    engine::logError("truck %d: the start point (%g, %g) is outside the world; the truck is not built", vehicleNumber,
+                     start.x, start.y);
+    return;
+  }
+  initializeSpritesForVehicleNumberwithZOrder(vehicleNumber, zOrder);
   buildBodiesAndShapes(start, chassisMoment);
   buildConstraints();
   if (isRaceMode(gameMode_) && audio_) audio_->startVehicleEngine();
@@ -281,6 +346,7 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
   for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
     cpBodySetUserData(body, this);
     cpBodySetVelocityUpdateFunc(body, vehicleVelocityFunc);
+    cpBodySetPositionUpdateFunc(body, vehiclePositionFunc);
     cpSpaceAddBody(space_, body);
   }
 
@@ -389,6 +455,11 @@ void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
 void VehicleTruckPhysics::updateVehicle(float dt) {
   ++updateCount_;
   if (!vehicleBody_) return;
+  if (blownUp_ && !exploded_) {
+    engine::logError("truck %d: a body's motion went out of bounds (numerical blow-up); the truck is exploded",
+                     vehicleNumber_);
+    explodeVehicle();
+  }
 
   // Crash damage.
   const int old = countSinceBodyContactingGround_++;

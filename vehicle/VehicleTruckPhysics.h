@@ -140,12 +140,21 @@ class VehicleTruckPhysics final : public engine::Node {
   // The chassis's angular velocity limit; the wheels have none.
   cpFloat angularVelocityLimitFor(const cpBody* body) const;
 
+  // Bounds of the truck's values and motion that Chipmunk can be trusted with.
+  static constexpr double kMinMass = 0.01, kMaxMass = 1e6, kMaxLength = 1e4;
+  static constexpr double kMaxBodySpeed = 1e6, kMaxBodySpin = 1e5;
+  // A body's motion went out of bounds inside the physics step; the truck explodes next update.
+  void noteBlownUp() { blownUp_ = true; }
+  bool getIsBlownUp() const { return blownUp_; }
+
  private:
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
   bool raceComplete() const;
   // The race timer's reading, 0 when the truck runs outside the game (no HUD, no timer).
   double raceDuration() const;
+  // Logs the first value outside what Chipmunk can be trusted with.
+  bool checkValuesForChipmunk(int vehicleNumber) const;
   void buildBodiesAndShapes(cpVect start, double chassisMoment);
   void buildConstraints();
   void removeConstraints();
@@ -198,6 +207,7 @@ class VehicleTruckPhysics final : public engine::Node {
   float savedTorque_ = 0, savedRate_ = 0;
   float lastSpeedBoost_ = 0, lastPowerBoost_ = 0;
 
+  bool blownUp_ = false;
   bool ratingsGiven_ = false;
   float speedRating_ = 0, powerRating_ = 0, givenHealth_ = 0;
 

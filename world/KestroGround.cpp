@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/Log.h"
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "physics/KestroCollectableSprite.h"
@@ -141,8 +143,15 @@ void KestroGround::addCollectableCircleObject(Vec2 base, const std::string& fram
                                               const std::string& sound, float pitch, float gain) {
   KestroCollectableSprite* pickup = KestroCollectableSprite::createWithSpriteFrameName(frame);
   if (!pickup) return;
-  pickup->setDelegate(delegate_);
   const float radius = static_cast<float>(scale.x * pickup->getContentSize().width * 0.5 * 0.9);
+  const Vec2 at = base + offset;
+  if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(at.x) || !std::isfinite(at.y) ||
+      std::fabs(at.x) > KestroPhysics::kMaxWorldCoordinate || std::fabs(at.y) > KestroPhysics::kMaxWorldCoordinate) {
+    engine::logError("pickup '%s' of radius %g at (%g, %g): not a finite, non-negative size in the world; not laid",
+                     frame.c_str(), radius, at.x, at.y);
+    return;
+  }
+  pickup->setDelegate(delegate_);
   pickup->setScale(scale.x);
   pickup->setAudioFileName(sound);
   pickup->setAudioPitch(pitch);

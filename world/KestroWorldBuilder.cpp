@@ -1,5 +1,6 @@
 #include "world/KestroWorldBuilder.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "data/KestroGameUtility.h"
@@ -63,9 +64,34 @@ const char* shapeKinds(std::size_t tokens) {
     case 4: return "ppf";
     case 5: return "tppf";
     case 6: return "ttppf";
-    case 7: return "ttppfx";
-    default: return tokens >= 8 ? "ttppfxf" : nullptr;
+    case 7: return "ttppfs";
+    default: return tokens >= 8 ? "ttppfsf" : nullptr;
   }
+}
+
+// Script numbers are sizes in units of a shape, offsets and angles; none comes near this, and
+// anything beyond it (or not finite) would reach the physics as an absurd body state.
+bool usable(double v) { return std::isfinite(v) && std::fabs(v) <= KestroWorldBuilder::kMaxScriptNumber; }
+bool usable(cpVect p) { return usable(p.x) && usable(p.y); }
+
+std::string unusable(std::size_t i, const std::string& token) {
+  return "argument " + std::to_string(i) + " '" + token + "' is not a finite number within +-" +
+         std::to_string(static_cast<long>(KestroWorldBuilder::kMaxScriptNumber));
+}
+
+// The numbers of a sensor specification, when it makes a sensor.
+std::string checkSensor(std::size_t i, const std::string& token) {
+  if (P::isCrashSensor(token)) return {};
+  const int pieces = P::getSensorParamCountFromCmdKVP(token);
+  if (pieces != 5) return {};
+  const SensorValues s = P::getSensorValuesFromCmdKVP(token);
+  if (s.number < 1) return {};
+  bool ok = usable(s.radiusFactor) && usable(s.maxBias) && usable(s.position);
+  if (s.actionKey == "actionAngle") ok = ok && usable(static_cast<float>(std::strtod(s.actionValue.c_str(), nullptr)));
+  if (s.actionKey == "actionMoveBy") ok = ok && usable(P::getPointFromCommaSepertedString(s.actionValue));
+  if (!ok) return unusable(i, token);
+  if (s.radiusFactor < 0) return "argument " + std::to_string(i) + " '" + token + "' gives the sensor a negative radius";
+  return {};
 }
 
 std::string checkKinds(const char* kinds, const KestroWorldBuilder::Tokens& t) {
@@ -79,7 +105,18 @@ std::string checkKinds(const char* kinds, const KestroWorldBuilder::Tokens& t) {
       return "argument " + std::to_string(i + 1) + " '" + token + "' needs a point x,y";
     if (kinds[i] == 'c' && components < 4)
       return "argument " + std::to_string(i + 1) + " '" + token + "' needs a colour r,g,b,a";
+    if (kinds[i] == 'p' && !usable(P::getPointFromCmdKVP(token))) return unusable(i + 1, token);
+    if (kinds[i] == 'f' && !usable(P::getFloatFromCmdKVP(token))) return unusable(i + 1, token);
+    if (kinds[i] == 's') {
+      if (const std::string problem = checkSensor(i + 1, token); !problem.empty()) return problem;
+    }
   }
+  return {};
+}
+
+// Pickups take their radius from the x of their size scale.
+std::string checkPickupScale(const KestroWorldBuilder::Tokens& t) {
+  if (P::getPointFromCmdKVP(t[2]).x < 0) return "argument 2 '" + t[2] + "' gives the pickup a negative radius";
   return {};
 }
 
@@ -163,7 +200,9 @@ std::string KestroWorldBuilder::checkArguments(const std::string& command, const
   auto it = signatures().find(command);
   if (it == signatures().end()) return {};
   if (it->second.optional && t.size() != 2) return {};
-  return checkKinds(it->second.kinds, t);
+  if (std::string problem = checkKinds(it->second.kinds, t); !problem.empty()) return problem;
+  if (command == "turbo" || command == "cashBonus" || command == "star") return checkPickupScale(t);
+  return {};
 }
 
 std::vector<std::string> KestroWorldBuilder::getTheScriptFileCommandsForWorld(const std::string& worldName) {
@@ -195,10 +234,14 @@ void KestroWorldBuilder::runText(const std::string& text, const std::string& sou
   // Line numbers count every line of the text, empty ones included, as an editor shows them.
   std::size_t start = 0;
   int number = 0;
-  while (start <= text.size()) {
+  while (start <= text.size() && !expansionStopped_) {
     const std::size_t end = text.find('\n', start);
     const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     ++number;
+    if (!line.empty() && ++linesRun_ > kMaxWorldLines) {
+      stopExpansion("runs more than " + std::to_string(kMaxWorldLines) + " lines", sources_.back().name);
+      break;
+    }
     if (!line.empty()) {
       sources_.back().lineNumber = number;
       sources_.back().line = line;
@@ -213,6 +256,7 @@ void KestroWorldBuilder::runText(const std::string& text, const std::string& sou
 void KestroWorldBuilder::parseScriptLines(const std::vector<std::string>& lines) {
   const auto& table = commandTable();
   for (const std::string& line : lines) {
+    if (expansionStopped_) return;
     const Tokens tokens = KestroGameUtility::splitByWhiteSpace(line);
     if (tokens.empty()) continue;
     auto it = table.find(tokens[0]);
@@ -244,7 +288,18 @@ void KestroWorldBuilder::group(const Tokens& t) {
     if (key.empty()) continue;
     KestroGameUtility::replace(text, key, P::getValueFromCmdKVP(t[i]));
   }
+  bytesExpanded_ += text.size();
+  if (bytesExpanded_ > kMaxWorldBytes) {
+    stopExpansion("expands to more than " + std::to_string(kMaxWorldBytes >> 20) + " MiB of script", "group " + name);
+    return;
+  }
   runText(text, "group " + name);
+}
+
+void KestroWorldBuilder::stopExpansion(const std::string& why, const std::string& where) {
+  // Said once, naming the group that passed the limit; nothing after it is run.
+  report("world " + why + " (limit passed in " + where + "; does a group call itself?); the rest of the world is skipped");
+  expansionStopped_ = true;
 }
 
 void KestroWorldBuilder::shape(const Tokens& t) {
@@ -393,7 +448,12 @@ void KestroWorldBuilder::star(const Tokens& t) {
 void KestroWorldBuilder::move(const Tokens& t) {
   if (t.size() != 2) return;
   KestroPhysics* physics = ground_->getPhysics();
-  physics->setPreviousShapeEndPointTop(cpvadd(physics->getGroundSegmentEndPoint(), P::getPointFromCmdKVP(t[1])));
+  const cpVect to = cpvadd(physics->getGroundSegmentEndPoint(), P::getPointFromCmdKVP(t[1]));
+  if (!(std::fabs(to.x) <= KestroPhysics::kMaxWorldCoordinate && std::fabs(to.y) <= KestroPhysics::kMaxWorldCoordinate)) {
+    report("move would leave the world (a coordinate beyond +-1e9)");
+    return;
+  }
+  physics->setPreviousShapeEndPointTop(to);
 }
 
 void KestroWorldBuilder::vehicleStartPoint(const Tokens& t) {

@@ -31,6 +31,12 @@ public:
   using Tokens = std::vector<std::string>;
   using Handler = void (KestroWorldBuilder::*)(const Tokens&);
   static constexpr int kMaxGroupDepth = 32;
+  // Bounds on the work of one world: groups that call themselves more than once expand without
+  // end long before they nest too deep. Real tracks run under 500 lines and 20 KB.
+  static constexpr long kMaxWorldLines = 20000;
+  static constexpr std::size_t kMaxWorldBytes = 4u << 20;
+  // Largest magnitude of a number in a script line.
+  static constexpr double kMaxScriptNumber = 1e6;
 
   KestroWorldBuilder();
   virtual ~KestroWorldBuilder() = default;
@@ -103,6 +109,7 @@ private:
   void report(const std::string& message);
   ScriptProblem here(const std::string& message) const;
   void runText(const std::string& text, const std::string& sourceName);
+  void stopExpansion(const std::string& why, const std::string& where);
   // Pickups sit at the segment end point plus an offset in units of the last shape's size.
   struct PickupPlace {
     engine::Vec2 end;
@@ -126,4 +133,7 @@ private:
   std::string groupName_;
   std::string worldName_;
   std::vector<Source> sources_;
+  long linesRun_ = 0;
+  std::size_t bytesExpanded_ = 0;
+  bool expansionStopped_ = false;
 };

@@ -140,8 +140,17 @@ TEST_F(VehicleTruckPhysicsTest, BadPropertiesAreNamedAndNoTruckIsBuilt) {
       {"wheels", "maxWheelRate", "fast", "vehicles/1/wheels/maxWheelRate is missing or not a number"},
       {"wheels", "frontWheelRadius", "12abc", "vehicles/1/wheels/frontWheelRadius is missing"},
       {"graphics", "vehicleSpriteOffset_y", "nan", "vehicles/1/graphics/vehicleSpriteOffset_y"},
-      {"mass", "rearWheel", "0", "vehicles/1/mass/rearWheel is 0, which must be above 0"},
+      {"mass", "rearWheel", "0", "vehicles/1/mass/rearWheel is 0, outside 0.01 .. 1e+06"},
       {"friction", "vehicleBody", "-1", "vehicles/1/friction/vehicleBody is -1"},
+      // Values that read fine and still abort Chipmunk or blow the truck up within steps.
+      {"wheels", "springConstantFrontWheel", "1e7", "vehicles/1/wheels/springConstantFrontWheel is 1e+07, too stiff"},
+      {"wheels", "springDampingFrontWheel", "-1e9", "vehicles/1/wheels/springDampingFrontWheel is -1e+09, outside"},
+      {"mass", "vehicleBody", "1e-30", "vehicles/1/mass/vehicleBody is 1e-30, outside"},
+      {"mass", "frontWheel", "1e-30", "vehicles/1/mass/frontWheel is 1e-30, outside"},
+      {"wheels", "rearWheelRadius", "1e-20", "vehicles/1/wheels/rearWheelRadius is 1e-20, outside"},
+      {"wheels", "maxWheelRate", "-5", "vehicles/1/wheels/maxWheelRate is -5, outside"},
+      {"wheels", "rearWheelOffset_x", "1e30", "vehicles/1/wheels/rearWheelOffset_x is 1e+30, outside"},
+      {"elasticity", "frontWheel", "50", "vehicles/1/elasticity/frontWheel is 50, outside"},
       {"wheels", "maxWheelTorque", "1e40", "vehicles/1/wheels/maxWheelTorque is missing or not a number"},
       {nullptr, "mass", nullptr, "vehicles/1/mass/vehicleBody is missing"},
       {nullptr, "topShapes", nullptr, "vehicles/1/topShapes is missing"},
@@ -300,6 +309,26 @@ TEST_F(VehicleTruckPhysicsTest, RunawayChassisIsStoppedDead) {
     EXPECT_EQ(cpvlength(cpBodyGetVelocity(b)), 0);
     EXPECT_EQ(cpvlength(cpBodyGetForce(b)), 0);
     EXPECT_EQ(cpBodyGetTorque(b), 0);
+  }
+}
+
+TEST_F(VehicleTruckPhysicsTest, BodyBlownUpInsideTheStepExplodesTheTruckInsteadOfAborting) {
+  addFloor();
+  makeTruck();
+  for (int i = 0; i < 10; ++i) frame();
+  // Impulses add up past what a double holds: the wheel's velocity becomes infinite inside the step,
+  // where Chipmunk's own check would abort the process at the next position update.
+  for (int i = 0; i < 400; ++i) cpBodyApplyImpulseAtWorldPoint(truck->getFrontWheelBody(), cpv(1e307, 0), cpBodyGetPosition(truck->getFrontWheelBody()));
+  ASSERT_FALSE(std::isfinite(cpBodyGetVelocity(truck->getFrontWheelBody()).x));
+  physics.physicsStep(1.0f / 60);
+  EXPECT_TRUE(truck->getIsBlownUp());
+  logged.clear();
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_TRUE(truck->getIsVehicleExploded());
+  EXPECT_TRUE(loggedContaining("(numerical blow-up); the truck is exploded"));
+  for (cpBody* b : {truck->getVehicleBody(), truck->getFrontWheelBody(), truck->getRearWheelBody()}) {
+    EXPECT_TRUE(std::isfinite(cpBodyGetPosition(b).x) && std::isfinite(cpBodyGetPosition(b).y));
+    EXPECT_TRUE(std::isfinite(cpBodyGetVelocity(b).x));
   }
 }
 
