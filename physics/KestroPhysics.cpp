@@ -1,6 +1,7 @@
 #include "physics/KestroPhysics.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -224,26 +225,27 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
 }
 
 DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine::Size boxSize, cpVect hinge,
-                                                        float degrees, float, float, bool springy, bool fromBottom) {
+                                                        float degrees, float, float, bool springy, bool fromBottom,
+                                                        std::string* problem) {
+  auto refuse = [&](const std::string& why) {
+    if (problem) *problem = why;
+    else engine::logError("dynamic box: %s; not laid", why.c_str());
+    return DynamicBoxConstraints{};
+  };
   const double w = boxSize.width, h = boxSize.height;
-  if (!(w > 0.0) || !(h > 0.0) || !within(w, kMaxDefinitionNumber) || !within(h, kMaxDefinitionNumber)) {
-    engine::logError("dynamic box of size %gx%g: a box needs a positive, finite size; not laid", w, h);
-    return {};
-  }
+  char numbers[160];
+  std::snprintf(numbers, sizeof numbers, "size %gx%g at (%g, %g), hinge (%g, %g), angle %g", w, h, position.x,
+                position.y, hinge.x, hinge.y, static_cast<double>(degrees));
+  if (!(w > 0.0) || !(h > 0.0) || !within(w, kMaxDefinitionNumber) || !within(h, kMaxDefinitionNumber))
+    return refuse(std::string(numbers) + ": a box needs a positive, finite size up to 1e6");
   if (!within(position, kMaxDefinitionNumber) || !within(hinge, kMaxDefinitionNumber) ||
-      !within(degrees, kMaxDefinitionNumber)) {
-    engine::logError("dynamic box at (%g, %g), hinge (%g, %g), angle %g: not finite numbers in range; not laid",
-                     position.x, position.y, hinge.x, hinge.y, degrees);
-    return {};
-  }
-  {
-    const cpVect from = lastLaidKind_ == 1 ? cpvzero : (fromBottom ? segmentBottomPoint_ : segmentEndPoint_);
-    if (!inWorld(cpvadd(from, cpv(position.x * w + 2 * w + 2 * h, position.y * h + 2 * w + 2 * h))) ||
-        !inWorld(cpvadd(from, cpv(position.x * w - 2 * w - 2 * h, position.y * h - 2 * w - 2 * h)))) {
-      engine::logError("dynamic box at (%g, %g): it would lie outside the world; not laid", position.x, position.y);
-      return {};
-    }
-  }
+      !within(degrees, kMaxDefinitionNumber))
+    return refuse(std::string(numbers) + ": not finite numbers in range");
+  const cpVect from = lastLaidKind_ == 1 ? cpvzero : (fromBottom ? segmentBottomPoint_ : segmentEndPoint_);
+  const double reach = 2 * (w + h);
+  if (!inWorld(cpvadd(from, cpv(position.x * w + reach, position.y * h + reach))) ||
+      !inWorld(cpvadd(from, cpv(position.x * w - reach, position.y * h - reach))))
+    return refuse(std::string(numbers) + ": it would lie outside the world");
   cpBody* body = cpBodyNew(100, cpMomentForBox(100, w, h));
   cpSpaceAddBody(space_, body);
   ownedBodies_.push_back(body);

@@ -122,9 +122,9 @@ public:
   bool addGroundShapes(const std::string& name, cpVect scale, cpVect anchor, float degrees, int collisionType,
                        std::string* problem = nullptr);
   // A box pinned to the world at its hinge; sizes must be positive and every number finite and
-  // in range (else nothing is laid and the problem is logged).
+  // in range (else nothing is laid; the problem goes to *problem when given, to the log otherwise).
   DynamicBoxConstraints addDynamicBoxShape(cpVect position, engine::Size size, cpVect hinge, float degrees, float, float,
-                                           bool springy, bool fromBottom);
+                                           bool springy, bool fromBottom, std::string* problem = nullptr);
 
   cpVect getGroundSegmentEndPoint() const { return segmentEndPoint_; }
   cpVect getPreviousShapeEndPointTop() const { return segmentEndPoint_; }

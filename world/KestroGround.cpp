@@ -104,15 +104,18 @@ void KestroGround::addGroundFillUnderCurrentShape(const std::string& frame) {
 }
 
 DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame, Vec2 scale, Vec2 position, float degrees,
-                                                       Vec2 hinge, bool springy, bool fromBottom) {
+                                                       Vec2 hinge, bool springy, bool fromBottom, std::string* problem) {
   KestroPhysicsSprite* picture = KestroPhysicsSprite::createWithSpriteFrameName(frame);
-  if (!picture || !physics_) return {};
+  if (!picture || !physics_) {
+    if (problem) *problem = "no such sprite frame, so the box has no size";
+    return {};
+  }
   picture->setDrawObjectControlType(DrawObjectControlBodyPosition);
   const Size content = picture->getContentSize();
   const float w = static_cast<float>(content.width * 0.95) * scale.x;
   const float h = static_cast<float>(content.height * 0.95) * scale.y;
   const DynamicBoxConstraints pair =
-      physics_->addDynamicBoxShape(toCp(position), Size(w, h), toCp(hinge), degrees, 0, 0, springy, fromBottom);
+      physics_->addDynamicBoxShape(toCp(position), Size(w, h), toCp(hinge), degrees, 0, 0, springy, fromBottom, problem);
   if (!pair.slideJoint) return pair;
   addToBatch(picture, kGroundZ);
 

@@ -42,7 +42,8 @@ public:
   static GroundFill groundFillForFrame(const std::string& frame);
   // Empty constraints when the box's picture is missing (its size comes from the picture).
   DynamicBoxConstraints addDynamicBoxShape(const std::string& frame, engine::Vec2 scale, engine::Vec2 position,
-                                           float degrees, engine::Vec2 hinge, bool springy, bool fromBottom);
+                                           float degrees, engine::Vec2 hinge, bool springy, bool fromBottom,
+                                           std::string* problem = nullptr);
   void addCollectableCircleObject(engine::Vec2 base, const std::string& frame, engine::Vec2 scale, engine::Vec2 offset,
                                   const std::string& type, float percent, float duration, const std::string& sound,
                                   float pitch, float gain);

@@ -273,7 +273,8 @@ void KestroWorldBuilder::parseScriptLines(const std::vector<std::string>& lines)
 void KestroWorldBuilder::group(const Tokens& t) {
   const std::string name = P::getValueFromCmdKVP(t[1]);
   if (static_cast<int>(sources_.size()) > kMaxGroupDepth) {
-    report("group '" + name + "' nests deeper than " + std::to_string(kMaxGroupDepth) + " groups (does it expand itself?)");
+    // A group that calls itself would hit this at every leaf of its expansion: say it once.
+    stopExpansion("nests deeper than " + std::to_string(kMaxGroupDepth) + " groups", "group '" + name + "'");
     return;
   }
   auto* groups = config_ ? config_->objectForKeyAs<engine::Dictionary>("grp") : nullptr;
@@ -395,10 +396,16 @@ void KestroWorldBuilder::dynamicBox(const Tokens& t) {
   const float angle = P::getFloatFromCmdKVP(t[5]);
   const bool springy = P::getIntFromCmdKVP(t[6]) > 0;
   const int actionNumber = P::getIntFromCmdKVP(t[7]);
-  const DynamicBoxConstraints pair =
-      ground_->addDynamicBoxShape(frame, toVec(scale), toVec(position), angle, toVec(hinge), springy, !hingeGiven);
+  if (!usable(hinge)) {
+    report("dynamicBox argument 4 '" + t[4] + "' is not a finite number within +-" +
+           std::to_string(static_cast<long>(kMaxScriptNumber)));
+    return;
+  }
+  std::string problem;
+  const DynamicBoxConstraints pair = ground_->addDynamicBoxShape(frame, toVec(scale), toVec(position), angle, toVec(hinge),
+                                                                 springy, !hingeGiven, &problem);
   if (!pair.slideJoint) {
-    report("dynamicBox '" + frame + "': no such sprite frame, so the box has no size");
+    report("dynamicBox '" + frame + "': " + (problem.empty() ? "not laid" : problem));
     return;
   }
   if (actionNumber > 0)

@@ -2,6 +2,7 @@
 // and nothing non-finite or absurd reaches Chipmunk (whose checks abort the process).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/WorldFixture.h"
@@ -125,12 +126,23 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
   defineGroup("big", "comment " + std::string(1 << 20, 'x') + "\nshape angle=0\n");
   std::string bigCalls;
   for (int i = 0; i < 8; ++i) bigCalls += "group name=big\n";
+  // No recursion, only a wide fan-out: 10^5 slabs.
+  std::string fan = "header\n";
+  for (int i = 0; i < 10; ++i) fan += "group name=fan1\n";
+  defineGroup("fan0", fan);
+  for (int level = 1; level < 4; ++level) {
+    std::string text = "header\n";
+    for (int i = 0; i < 10; ++i) text += "group name=fan" + std::to_string(level + 1) + "\n";
+    defineGroup("fan" + std::to_string(level), text);
+  }
+  defineGroup("fan4", "header\nshape angle=0\n");
   const struct {
     std::string lines;
     const char* limit;
     const char* group;
-  } cases[] = {{"group name=twice\n", "lines", "group twice"},
-               {"group name=ping\n", "lines", "group p"},
+  } cases[] = {{"group name=twice\n", "nests deeper than 32", "group 'twice'"},
+               {"group name=ping\n", "nests deeper than 32", "group 'p"},
+               {"group name=fan0\n", "runs more than 20000 lines", "group fan"},
                {bigCalls, "MiB", "group big"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
@@ -143,6 +155,9 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
     EXPECT_NE(last.message.find(std::string("limit passed in ") + c.group), std::string::npos) << last.message;
     EXPECT_NE(last.message.find("the rest of the world is skipped"), std::string::npos) << last.message;
     EXPECT_EQ(physics.getVehicleStartPoint().y, 0) << "nothing after the limit runs";
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const ScriptProblem& p) { return p.message.find("limit passed") != std::string::npos; }),
+              1) << "said once";
   }
 }
 

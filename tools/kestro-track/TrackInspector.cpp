@@ -1,6 +1,7 @@
 #include "tools/kestro-track/TrackInspector.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -163,6 +164,17 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
       return;
     }
     used.insert(word == "vsp" ? "vehicleStartPoint" : word);
+    // A parameter the group call did not give stays as text and reads as 0.
+    for (std::size_t i = 1; i < t.size(); ++i) {
+      // A group call names its parameters in its keys; only its values must be plain.
+      const auto dollar = word == "group" ? t[i].find('$', t[i].find('=')) : t[i].find('$');
+      if (dollar == std::string::npos) continue;
+      std::size_t last = dollar + 1;
+      while (last < t[i].size() && (std::isalnum(static_cast<unsigned char>(t[i][last])) || t[i][last] == '_')) ++last;
+      add(p, "argument " + std::to_string(i) + " '" + t[i] + "' still holds the parameter '" +
+                 t[i].substr(dollar, last - dollar) + "': the group call does not give it");
+      break;
+    }
     using P = LevelScriptParser;
     if (word == "shape" && t.size() == 5) needFrame(p, P::getValueFromCmdKVP(t[1]));
     if (word == "shape" && t.size() >= 6) needFrame(p, P::getValueFromCmdKVP(t[2]));

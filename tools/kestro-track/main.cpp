@@ -20,14 +20,14 @@
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
+int usage(FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: kestro-track dump WORLD [--assets DIR]... [--out FILE]\n"
                "       kestro-track lint [WORLD...] [--assets DIR]...\n"
                "       kestro-track render WORLD --out FILE.png [--width PX] [--ghost FILE]... [--assets DIR]...\n"
                "The configuration (kestro.aaa or kestroUnencrypted.plist) and the sprite sheets are\n"
                "looked up along the asset folders, as the game does.\n");
-  return 2;
+  return status;
 }
 
 }  // namespace
@@ -35,6 +35,7 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string mode = argv[1];
+  if (mode == "--help" || mode == "-h" || mode == "help") return usage(stdout, 0);
 #ifdef KESTRO_DEFAULT_ASSET_DIR
   if (mode == "render") return runRenderCommand({argv + 2, argv + argc}, KESTRO_DEFAULT_ASSET_DIR);
 #else
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return usage(stdout, 0);
     if (arg == "--assets" && i + 1 < argc) {
       assets.push_back(argv[++i]);
     } else if (arg == "--out" && i + 1 < argc) {

@@ -34,3 +34,9 @@ execute_process(COMMAND ${TRACK} dump 0_0 --assets ${OUT} --out ${OUT}/no/such/f
 if(rc EQUAL 0)
   message(FATAL_ERROR "kestro-track dump into a folder that does not exist succeeded")
 endif()
+
+# Asking for help is no failure.
+execute_process(COMMAND ${TRACK} --help RESULT_VARIABLE rc OUTPUT_VARIABLE help ERROR_QUIET)
+if(NOT rc EQUAL 0 OR NOT help MATCHES "usage: kestro-track")
+  message(FATAL_ERROR "kestro-track --help exited ${rc}: ${help}")
+endif()

@@ -70,6 +70,35 @@ TEST_F(TrackInspectorTest, LintNamesEachProblemWithItsLine) {
   EXPECT_EQ(found, expected);
 }
 
+TEST_F(TrackInspectorTest, LintReportsWhatTheGameRefusesAndSurvivesIt) {
+  defineGroup("param", "param $L\nshape name=slab sprite=ground.png scale=$L,1 anchor=0,0 angle=0\n");
+  defineGroup("twice", "twice\nshape angle=0\ngroup name=twice\ngroup name=twice\n");
+  const std::string slab = "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0";
+  const struct {
+    const char* line;
+    const char* finding;
+  } cases[] = {
+      {"shape name=slab sprite=ground.png scale=nan,1 anchor=0,0 angle=0", "script line 2: shape argument 3 'scale=nan,1' is not a finite number"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=1e39", "script line 2: shape argument 5"},
+      {"group name=param", "group param line 2: argument 3 'scale=$L,1' still holds the parameter '$L'"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=-2~p=0,0~actionAngle=5~b=1", "negative radius"},
+      {"turbo f=turbo.png s=-1,1 p=0,0 t=speed v=1 d=1 a=x.wav p=1 g=1", "script line 2: turbo argument 2 's=-1,1' gives the pickup a negative radius"},
+      {"dynamicBox f=box.png s=100000,1 p=0,0 h=0.5,0.5 a=0 spring=0 n=0", "script line 2: dynamicBox 'box.png': size 9.5e+06x38"},
+      {"group name=twice", "world nests deeper than 32 groups (limit passed in group 'twice'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    defineWorld("1_4", slab + "\n" + c.line + "\nvsp\nvehicleFinishPoint\n");
+    TrackInspector inspector(config);
+    const auto found = messages(inspector.lint("1_4"));
+    ASSERT_FALSE(found.empty());
+    EXPECT_NE(found[0].find(c.finding), std::string::npos) << found[0];
+  }
+  defineWorld("1_5", slab + "\nvsp\n");
+  TrackInspector inspector(config);
+  EXPECT_EQ(messages(inspector.lint("1_5")), (std::vector<std::string>{": race track without vehicleFinishPoint"}));
+}
+
 TEST_F(TrackInspectorTest, CleanWorldsHaveNoFindingsAndCashLevelsNeedTheirBank) {
   const std::string track = "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\nvehicleFinishPoint flag=YES\n";
   defineWorld("0_3", track);
