@@ -104,6 +104,24 @@ std::string KestroCrypto::compressString(const std::string& text, int level) {
 }
 
 std::string KestroCrypto::decompressString(const std::string& bytes, const std::string& sourceName) {
+  bool whole = false;
+  return inflateBytes(bytes, sourceName, whole, true);
+}
+
+bool KestroCrypto::decryptWhole(const std::string& bytes, std::string& plain, const std::string& sourceName) {
+  bool whole = false;
+  plain = inflateBytes(encryptDecrypt(bytes), sourceName, whole, false);
+  if (!whole) {
+    engine::logError("KestroCrypto: %s is damaged (not one whole zlib stream with a matching check value)",
+                     describe(sourceName));
+    plain.clear();
+  }
+  return whole;
+}
+
+std::string KestroCrypto::inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole,
+                                       bool keepPrefix) {
+  whole = false;
   if (bytes.empty()) return {};
   ZStream inflater = ZStream::inflating();
   if (!inflater.ok()) {
@@ -127,7 +145,9 @@ std::string KestroCrypto::decompressString(const std::string& bytes, const std::
     }
     out.append(reinterpret_cast<const char*>(buffer), produced);
   } while (status == Z_OK);
-  if (status != Z_STREAM_END)
+  // Z_STREAM_END comes only after the Adler-32 trailer matched; bytes after it are damage too.
+  whole = status == Z_STREAM_END && stream->avail_in == 0 && bytes.size() <= UINT_MAX;
+  if (!whole && keepPrefix)
     engine::logWarning("KestroCrypto: %s is not a complete zlib stream (%d); kept the first %zu bytes",
                        describe(sourceName), status, out.size());
   return out;

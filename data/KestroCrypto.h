@@ -29,4 +29,12 @@ public:
   static std::string encryptString(const std::string& text);
   static std::string decrypt(const std::string& bytes, const std::string& sourceName = {});
   static std::string decryptToString(const std::string& bytes, const std::string& sourceName = {});
+  // For files that must be whole (the player's): true only for one complete zlib stream whose
+  // check value matches and that nothing follows; plain is then the text, else empty.
+  static bool decryptWhole(const std::string& bytes, std::string& plain, const std::string& sourceName = {});
+
+private:
+  // Inflates what it can; whole tells whether that was the complete, checked stream. keepPrefix
+  // logs what a damaged stream left.
+  static std::string inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole, bool keepPrefix);
 };

@@ -31,6 +31,14 @@ public:
   ~FileDescriptor() { close(); }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   int get() const { return fd_; }
   bool close() {
     if (fd_ < 0) return true;
@@ -201,12 +209,17 @@ bool KestroGameUtility::writeDataToFile(const std::string& bytes, const std::str
 bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path, unsigned permissions) {
   const std::string temporary = path + ".partial";
   const auto mode = static_cast<mode_t>(permissions);
-  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  // The temporary file is always a new one: whatever is already at its path (a file left by an
+  // interrupted write, or a link placed there) is removed, never followed or written through.
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  FileDescriptor file(::open(temporary.c_str(), flags, mode));
+  if (file.get() < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
+    file = FileDescriptor(::open(temporary.c_str(), flags, mode));
   if (file.get() < 0) {
     engine::logError("KestroGameUtility: cannot write %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
-  // A temporary file left by an interrupted write keeps its old mode otherwise.
+  // The umask would narrow or the creator widen the mode otherwise.
   ::fchmod(file.get(), mode);
   const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
   const int writeError = errno;
@@ -244,6 +257,77 @@ bool KestroGameUtility::writeDictionaryToEncryptedFile(const engine::Dictionary*
 engine::Dictionary* KestroGameUtility::createDictionaryFromEncryptedFile(const std::string& name, bool resourceOnly) {
   KestroDictionaryMaker maker;
   return maker.dictionaryWithContentsOfEncryptedFile(name, resourceOnly);
+}
+
+namespace {
+
+enum class Stored { Missing, Whole, Damaged };
+
+// Reads and checks one enciphered property-list file that must be whole.
+Stored readWholeDictionary(const std::string& path, const std::string& label, engine::Dictionary*& dictionary,
+                           std::string* bytes = nullptr) {
+  dictionary = nullptr;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return Stored::Missing;
+  std::string stored, plain;
+  if (!engine::FileUtils::readWholeFile(path, stored)) return Stored::Damaged;
+  if (!KestroCrypto::decryptWhole(stored, plain, label)) return Stored::Damaged;
+  KestroDictionaryMaker maker;
+  dictionary = maker.dictionaryWithContentsOfData(plain, label);
+  if (!dictionary) return Stored::Damaged;
+  if (bytes) *bytes = std::move(stored);
+  return Stored::Whole;
+}
+
+}  // namespace
+
+KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(const std::string& name) {
+  WholeDictionaryLoad load;
+  if (!isSafeFileName(name)) {
+    engine::logError("KestroGameUtility: refused to read \"%s\": not a plain file name", name.c_str());
+    return load;
+  }
+  const std::string folder = getWritablePath();
+  const Stored current = readWholeDictionary(folder + name, name, load.dictionary);
+  if (current == Stored::Whole) return load;
+  load.currentDamaged = current == Stored::Damaged;
+  const std::string backupName = name + kBackupSuffix;
+  if (readWholeDictionary(folder + backupName, backupName, load.dictionary) == Stored::Whole) {
+    load.fromBackup = true;
+    engine::logError("KestroGameUtility: %s is %s; loaded the last good save %s", name.c_str(),
+                     load.currentDamaged ? "damaged" : "missing", backupName.c_str());
+    return load;
+  }
+  if (load.currentDamaged) return load;
+  // Nothing written yet: a player file shipped among the resources, checked the same way.
+  const std::string shipped = engine::FileUtils::getInstance().getStringFromFile(name);
+  std::string plain;
+  if (!shipped.empty() && KestroCrypto::decryptWhole(shipped, plain, name)) {
+    KestroDictionaryMaker maker;
+    load.dictionary = maker.dictionaryWithContentsOfData(plain, name);
+  }
+  return load;
+}
+
+bool KestroGameUtility::writeDictionaryToEncryptedFileKeepingBackup(const engine::Dictionary* dictionary,
+                                                                     const std::string& name) {
+  if (!isSafeFileName(name)) {
+    engine::logError("KestroGameUtility: refused to write \"%s\": not a plain file name", name.c_str());
+    return false;
+  }
+  const std::string stored = KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(dictionary));
+  if (stored.empty()) {
+    engine::logError("KestroGameUtility: nothing to write to %s", name.c_str());
+    return false;
+  }
+  const std::string path = getWritablePath() + name;
+  // Only a whole current file becomes the backup; a damaged one never replaces the last good save.
+  engine::Dictionary* previous = nullptr;
+  std::string previousBytes;
+  if (readWholeDictionary(path, name, previous, &previousBytes) == Stored::Whole &&
+      !writeDataToPath(previousBytes, path + kBackupSuffix))
+    engine::logError("KestroGameUtility: the last good save of %s could not be kept; saving anyway", name.c_str());
+  return writeDataToPath(stored, path);
 }
 
 engine::Dictionary* KestroGameUtility::createDictionaryFromFile(const std::string& name) {

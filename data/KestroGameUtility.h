@@ -61,6 +61,19 @@ public:
   static bool writeDictionaryToEncryptedFile(const engine::Dictionary* dictionary, const std::string& name);
   // Autoreleased root dictionary, or null.
   static engine::Dictionary* createDictionaryFromEncryptedFile(const std::string& name, bool resourceOnly);
+  // The player's file must be whole, and a damaged one must not cost the player everything. It is
+  // loaded only when it deciphers to one complete, checked stream that parses; every save first
+  // copies the current (whole) file to NAME.backup, so the last good save is always beside it.
+  static constexpr const char* kBackupSuffix = ".backup";
+  struct WholeDictionaryLoad {
+    engine::Dictionary* dictionary = nullptr;  // autoreleased, or null
+    bool currentDamaged = false;               // the writable file is there but not whole, or not a file
+    bool fromBackup = false;                   // the dictionary is the last good save
+  };
+  // The writable file; when it is damaged or missing, the backup; when neither is there, the resource.
+  static WholeDictionaryLoad loadWholeEncryptedDictionaryWithBackup(const std::string& name);
+  static bool writeDictionaryToEncryptedFileKeepingBackup(const engine::Dictionary* dictionary, const std::string& name);
+
   // The plain property list in the writable folder, else the resource through the engine's reader.
   static engine::Dictionary* createDictionaryFromFile(const std::string& name);
 };

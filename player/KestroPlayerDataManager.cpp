@@ -43,9 +43,10 @@ std::string levelName(int location, int level) { return KestroGameUtility::strin
 }  // namespace
 
 KestroPlayerDataManager::KestroPlayerDataManager() {
-  root_ = KestroGameUtility::createDictionaryFromEncryptedFile(kFileName, false);
-  const std::string writable = KestroGameUtility::getWritablePath() + kFileName;
-  if (!root_ && pathExists(writable)) keepDamagedFileAside(writable);
+  const auto load = KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(kFileName);
+  root_ = load.dictionary;
+  loadedFromBackup_ = load.fromBackup;
+  if (load.currentDamaged) keepDamagedFileAside(KestroGameUtility::getWritablePath() + kFileName);
   if (!root_) root_ = engine::Dictionary::create();
 }
 
@@ -58,8 +59,8 @@ void KestroPlayerDataManager::keepDamagedFileAside(const std::string& path) {
   std::string aside = path + ".damaged-" + stamp;
   for (int n = 1; pathExists(aside); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
   if (::rename(path.c_str(), aside.c_str()) == 0) {
-    engine::logError("KestroPlayerDataManager: %s could not be read; kept it as %s and started a fresh player",
-                     path.c_str(), aside.c_str());
+    engine::logError("KestroPlayerDataManager: %s could not be read; kept it as %s and %s", path.c_str(), aside.c_str(),
+                     loadedFromBackup_ ? "loaded the last good save" : "started a fresh player");
   } else {
     keepExistingFile_ = true;
     engine::logError("KestroPlayerDataManager: %s could not be read nor moved aside (%s); it will not be overwritten",
@@ -168,7 +169,7 @@ bool KestroPlayerDataManager::writeDataForAllPlayers() {
     engine::logError("KestroPlayerDataManager: not saving over the unreadable %s", kFileName);
     return false;
   }
-  return KestroGameUtility::writeDictionaryToEncryptedFile(root_, kFileName);
+  return KestroGameUtility::writeDictionaryToEncryptedFileKeepingBackup(root_, kFileName);
 }
 
 NumberString KestroPlayerDataManager::getGlobalPreferenceNumber(const std::string& key) const {

@@ -25,8 +25,9 @@ public:
   static constexpr const char* kFileName = "KestroGameStats";
   static constexpr long long kMaxBalance = 1000000000000LL;
 
-  // Reads the file (writable copy first, then a resource). A writable copy that exists but cannot
-  // be read is kept aside as "KestroGameStats.damaged-<time>" before the fresh start.
+  // Reads the file (writable copy first, then a resource); only a whole file is loaded. A writable
+  // copy that exists but is not whole is kept aside as "KestroGameStats.damaged-<time>", and the
+  // last good save ("KestroGameStats.backup") is loaded in its place, else a fresh player starts.
   KestroPlayerDataManager();
   KestroPlayerDataManager(const KestroPlayerDataManager&) = delete;
   KestroPlayerDataManager& operator=(const KestroPlayerDataManager&) = delete;
@@ -39,6 +40,8 @@ public:
   void setDefaultValues();
   bool writeDataForAllPlayers();
   const std::string& getCurrentPlayerID() const { return currentPlayerID_; }
+  // The current file was damaged and the last good save was loaded instead: the player is told.
+  bool getIsLoadedFromBackup() const { return loadedFromBackup_; }
 
   // Absent numbers read as 1, absent texts as empty.
   NumberString getGlobalPreferenceNumber(const std::string& key) const;
@@ -92,6 +95,7 @@ private:
   // Set when an unreadable file could not be moved aside: saving would destroy it.
   bool keepExistingFile_ = false;
   mutable std::set<std::string> reportedDamage_;
+  bool loadedFromBackup_ = false;
   std::string currentPlayerID_;
   engine::RefPtr<engine::Dictionary> scores_;
   engine::RefPtr<engine::Dictionary> achievements_;

@@ -1,6 +1,10 @@
 #include "engine/platform/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
@@ -58,13 +62,30 @@ bool FileUtils::isFileExist(const std::string& filename) const { return !fullPat
 
 bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  // Opened without blocking, so a FIFO placed at the path cannot hang the read; what was opened is
+  // then checked, not the name (which may change in between).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    logError("'%s' is not a regular file; not read", path.c_str());
+    ::close(fd);
+    return false;
+  }
   char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(fd);
   if (!ok) {
     logError("could not read '%s'", path.c_str());
     out.clear();

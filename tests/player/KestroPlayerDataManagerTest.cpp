@@ -1,8 +1,8 @@
 #include "player/KestroPlayerDataManager.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -241,17 +241,16 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
     ASSERT_TRUE(manager.writeDataForAllPlayers());
   }
   const fs::path partial = statsFile().string() + ".partial";
-  ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
-  const int pipe = ::open(partial.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(pipe, 0);
-
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // The system stops the save mid-write: past this size a write raises SIGXFSZ, which kills.
+    const rlimit limit{8192, 8192};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     KestroPlayerDataManager manager;
     manager.loadPlayerDataForPlayer("Anonymous");
     manager.setGLobalPreferenceString("next", "marker");
-    // Incompressible enough that the stored file is larger than the pipe's buffer.
+    // Incompressible enough that the stored file is larger than the limit.
     unsigned state = 1;
     for (int i = 0; i < 3000; ++i) {
       std::string noise;
@@ -261,18 +260,10 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
     manager.writeDataForAllPlayers();
     ::_exit(0);
   }
-  pollfd waiting{pipe, POLLIN, 0};
-  const bool wroteTemporary = ::poll(&waiting, 1, 30000) == 1;
-  char buffer[4096];
-  if (wroteTemporary) {
-    EXPECT_GT(::read(pipe, buffer, sizeof buffer), 0);
-  }
-  ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status)) << "killed before the save could finish";
-  ::close(pipe);
-  ASSERT_TRUE(wroteTemporary) << "the save never wrote to its temporary file";
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed before the save could finish";
+  EXPECT_EQ(fs::file_size(partial), 8192u) << "the save had written part of its temporary file";
 
   // What a crash leaves behind: the old file and a half-written temporary one.
   fs::remove(partial);
