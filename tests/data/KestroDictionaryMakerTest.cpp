@@ -1,6 +1,7 @@
 #include "data/KestroDictionaryMaker.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,6 @@ TEST_F(KestroDictionaryMakerTest, PrintedFormIsIndentedPropertyListText) {
                 "        </array>\n"
                 "        <key>d</key>\n"
                 "        <real>0.25</real>\n"
-                "        <key>opaque</key>\n"
                 "    </dict>\n"
                 "</plist>\n");
 }
@@ -252,6 +252,77 @@ with open(theirs, "wb") as f:
   auto* second = rows->objectAtIndexAs<Array>(1);
   EXPECT_EQ(second->objectAtIndexAs<String>(0)->getString(), "x");
   EXPECT_EQ(text(second->objectAtIndexAs<Dictionary>(1), "deep"), "y");
+}
+
+TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndInPlistlib) {
+  // Key and value alike: blanks only, carriage returns, edges of blanks, markup, non-ASCII.
+  const std::vector<std::string> texts = {" ",      "   ",  "\t",     "\n",        "\r",      "a\rb",
+                                          "\r\n",   " lead", "trail ", "x]]>y&<z", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", ""};
+  auto* root = Dictionary::create();
+  auto* list = Array::create();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    root->setObject(String::create(texts[i]), "v" + std::to_string(i));
+    if (!texts[i].empty()) root->setObject(String::create("k" + std::to_string(i)), texts[i]);
+    list->addObject(String::create(texts[i]));
+  }
+  root->setObject(list, "list");
+  // What XML cannot hold is left out whole, key and value, with a line each.
+  root->setObject(String::create("bell\x07"), "control");
+  root->setObject(String::create("bad\xff"), "notUtf8");
+  root->setObject(String::create("\xc0\x80"), "overlong");
+  root->setObject(String::create("fine"), "key\x01");
+  auto* opaque = new Opaque;
+  opaque->autorelease();
+  root->setObject(opaque, "opaque");
+  auto* mixed = Array::create();
+  mixed->addObject(String::create("kept"));
+  mixed->addObject(String::create("dropped\x1b"));
+  root->setObject(mixed, "mixed");
+
+  const std::string xml = KestroDictionaryMaker::createPlistString(root);
+  EXPECT_EQ(xml.find("<key>opaque</key>"), std::string::npos);
+  EXPECT_EQ(xml.find('\r'), std::string::npos) << "a raw carriage return does not read back";
+  for (const char* what : {"/control is a text with control", "/notUtf8 is", "/overlong is", "key at / has control",
+                           "/opaque is a value of a kind", "/mixed[1] is"})
+    EXPECT_TRUE(loggedContaining(what)) << what;
+
+  Dictionary* back = read(xml);
+  ASSERT_NE(back, nullptr);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text(back, "v" + std::to_string(i)), texts[i]);
+    if (!texts[i].empty()) {
+      EXPECT_EQ(text(back, texts[i]), "k" + std::to_string(i));
+    }
+    EXPECT_EQ(back->objectForKeyAs<Array>("list")->objectAtIndexAs<String>(i)->getString(), texts[i]);
+  }
+  for (const char* gone : {"control", "notUtf8", "overlong", "opaque"}) EXPECT_EQ(back->objectForKey(gone), nullptr) << gone;
+  EXPECT_EQ(back->count(), 2 * texts.size() - 1 + 2) << "values, non-empty keys, list and mixed";
+  ASSERT_EQ(back->objectForKeyAs<Array>("mixed")->count(), 1u);
+
+  if (!kestro::test::pythonAvailable()) GTEST_SKIP() << "no Python 3";
+  const auto path = writable.write("texts.plist", xml);
+  std::string expected = "{";
+  auto quoted = [](const std::string& t) {
+    std::string out = "bytes([";
+    for (unsigned char c : t) out += std::to_string(c) + ",";
+    return out + "]).decode('utf-8')";
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    expected += "'v" + std::to_string(i) + "': " + quoted(texts[i]) + ",";
+    if (!texts[i].empty()) expected += quoted(texts[i]) + ": 'k" + std::to_string(i) + "',";
+  }
+  expected += "'list': [";
+  for (const auto& t : texts) expected += quoted(t) + ",";
+  expected += "], 'mixed': ['kept']}";
+  const std::string script = "import plistlib, sys\n"
+                             "with open(sys.argv[1], 'rb') as f:\n"
+                             "    data = plistlib.load(f)\n"
+                             "expected = " + expected + "\n"
+                             "if data != expected:\n"
+                             "    print(data)\n"
+                             "    sys.exit(1)\n";
+  EXPECT_EQ(kestro::test::runPython(writable, script, {path.string()}), 0);
 }
 
 }  // namespace
