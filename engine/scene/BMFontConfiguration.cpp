@@ -1,6 +1,7 @@
 #include "engine/scene/BMFontConfiguration.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -27,11 +28,16 @@ struct Line {
       if (k == key) return &v;
     return nullptr;
   }
+  // Only a whole, finite number is taken; out is left alone otherwise (from_chars writes what it
+  // read even when text follows, e.g. the "inf" of "info").
   bool number(const char* key, float& out) const {
     const std::string* v = find(key);
     if (!v) return false;
-    const auto result = std::from_chars(v->data(), v->data() + v->size(), out);
-    return result.ec == std::errc() && result.ptr == v->data() + v->size();
+    float value = 0;
+    const auto result = std::from_chars(v->data(), v->data() + v->size(), value);
+    if (result.ec != std::errc() || result.ptr != v->data() + v->size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
   }
 };
 
@@ -125,8 +131,8 @@ bool BMFontConfiguration::parse(const std::string& text) {
         logWarning("BMFont: %s:%d: unusable char line skipped", file_.c_str(), lineNumber);
         continue;
       }
-      if (line.number("page", page) && !(page >= 0 && page <= 255)) {
-        logWarning("BMFont: %s:%d: char line with page %g skipped", file_.c_str(), lineNumber, page);
+      if (line.find("page") && (!line.number("page", page) || !(page >= 0 && page <= 255))) {
+        logWarning("BMFont: %s:%d: char line with page '%s' skipped", file_.c_str(), lineNumber, line.find("page")->c_str());
         continue;
       }
       Glyph glyph;

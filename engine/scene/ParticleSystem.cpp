@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/base/Dictionary.h"
@@ -16,8 +17,13 @@ namespace {
 constexpr int kMaxParticles = 100000;
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 
+// A value that is not a finite float (NaN, inf, 1e39) takes the fallback: NaN passes every clamp
+// and ends as an undefined conversion to a colour byte or a count.
 float number(const Dictionary* d, const char* key, float fallback = 0) {
-  return static_cast<float>(PlistReader::numberFor(d, key, fallback));
+  const double value = PlistReader::numberFor(d, key, fallback);
+  if (std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()) return static_cast<float>(value);
+  logWarning("ParticleSystem: \"%s\" %g is not a finite number; using %g", key, value, static_cast<double>(fallback));
+  return fallback;
 }
 
 Color4F color(const Dictionary* d, const std::string& prefix, Color4F fallback) {
@@ -39,7 +45,10 @@ std::string directoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::uint8_t toByte(float channel) { return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t toByte(float channel) {
+  if (!(channel > 0)) return 0;  // NaN too
+  return static_cast<std::uint8_t>(std::min(channel, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 

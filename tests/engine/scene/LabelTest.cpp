@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/DrawingTest.h"
+#include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/LabelAtlas.h"
 
 namespace engine {
@@ -82,6 +83,27 @@ TEST_F(LabelTest, UnusableFontsMakeNoLabel) {
     EXPECT_EQ(Label::createWithBMFont(name, "A"), nullptr);
     EXPECT_TRUE(loggedContaining(name));
   }
+}
+
+TEST_F(LabelTest, CharLinesWithNumbersThatAreNotWholeAndFiniteAreSkipped) {
+  // from_chars reads the "inf" of "info" and "nan" of "nanny"; such a line must not keep the partial value.
+  const char* lines[] = {"char id=66 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=5 page=info",
+                         "char id=66 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=5 page=nanny",
+                         "char id=66 x=0 y=0 width=inf height=6 xoffset=0 yoffset=0 xadvance=5 page=0",
+                         "char id=66 x=0 y=0 width=4 height=6 xoffset=nan yoffset=0 xadvance=5 page=0",
+                         "char id=66 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 xadvance=1e39 page=0"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    BMFontConfiguration::purgeCachedData();
+    logged.clear();
+    dir.write("fonts/odd.fnt", std::string("common lineHeight=10 base=8\npage id=0 file=\"font.png\"\n") + line + "\n");
+    BMFontConfiguration* config = BMFontConfiguration::create("fonts/odd.fnt");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->getGlyph(66), nullptr);
+    EXPECT_TRUE(loggedContaining("odd.fnt:3:"));
+  }
+  dir.write("fonts/oddheight.fnt", "common lineHeight=inf base=8\npage id=0 file=\"font.png\"\n");
+  EXPECT_EQ(BMFontConfiguration::create("fonts/oddheight.fnt"), nullptr);
 }
 
 TEST_F(LabelTest, AtlasLabelMapsCharactersToGridCells) {

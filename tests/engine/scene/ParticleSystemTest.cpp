@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "drawing/DrawingTest.h"
 
 namespace engine {
@@ -95,6 +97,27 @@ TEST_F(ParticleSystemTest, UnusableDefinitions) {
   ParticleSystem* plain = ParticleSystem::create("untextured.plist");
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->getTexture(), nullptr);
+
+  // Numbers that are not finite floats take their defaults instead of reaching a colour byte.
+  writePng("smoke.png", 4, 4);
+  const char* odd[] = {"<key>finishColorBlue</key><real>NaN</real>", "<key>startColorRed</key><string>nan</string>",
+                       "<key>startParticleSize</key><real>1e39</real>", "<key>speed</key><real>-inf</real>",
+                       "<key>finishColorAlpha</key><real>inf</real>"};
+  for (const char* extra : odd) {
+    SCOPED_TRACE(extra);
+    logged.clear();
+    writeDefinition("odd.plist", smoke(-1) + extra);
+    ParticleSystem* system = ParticleSystem::create("odd.plist");
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(loggedContaining("is not a finite number"));
+    scene->addChild(system);
+    for (int i = 0; i < 5; ++i) driver.step(0.1f);
+    for (const auto& p : system->getParticles()) {
+      EXPECT_TRUE(std::isfinite(p.color.b) && std::isfinite(p.color.r) && std::isfinite(p.size));
+      EXPECT_TRUE(std::isfinite(p.position.x));
+    }
+    system->removeFromParent();
+  }
 }
 
 }  // namespace
