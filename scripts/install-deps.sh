@@ -12,6 +12,7 @@ packages=(
   libopenal-dev libsndfile1-dev lame sox
   libcairo2-dev python3-cairo nlohmann-json3-dev
   default-jdk-headless
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (the "fuzz" preset: clang, ASan + UBSan) and runs each for a while.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+#   SECONDS   per target (default 60); the CI run uses a few seconds each
+#   TARGET    names without the fuzz_ prefix (default: every target)
+# KESTRO_JOBS sets the build jobs. Each target starts from its seed corpus in fuzz/corpus/NAME and
+# grows a working corpus in build/fuzz/corpus/NAME; a crash is saved as build/fuzz/crashes/NAME/...
+# and the run stops with its output. A crash becomes a regression input in fuzz/regressions/NAME.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+jobs=${KESTRO_JOBS:-$(nproc)}
+# The player-file target saves on every input; a memory-backed scratch folder keeps that quick.
+if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+
+targets=("$@")
+if [[ ${#targets[@]} -eq 0 ]]; then
+  for program in build/fuzz/fuzz/fuzz_*; do targets+=("$(basename "$program" | sed 's/^fuzz_//')"); done
+fi
+
+status=0
+for name in "${targets[@]}"; do
+  program=build/fuzz/fuzz/fuzz_$name
+  work=build/fuzz/corpus/$name
+  crashes=build/fuzz/crashes/$name
+  mkdir -p "$work" "$crashes"
+  seeds=(fuzz/corpus/"$name")
+  [[ -d fuzz/regressions/$name ]] && seeds+=(fuzz/regressions/"$name")
+  echo "== fuzz_$name: ${seconds}s"
+  log=build/fuzz/fuzz_$name.log
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+     "$program" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -max_len=65536 -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
+    # The last status line: executions, coverage, features, corpus.
+    grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$log" | tail -1 || true
+    grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec' "$log" || true
+  else
+    status=1
+    echo "fuzz_$name found a problem; its input is in $crashes/"
+    tail -60 "$log"
+  fi
+done
+exit $status
