@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -85,32 +86,73 @@ std::string KestroGameUtility::appendTextToString(const std::string& text, const
 }
 
 void KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  if (to.find(from) == std::string::npos) {
-    // Rewriting can still rebuild `from` across the seams without end (ab -> bbaa on aab); no real
-    // text grows anywhere near this much.
-    const std::size_t maxLength = 64 * text.size() + 65536;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) {
-      text.replace(at, from.size(), to);
-      if (text.size() > maxLength) {
-        engine::logError("KestroGameUtility::replace: \"%s\" -> \"%s\" keeps growing the text; stopped at %zu bytes",
-                         from.c_str(), to.c_str(), text.size());
-        return;
+  // Rewriting can still rebuild `from` across the seams without end (ab -> bbaa on aab); no real
+  // text grows anywhere near this much.
+  replace(text, from, to, 64 * text.size() + 65536);
+}
+
+bool KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to, std::size_t maxLength) {
+  if (from.empty()) return true;
+  if (to.find(from) != std::string::npos) {
+    engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),
+                       from.c_str());
+    std::string out;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+      out.append(text, start, at - start);
+      out.append(to);
+      start = at + from.size();
+      if (out.size() > maxLength) {
+        engine::logError("KestroGameUtility::replace: \"%s\" -> \"%s\" passes %zu bytes; stopped", from.c_str(),
+                         to.c_str(), maxLength);
+        return false;
       }
     }
-    return;
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
+    return true;
   }
-  engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),
-                     from.c_str());
-  std::string out;
-  std::size_t start = 0;
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out.append(to);
-    start = at + from.size();
+  // Searching again from the start after every replacement finds nothing before the last
+  // replacement's position less the length of `from`: text before that is final. So the text is
+  // rewritten in a small window that moves along it, the same result in linear time.
+  constexpr std::size_t kWindow = 1024;
+  const std::size_t keep = from.size() - 1;
+  std::string out, work;
+  std::size_t unread = 0;   // start of the part of text not yet in the window
+  std::size_t restart = 0;  // in work: no occurrence starts before it
+  for (;;) {
+    const std::size_t at = work.find(from, restart);
+    if (at == std::string::npos) {
+      if (unread >= text.size()) break;
+      // Nothing more in the window: everything but its last keep bytes is final.
+      const std::size_t final = work.size() > keep ? work.size() - keep : 0;
+      out.append(work, 0, final);
+      work.erase(0, final);
+      restart = 0;
+      const std::size_t take = std::min(kWindow, text.size() - unread);
+      work.append(text, unread, take);
+      unread += take;
+    } else {
+      work.replace(at, from.size(), to);
+      restart = at > keep ? at - keep : 0;
+      if (restart > kWindow) {
+        out.append(work, 0, restart);
+        work.erase(0, restart);
+        restart = 0;
+      }
+    }
+    if (out.size() + work.size() + (text.size() - unread) > maxLength) {
+      engine::logError("KestroGameUtility::replace: \"%s\" -> \"%s\" keeps growing the text; stopped at %zu bytes",
+                       from.c_str(), to.c_str(), maxLength);
+      out += work;
+      out.append(text, unread, std::string::npos);
+      text = std::move(out);
+      return false;
+    }
   }
-  out.append(text, start, std::string::npos);
+  out += work;
   text = std::move(out);
+  return true;
 }
 
 std::vector<std::string> KestroGameUtility::split(const std::string& text, const std::string& delimiter) {

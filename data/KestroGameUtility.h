@@ -24,6 +24,8 @@ public:
   // Replaces every occurrence, searching again from the start after each one. When `to` contains
   // `from` that search would never end, so each original occurrence is replaced once instead.
   static void replace(std::string& text, const std::string& from, const std::string& to);
+  // The same, stopping (false, logged) once the text would pass maxLength bytes.
+  static bool replace(std::string& text, const std::string& from, const std::string& to, std::size_t maxLength);
   // Pieces between delimiters; empty pieces are dropped.
   static std::vector<std::string> split(const std::string& text, const std::string& delimiter);
   // Runs of characters other than blank and tab; a text of two characters or fewer gives none.

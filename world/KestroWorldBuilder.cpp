@@ -1,5 +1,6 @@
 #include "world/KestroWorldBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -284,10 +285,15 @@ void KestroWorldBuilder::group(const Tokens& t) {
   }
   groupName_ = name;
   std::string text = getGroupDescriptionForGroupName(name);
+  const std::size_t budget = kMaxWorldBytes - std::min(bytesExpanded_, kMaxWorldBytes);
   for (std::size_t i = 2; i < t.size(); ++i) {
     const std::string key = P::getKeyFromCmdKVP(t[i]);
     if (key.empty()) continue;
-    KestroGameUtility::replace(text, key, P::getValueFromCmdKVP(t[i]));
+    // Parameters applied one after another can multiply the text; it may not outgrow the world.
+    if (!KestroGameUtility::replace(text, key, P::getValueFromCmdKVP(t[i]), budget)) {
+      stopExpansion("expands to more than " + std::to_string(kMaxWorldBytes >> 20) + " MiB of script", "group " + name);
+      return;
+    }
   }
   bytesExpanded_ += text.size();
   if (bytesExpanded_ > kMaxWorldBytes) {

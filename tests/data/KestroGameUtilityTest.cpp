@@ -79,6 +79,33 @@ TEST(KestroGameUtilityTextTest, ReplaceAlwaysTerminates) {
   }
 }
 
+TEST(KestroGameUtilityTextTest, ReplaceGivesWhatSearchingFromTheStartGivesAcrossLongTexts) {
+  // The plain rule, as written: find from the start, replace, again.
+  const auto reference = [](std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from)) text.replace(at, from.size(), to);
+    return text;
+  };
+  unsigned state = 7;
+  const auto next = [&state](unsigned n) { return (state = state * 1103515245u + 12345u) / 65536u % n; };
+  const char* alphabet = "ab$.";
+  for (int round = 0; round < 300; ++round) {
+    std::string text, from, to;
+    const unsigned length = next(4) == 0 ? 2000 + next(3000) : next(40);  // past the window, or short
+    for (unsigned i = 0; i < length; ++i) text += alphabet[next(4)];
+    for (unsigned i = 0, n = 1 + next(3); i < n; ++i) from += alphabet[next(4)];
+    for (unsigned i = 0, n = next(4); i < n; ++i) to += alphabet[next(4)];
+    if (to.find(from) != std::string::npos) continue;
+    std::string ours = text;
+    if (!KestroGameUtility::replace(ours, from, to, 64 * text.size() + 65536)) continue;  // the growing kind
+    ASSERT_EQ(ours, reference(text, from, to)) << text << " / " << from << " -> " << to;
+  }
+  // Every character of a long text replaced: one pass, not a search from the start for each.
+  std::string many(1 << 20, 'a');
+  KestroGameUtility::replace(many, "a", "bc");
+  EXPECT_EQ(many.size(), 2u << 20);
+  EXPECT_EQ(many.find('a'), std::string::npos);
+}
+
 class KestroGameUtilityLogTest : public DataFixture {};
 
 TEST_F(KestroGameUtilityLogTest, ReplaceThatWouldGrowForeverStopsWithALogLine) {

@@ -136,6 +136,10 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
     defineGroup("fan" + std::to_string(level), text);
   }
   defineGroup("fan4", "header\nshape angle=0\n");
+  // Each parameter multiplies the text by 64: 256 MiB after the third, were it not stopped.
+  defineGroup("mult", "comment " + std::string(1000, 'X') + "\n");
+  const std::string mult = "group name=mult X=" + std::string(64, 'Y') + " Y=" + std::string(64, 'Z') + " Z=" +
+                           std::string(64, 'W') + "\n";
   const struct {
     std::string lines;
     const char* limit;
@@ -143,7 +147,8 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
   } cases[] = {{"group name=twice\n", "nests deeper than 32", "group 'twice'"},
                {"group name=ping\n", "nests deeper than 32", "group 'p"},
                {"group name=fan0\n", "runs more than 20000 lines", "group fan"},
-               {bigCalls, "MiB", "group big"}};
+               {bigCalls, "MiB", "group big"},
+               {mult, "MiB", "group mult"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
     physics.reset();
