@@ -30,6 +30,9 @@ constexpr float kRadiansToDegrees = 57.29578f;
 // control law sets them once per frame for all substeps, so they are kept here and the chassis
 // spin is clamped where 6.x did it, in velocity integration.
 void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat dt) {
+  // A body left non-finite by the position update waits for the truck to mend it.
+  const cpVect v0 = cpBodyGetVelocity(body);
+  if (!std::isfinite(v0.x) || !std::isfinite(v0.y) || !std::isfinite(cpBodyGetAngularVelocity(body))) return;
   const cpVect force = cpBodyGetForce(body);
   const cpFloat torque = cpBodyGetTorque(body);
   cpBodyUpdateVelocity(body, gravity, damping, dt);
@@ -46,11 +49,24 @@ void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat 
 void vehiclePositionFunc(cpBody* body, cpFloat dt) {
   const cpVect v = cpBodyGetVelocity(body);
   const cpFloat w = cpBodyGetAngularVelocity(body);
-  if (!(std::fabs(v.x) <= VehicleTruckPhysics::kMaxBodySpeed && std::fabs(v.y) <= VehicleTruckPhysics::kMaxBodySpeed &&
-        std::fabs(w) <= VehicleTruckPhysics::kMaxBodySpin)) {
+  const bool speedOk = std::fabs(v.x) <= VehicleTruckPhysics::kMaxBodySpeed && std::fabs(v.y) <= VehicleTruckPhysics::kMaxBodySpeed;
+  const bool spinOk = std::fabs(w) <= VehicleTruckPhysics::kMaxBodySpin;
+  if (speedOk && spinOk) {
+    cpBodyUpdatePosition(body, dt);
+    return;
+  }
+  if (auto* truck = static_cast<VehicleTruckPhysics*>(cpBodyGetUserData(body))) truck->noteBlownUp();
+  // Each setter checks the whole body, so the one that mends the non-finite value goes first.
+  // When both are not finite no setter can mend them inside the step: the body is left where it
+  // is, and the truck mends it after the step.
+  const bool finiteSpeed = std::isfinite(v.x) && std::isfinite(v.y), finiteSpin = std::isfinite(w);
+  if (!finiteSpeed && !finiteSpin) return;
+  if (!finiteSpin) {
+    cpBodySetAngularVelocity(body, 0);
+    cpBodySetVelocity(body, cpvzero);
+  } else {
     cpBodySetVelocity(body, cpvzero);
     cpBodySetAngularVelocity(body, 0);
-    if (auto* truck = static_cast<VehicleTruckPhysics*>(cpBodyGetUserData(body))) truck->noteBlownUp();
   }
   cpBodyUpdatePosition(body, dt);
 }
@@ -221,6 +237,21 @@ bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
   return true;
 }
 
+void VehicleTruckPhysics::mendBlownUpBodies() {
+  // Outside the step the type can change: a kinematic body has its velocities cleared without the
+  // setters' checks, and back as a dynamic body it takes its mass and moment again.
+  for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+    const cpVect v = cpBodyGetVelocity(body);
+    const cpFloat w = cpBodyGetAngularVelocity(body);
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(w)) continue;
+    const cpFloat mass = cpBodyGetMass(body), moment = cpBodyGetMoment(body);
+    cpBodySetType(body, CP_BODY_TYPE_KINEMATIC);
+    cpBodySetType(body, CP_BODY_TYPE_DYNAMIC);
+    cpBodySetMass(body, mass);
+    cpBodySetMoment(body, moment);
+  }
+}
+
 bool VehicleTruckPhysics::checkValuesForChipmunk(int n) const {
   // Chipmunk aborts on a non-positive mass or moment and on any non-finite body state, and an
   // absurd value blows the truck up within a few steps; the ranges are wide around real trucks.
@@ -271,6 +302,19 @@ bool VehicleTruckPhysics::checkValuesForChipmunk(int n) const {
   if (!circles("topShapes", topShapeRadii_, topShapeOffsets_) ||
       !circles("bottomShapes", bottomShapeRadii_, bottomShapeOffsets_))
     return false;
+  // A suspension whose mount sits on its wheel has no groove to slide in and no direction to
+  // spring along: Chipmunk turns it into NaN at the first step.
+  const struct {
+    const char* path;
+    cpVect mount, wheel;
+  } suspensions[] = {{"wheels/frontSuspensionMountOffsetOnVehicle", frontMountOffset_, frontWheelOffset_},
+                     {"wheels/rearSuspensionMountOffsetOnVehicle", rearMountOffset_, rearWheelOffset_}};
+  for (const auto& suspension : suspensions)
+    if (!(cpvdist(suspension.mount, suspension.wheel) >= kMinSuspensionLength)) {
+      engine::logError("vehicles/%d/%s is %g from its wheel, less than %g; the truck is not built", n, suspension.path,
+                       cpvdist(suspension.mount, suspension.wheel), kMinSuspensionLength);
+      return false;
+    }
   // A spring is integrated step by step: stiffer than the step can follow, it rings up without
   // bound. Keep w·dt at most 1 for the lighter pair it joins (w² = k / reduced mass).
   const double step = 0.1 / KestroPhysics::kSubsteps;
@@ -455,6 +499,7 @@ void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
 void VehicleTruckPhysics::updateVehicle(float dt) {
   ++updateCount_;
   if (!vehicleBody_) return;
+  if (blownUp_) mendBlownUpBodies();
   if (blownUp_ && !exploded_) {
     engine::logError("truck %d: a body's motion went out of bounds (numerical blow-up); the truck is exploded",
                      vehicleNumber_);

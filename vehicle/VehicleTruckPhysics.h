@@ -142,7 +142,7 @@ class VehicleTruckPhysics final : public engine::Node {
 
   // Bounds of the truck's values and motion that Chipmunk can be trusted with.
   static constexpr double kMinMass = 0.01, kMaxMass = 1e6, kMaxLength = 1e4;
-  static constexpr double kMaxBodySpeed = 1e6, kMaxBodySpin = 1e5;
+  static constexpr double kMaxBodySpeed = 1e6, kMaxBodySpin = 1e5, kMinSuspensionLength = 1;
   // A body's motion went out of bounds inside the physics step; the truck explodes next update.
   void noteBlownUp() { blownUp_ = true; }
   bool getIsBlownUp() const { return blownUp_; }
@@ -155,6 +155,8 @@ class VehicleTruckPhysics final : public engine::Node {
   double raceDuration() const;
   // Logs the first value outside what Chipmunk can be trusted with.
   bool checkValuesForChipmunk(int vehicleNumber) const;
+  // Clears velocities a blow-up left non-finite; between steps only.
+  void mendBlownUpBodies();
   void buildBodiesAndShapes(cpVect start, double chassisMoment);
   void buildConstraints();
   void removeConstraints();

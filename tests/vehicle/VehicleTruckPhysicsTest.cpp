@@ -332,6 +332,31 @@ TEST_F(VehicleTruckPhysicsTest, BodyBlownUpInsideTheStepExplodesTheTruckInsteadO
   }
 }
 
+TEST_F(VehicleTruckPhysicsTest, WheelSittingOnItsMountIsRefused) {
+  // No groove to slide in and no direction to spring along: NaN at the first step (found by fuzzing).
+  auto* wheels = entry()->objectForKeyAs<engine::Dictionary>("wheels");
+  wheels->setObject(engine::String::create("-100"), "rearSuspensionMountOffsetOnVehicle_x");
+  wheels->setObject(engine::String::create("-40"), "rearSuspensionMountOffsetOnVehicle_y");
+  makeTruck();
+  EXPECT_EQ(truck->getVehicleBody(), nullptr);
+  EXPECT_TRUE(loggedContaining("vehicles/1/wheels/rearSuspensionMountOffsetOnVehicle is 0 from its wheel"));
+}
+
+TEST_F(VehicleTruckPhysicsTest, BodiesGoneNaNInsideTheStepAreMendedAfterIt) {
+  makeTruck();  // in the air: only the truck's own joints carry the NaN from body to body
+  frame();
+  cpBody* wheel = truck->getFrontWheelBody();
+  cpBodyApplyImpulseAtWorldPoint(wheel, cpv(NAN, 0), cpvadd(cpBodyGetPosition(wheel), cpv(0, 1)));
+  ASSERT_TRUE(std::isnan(cpBodyGetAngularVelocity(wheel)) && std::isnan(cpBodyGetVelocity(wheel).x));
+  for (int i = 0; i < 20; ++i) frame();
+  EXPECT_TRUE(truck->getIsVehicleExploded());
+  for (cpBody* b : {truck->getVehicleBody(), truck->getFrontWheelBody(), truck->getRearWheelBody()}) {
+    EXPECT_TRUE(std::isfinite(cpBodyGetVelocity(b).x) && std::isfinite(cpBodyGetAngularVelocity(b)));
+    EXPECT_TRUE(std::isfinite(cpBodyGetPosition(b).y));
+    EXPECT_GT(cpBodyGetMass(b), 0);
+  }
+}
+
 TEST_F(VehicleTruckPhysicsTest, CrashCostsHealthOncePerRegisteredCrash) {
   makeTruck();
   truck->setVehicleHealthToPercent(0.8f);
