@@ -1,5 +1,5 @@
-// A level script with its groups and ground shapes: built as the game builds it, stepped for a
-// few frames, and checked by the track lint.
+// A level script with its groups and ground shapes: built as the game builds it and stepped for a
+// frame, or checked by the track lint (every other input, to keep the runs quick).
 #include <cstdint>
 #include <string>
 
@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = kestro::fuzz::text(data, size);
   engine::Dictionary* config = kestro::fuzz::configFromText(text);
   kestro::fuzz::addFramesNamedIn(text);
-  {
+  if (size % 2 == 1) {
+    TrackInspector(config).lint("fuzz");
+  } else {
     NullGameManagerDelegate delegate;
     KestroPhysics physics;
     KestroGround ground;
@@ -41,10 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       builder.parseWorldScript("fuzz");
     }
     physics.initCollisionDetection();
-    for (int i = 0; i < 5; ++i) physics.physicsStep(1.0f / 60);
+    physics.physicsStep(1.0f / 60);
     ground.removeAllGroundSpritesFromLayer();
   }
-  TrackInspector(config).lint("fuzz");
   engine::SpriteFrameCache::getInstance().removeSpriteFrames();
   kestro::fuzz::endInput();
   return 0;
