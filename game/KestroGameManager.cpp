@@ -117,6 +117,9 @@ bool KestroGameManager::init() {
   hudLayer->addChild(userInput, 0);
 
   loadNewWorld("menu");
+  // A damaged save was put aside and the one before it loaded: the player is told so.
+  if (kestroPlayerStats.getPlayerDataManager().getIsLoadedFromBackup())
+    showNotice("Your last save was damaged; the one before it was loaded");
   isPhysicsStepEnabled = true;
   gameStarted();
   return true;
