@@ -14,8 +14,6 @@
 
 namespace {
 
-bool isRace(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
-
 int countUnder(const engine::Node* node) {
   int n = 1;
   for (const auto& child : node->getChildren()) n += countUnder(child.get());
@@ -194,7 +192,7 @@ void AutomaticPlayer::beforeFrame(double time) {
   }
   if (manager_.getWorldLoadCount() != lastLoads_) {
     lastLoads_ = manager_.getWorldLoadCount();
-    if (isRace(manager_.getGameMode())) {
+    if (isRaceMode(manager_.getGameMode())) {
       ++racesPlayed_;
       raceOpenedAt_ = time;
       raceEndSeen_ = finishChecked_ = reportedNoResults_ = reportedNoPanel_ = false;
@@ -211,7 +209,7 @@ void AutomaticPlayer::beforeFrame(double time) {
     runStep(time);
     return;
   }
-  if (!isRace(manager_.getGameMode())) {
+  if (!isRaceMode(manager_.getGameMode())) {
     if (manager_.getGameMode() == GameModeMainMenu) planIntoALevel();
     else steps_.push_back({"home"});
     return;

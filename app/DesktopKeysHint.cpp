@@ -6,15 +6,13 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
 
 constexpr int kHintZ = 10000;  // above the game and its menus
-
-bool isRace(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
 
 }  // namespace
 
@@ -38,7 +36,7 @@ bool DesktopKeysHint::init() {
 void DesktopKeysHint::update(float dt) {
   KestroGameManager* manager = KestroGameManager::getInstance();
   if (!manager || state_ == State::Done) return;
-  const bool racing = isRace(manager->getGameMode());
+  const bool racing = isRaceMode(manager->getGameMode());
   if (state_ == State::Waiting) {
     if (!racing) return;
     // Only a player who has never finished a race is new to the keys.

@@ -46,8 +46,6 @@ double balancingTiltReading(VehicleTruckPhysics* truck, KestroUserInput* input) 
   return -wanted / strength;
 }
 
-bool isRace(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
-
 // Shown when it and every node above it are visible, up to the running scene.
 bool isShown(const engine::Node* node) {
   for (; node; node = node->getParent()) {
@@ -172,7 +170,7 @@ void SessionPlayer::driveBeforeFrame() {
   if (manager_.getWorldLoadCount() != seenLoads_) releaseGas();  // a new world: the finger starts again
   const KestroRaceState& race = manager_.getRaceState();
   const bool over = race.isRaceComplete || race.isVehicleCrashed || race.isFoundBankOnCashBonusLevel;
-  if (!isRace(manager_.getGameMode()) || over || manager_.getIsGamePaused()) {
+  if (!isRaceMode(manager_.getGameMode()) || over || manager_.getIsGamePaused()) {
     releaseGas();
     return;
   }
@@ -191,7 +189,7 @@ void SessionPlayer::observeFrame() {
   if (manager_.getWorldLoadCount() != seenLoads_) {
     if (open_) closeRace();
     seenLoads_ = manager_.getWorldLoadCount();
-    if (isRace(manager_.getGameMode())) {
+    if (isRaceMode(manager_.getGameMode())) {
       open_ = true;
       current_ = SessionRace{};
       current_.world = manager_.getCurrentWorldName();

@@ -10,7 +10,7 @@
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"

@@ -11,7 +11,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "fuzz/FuzzSupport.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "tools/kestro-pack/PropertyText.h"
 #include "vehicle/VehicleTruckPhysics.h"

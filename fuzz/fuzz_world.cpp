@@ -7,7 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WorldConfig.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "tools/kestro-track/TrackInspector.h"

@@ -24,8 +24,6 @@ namespace {
 
 KestroGameManager* instance = nullptr;
 
-bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
-
 }  // namespace
 
 KestroGameManager* KestroGameManager::getInstance() { return instance; }
@@ -233,8 +231,6 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
   updateCamera(dt);
 }
 
-
-
 bool KestroGameManager::getIsRaceInProgress() const {
   return isRaceMode(gameMode) && !race.isRaceComplete && !race.isVehicleCrashed && !race.crashHandled &&
          !(isCashBonusLevel && race.isFoundBankOnCashBonusLevel);
@@ -338,7 +334,6 @@ void KestroGameManager::enteredSelectLocationMode() {
   setRaceTimerVisible(false);
   kestroAudio.playMusicLoopNumber(101);
 }
-
 
 void KestroGameManager::loadNeededImages() {
   batchSpriteSheets = engine::Dictionary::create();

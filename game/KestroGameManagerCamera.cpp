@@ -13,8 +13,6 @@ using engine::Vec2;
 
 namespace {
 
-bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
-
 Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 
 // Where a picture of the truck is, or its body when the picture is missing (no sheet loaded).

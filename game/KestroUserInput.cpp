@@ -9,8 +9,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
-#include "game/GameManagerDelegate.h"
-#include "game/GameMode.h"
+#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/GameMode.h"
 
 namespace {
 
@@ -59,8 +59,7 @@ void KestroUserInput::setup() {
 
 bool KestroUserInput::isInRaceMode() const {
   if (!delegate) return false;
-  const int mode = delegate->getGameMode();
-  return mode == GameModeRace || mode == GameModeCashBonusRace;
+  return isRaceMode(delegate->getGameMode());
 }
 
 // Pads ------------------------------------------------------------------------------------------

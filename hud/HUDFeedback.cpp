@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 
@@ -221,7 +221,7 @@ void HUDFeedback::cheerlearderCheer() {
     if (auto* chosen = cheerleaderFrames->objectAtIndexAs<engine::SpriteFrame>(static_cast<std::size_t>(frame)))
       cheerleaderSprite->setSpriteFrame(chosen);
     cheerleaderSprite->setFlippedX(false);
-    const bool race = mode == GameModeRace || mode == GameModeCashBonusRace;
+    const bool race = isRaceMode(mode);
     cheerleaderSprite->runAction(race ? raceCheerAction.get() : menuCheerAction.get());
   }
   if (!manager) return;

@@ -1,7 +1,7 @@
 #include "menus/KestroMenu.h"
 
 #include "engine/actions/ActionInstant.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "menus/FinishLineStats.h"
 #include "menus/MenuFinishLine.h"
@@ -143,7 +143,7 @@ void KestroMenu::showPauseMenu(bool show) {
   GameManagerDelegate* delegate = getDelegate();
   if (!delegate) return;
   const int mode = delegate->getGameMode();
-  if (mode != GameModeRace && mode != GameModeCashBonusRace) return;
+  if (!isRaceMode(mode)) return;
   if (!racingPauseMenu) {
     racingPauseMenu = MenuRacingPause::create();
     if (!racingPauseMenu) return;

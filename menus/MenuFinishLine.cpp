@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"

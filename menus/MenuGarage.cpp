@@ -7,7 +7,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Director.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleStats.h"
 

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
 #include "menus/SoundMenuItem.h"
 

@@ -6,7 +6,7 @@
 #include "data/KestroGameUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "menus/MenuLockedNotice.h"
 #include "menus/SoundMenuItem.h"
 #include "menus/ThreeStarBadge.h"

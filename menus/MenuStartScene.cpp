@@ -6,7 +6,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"

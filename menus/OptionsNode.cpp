@@ -8,7 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "menus/SliderControl.h"

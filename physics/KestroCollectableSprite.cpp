@@ -1,7 +1,7 @@
 #include "physics/KestroCollectableSprite.h"
 
 #include "engine/actions/ActionInterval.h"
-#include "game/GameManagerDelegate.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "physics/ChipmunkCompat.h"
 #include "vehicle/VehicleTruckPhysics.h"
 

@@ -5,8 +5,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameManagerDelegate.h"
-#include "game/GameMode.h"
+#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/GameMode.h"
 #include "physics/KestroPhysics.h"
 
 using namespace engine;

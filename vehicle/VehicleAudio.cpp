@@ -6,15 +6,13 @@
 
 #include "audio/KestroAudio.h"
 #include "engine/base/Log.h"
-#include "game/GameManagerDelegate.h"
-#include "game/GameMode.h"
+#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 
 unsigned long VehicleAudio::sharedUpdateCounter_ = 0;
 
 namespace {
-
-bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
 
 const char* const kBrokenSoundKeys[3] = {"resetBrokenSound1", "resetBrokenSound2", "resetBrokenSound3"};
 

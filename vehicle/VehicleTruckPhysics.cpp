@@ -7,11 +7,11 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
-#include "game/GameManagerDelegate.h"
-#include "game/GameMode.h"
+#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
-#include "game/VehicleTruckPhysicsDelegate.h"
+#include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "data/KestroGameUtility.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
@@ -74,8 +74,6 @@ void vehiclePositionFunc(cpBody* body, cpFloat dt) {
 // Rounds to single precision. Out of line: GCC 12's SLP vectoriser folds away a pair of
 // double -> float -> double conversions written side by side.
 [[gnu::noinline]] double toSingle(double value) { return static_cast<float>(value); }
-
-bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
 
 engine::Vec2 toVec2(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 

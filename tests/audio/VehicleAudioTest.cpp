@@ -9,7 +9,7 @@
 
 #include "AudioGameTest.h"
 #include "engine/base/RefPtr.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 
 namespace {

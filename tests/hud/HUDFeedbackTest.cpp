@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/KestroGameUtility.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "HudGameTest.h"
 
 namespace {

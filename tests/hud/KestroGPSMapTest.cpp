@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "HudGameTest.h"
-#include "game/GameMode.h"
+#include "interfaces/GameMode.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
 

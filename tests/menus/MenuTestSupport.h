@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/Dictionary.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "menus/SoundMenuItem.h"
 #include "support/GameTest.h"
 

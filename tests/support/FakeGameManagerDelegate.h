@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace kestro::test {
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
-#include "game/VehicleTruckPhysicsDelegate.h"
+#include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "support/WorldFixture.h"
 #include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"

@@ -6,7 +6,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "world/KestroGround.h"

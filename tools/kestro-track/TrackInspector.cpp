@@ -10,7 +10,7 @@
 #include "engine/base/String.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/NullGameManagerDelegate.h"
+#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"

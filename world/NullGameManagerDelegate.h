@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/NumberString.h"
-#include "game/GameManagerDelegate.h"
-#include "game/GameMode.h"
+#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/GameMode.h"
 #include "physics/KestroPhysics.h"
 
 // A game manager that answers neutrally: for building a world without the game around it (the

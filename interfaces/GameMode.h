@@ -9,3 +9,6 @@ enum GameMode : int {
   GameModeRace = 4,
   GameModeCashBonusRace = 5,
 };
+
+// Both race modes run the race update, the timer and the truck's race rules.
+constexpr bool isRaceMode(int mode) { return mode == GameModeRace || mode == GameModeCashBonusRace; }
