@@ -14,6 +14,7 @@
 #include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "tools/kestro-pack/PropertyText.h"
+#include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     physics.initCollisionDetection();
     engine::RefPtr<engine::Node> batch(engine::Node::create());
     engine::RefPtr<VehicleTruckPhysics> truck(VehicleTruckPhysics::createWithName("fuzz", &physics));
+    truck->setRaceContext(&VehicleRaceContext::neutral());
     truck->setVehicleSpriteBatchNode(batch);
     truck->setRatings(1, 1, 1);
     truck->setupVehicle(1, cpv(0, 80), 10);
@@ -76,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       physics.physicsStep(1.0f / 60);
     }
     truck->cleanUpVehiclePhysics();
+    truck->detachFromGame();  // the pool frees the truck after the delegate and the world are gone
   }
   kestro::fuzz::endInput();
   return 0;

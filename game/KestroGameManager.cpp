@@ -597,6 +597,7 @@ void KestroGameManager::addNewTruck(const std::string& key, int truckNumber, eng
   if (auto* old = vehicles->objectForKeyAs<Node>(playerVehicleKey)) old->removeFromParentAndCleanup(true);
   VehicleTruckPhysics* truck = VehicleTruckPhysics::createWithName(key, &kestroPhysics);
   truck->setDelegate(this);
+  truck->setRaceContext(&truckRaceContext);
   truck->setupVehicle(truckNumber, cpv(position.x, position.y), vehicleZOrder);
   addChild(truck);
   vehicles->setObject(truck, key);

@@ -13,6 +13,7 @@
 #include "engine/base/Size.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/GameManagerRaceContext.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
@@ -102,6 +103,8 @@ public:
   // Uniform in [min, max], both included, from the game's 48-bit generator.
   int getRandWithMinandMax(int min, int max);
   engine::Random48& getRandom() { return random; }
+  // What the player's truck sees of the race; handed to every truck the manager builds.
+  VehicleRaceContext* getTruckRaceContext() { return &truckRaceContext; }
 
   // The per-frame update and its parts.
   void update(float dt) override;
@@ -287,6 +290,7 @@ private:
   engine::Vec2 minWorldCoords, maxWorldCoords;
   engine::Size worldSize;
   engine::Random48 random;
+  GameManagerRaceContext truckRaceContext{*this};
 
   // Race.
   KestroRaceState race;

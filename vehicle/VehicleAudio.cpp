@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "audio/KestroAudio.h"
+#include "data/NumberString.h"
 #include "engine/base/Log.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
-#include "game/KestroGameManager.h"
 
 unsigned long VehicleAudio::sharedUpdateCounter_ = 0;
 
@@ -26,23 +26,18 @@ VehicleAudio* VehicleAudio::createWithVehicleNumber(int vehicleNumber) {
 bool VehicleAudio::initWithVehicleNumber(int vehicleNumber) {
   if (!Node::init()) return false;
   vehicleNumber_ = vehicleNumber;
-  GameManagerDelegate* manager = gameManager();
-  masterSoundVolume_ =
-      manager ? KestroAudio::validSoundVolume(manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue())
-              : KestroAudio::kDefaultSoundVolume;
+  masterSoundVolume_ = KestroAudio::kDefaultSoundVolume;
   return true;
 }
 
-GameManagerDelegate* VehicleAudio::gameManager() const {
-  if (gameManager_) return gameManager_;
-  return KestroGameManager::getInstance();
+void VehicleAudio::setGameManager(GameManagerDelegate* manager) {
+  gameManager_ = manager;
+  if (manager)
+    masterSoundVolume_ =
+        KestroAudio::validSoundVolume(manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
 }
 
-int VehicleAudio::randomBetween(int min, int max) const {
-  if (random_) return random_(min, max);
-  if (KestroGameManager* manager = KestroGameManager::getInstance()) return manager->getRandWithMinandMax(min, max);
-  return min;
-}
+int VehicleAudio::randomBetween(int min, int max) const { return random_ ? random_(min, max) : min; }
 
 unsigned VehicleAudio::play(const std::string& file, float pitch, float gain) {
   GameManagerDelegate* manager = gameManager();

@@ -22,12 +22,13 @@ class VehicleAudio final : public engine::Node {
   static constexpr float kMaxPitchSent = 2.0f;
   static constexpr float kMaxLoopVolume = 0.8f;
 
-  // The master volume comes from the player's "gameSoundVolume" setting.
+  // Silent, at the default master volume, until a game manager is handed in.
   static VehicleAudio* createWithVehicleNumber(int vehicleNumber);
 
-  // Where the sounds, the game mode and the random draws come from; each defaults to the game
-  // manager's.
-  void setGameManager(GameManagerDelegate* manager) { gameManager_ = manager; }
+  // Where the sounds and the game mode come from; the master volume then follows the player's
+  // "gameSoundVolume" setting. Without one the model runs and nothing is heard.
+  void setGameManager(GameManagerDelegate* manager);
+  // The random draws; without one every draw gives its minimum.
   void setRandomInRange(std::function<int(int, int)> random) { random_ = std::move(random); }
 
   // 0 = no engine sound, 1 = idling, 2 = revving.
@@ -72,7 +73,7 @@ class VehicleAudio final : public engine::Node {
  private:
   VehicleAudio() = default;
   bool initWithVehicleNumber(int vehicleNumber);
-  GameManagerDelegate* gameManager() const;
+  GameManagerDelegate* gameManager() const { return gameManager_; }
   int randomBetween(int min, int max) const;
   unsigned play(const std::string& file, float pitch, float gain);
   void setBrokenSoundBusy(int group);

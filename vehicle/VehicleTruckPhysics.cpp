@@ -9,15 +9,10 @@
 #include "engine/base/Log.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
-#include "data/KestroGameUtility.h"
-#include "hud/HUDFeedback.h"
-#include "menus/KestroMenu.h"
-#include "hud/KestroRaceTimer.h"
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroPhysics.h"
+#include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehiclePropertyReader.h"
 #include "vehicle/VehicleStats.h"
 
@@ -93,6 +88,7 @@ bool VehicleTruckPhysics::initWithName(const std::string& name, KestroPhysics* p
   space_ = physics ? physics->getKestroPhysicsSpace() : nullptr;
   GameManagerDelegate* manager = gameManager();
   audio_ = VehicleAudio::createWithVehicleNumber(manager ? manager->getSelectedTruckNumber() : 0);
+  audio_->setGameManager(manager);
   addChild(audio_);
   flipThreshold_ = kFlipThreshold;
   gameMode_ = manager ? manager->getGameMode() : GameModeNone;
@@ -114,21 +110,43 @@ VehicleTruckPhysics::~VehicleTruckPhysics() {
 
 GameManagerDelegate* VehicleTruckPhysics::gameManager() const {
   if (gameManager_) return gameManager_;
-  if (physics_ && physics_->getGameManagerDelegate()) return physics_->getGameManagerDelegate();
-  return KestroGameManager::getInstance();
+  return physics_ ? physics_->getGameManagerDelegate() : nullptr;
+}
+
+VehicleRaceContext& VehicleTruckPhysics::race() const {
+  ENGINE_ASSERT(raceContext_, "the truck was set up without a race context: call setRaceContext first");
+  return raceContext_ ? *raceContext_ : VehicleRaceContext::neutral();
+}
+
+void VehicleTruckPhysics::setGameManager(GameManagerDelegate* manager) {
+  gameManager_ = manager;
+  if (audio_) audio_->setGameManager(gameManager());
+}
+
+void VehicleTruckPhysics::cleanup() {
+  detachFromGame();
+  Node::cleanup();
+}
+
+void VehicleTruckPhysics::detachFromGame() {
+  stopVehicleEngine();
+  gameManager_ = nullptr;
+  physics_ = nullptr;
+  raceContext_ = &VehicleRaceContext::neutral();
+  if (audio_) {
+    audio_->setGameManager(nullptr);
+    audio_->setRandomInRange({});
+  }
+}
+
+void VehicleTruckPhysics::setRaceContext(VehicleRaceContext* context) {
+  raceContext_ = context;
+  if (audio_ && context) audio_->setRandomInRange([context](int min, int max) { return context->getRandWithMinandMax(min, max); });
 }
 
 bool VehicleTruckPhysics::raceComplete() const {
   GameManagerDelegate* manager = gameManager();
   return manager && manager->getIsRaceComplete();
-}
-
-double VehicleTruckPhysics::raceDuration() const {
-  auto* manager = dynamic_cast<KestroGameManager*>(gameManager());
-  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
-  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
-  KestroRaceTimer* timer = hud ? hud->getRaceTimer() : nullptr;
-  return timer ? timer->getRaceDuration() : 0.0;
 }
 
 cpFloat VehicleTruckPhysics::angularVelocityLimitFor(const cpBody* body) const {
@@ -143,11 +161,7 @@ void VehicleTruckPhysics::setRatings(float speed, float power, float health) {
 }
 
 bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
-  if (!config_) {
-    if (physics_) config_ = physics_->getGameConfigData();
-    if (!config_)
-      if (KestroGameManager* manager = KestroGameManager::getInstance()) config_ = manager->getGameConfigData();
-  }
+  if (!config_ && physics_) config_ = physics_->getGameConfigData();
   engine::Dictionary* entry = VehiclePropertyReader::entryFor(config_.get(), n);
   if (!entry) {
     engine::logError("vehicles/%d is missing; the truck is not built", n);
@@ -352,6 +366,7 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
   vehicleNumber_ = vehicleNumber;
   startPoint_ = startPoint;
   blownUp_ = false;
+  race();
   if (vehicleBody_) cleanUpVehiclePhysics();
   if (!space_) {
     engine::logError("truck %d has no physics space; it is not built", vehicleNumber);
@@ -665,7 +680,7 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
 }
 
 void VehicleTruckPhysics::updateSprites(float dt) {
-  const double raceDuration = this->raceDuration();
+  const double raceDuration = race().getRaceDuration();
   const engine::Vec2 bodyPosition = toVec2(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
   const engine::Vec2 frontPosition = toVec2(cpBodyGetPosition(frontWheelBody_));
   const engine::Vec2 rearPosition = toVec2(cpBodyGetPosition(rearWheelBody_));
@@ -720,32 +735,12 @@ void VehicleTruckPhysics::updateFlipStatistics() {
   if (flipStatisticsDone_) return;
   updateFlipCounter();
   flipStatisticsDone_ = true;
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (!manager) return;
-  KestroPlayerStats* stats = manager->getKestroPlayerStats();
-  const auto submit = [&](const char* name, std::uint64_t run) {
-    const long long total = std::max(0LL, stats->getScoreForGameObjectNamed(name)) + static_cast<long long>(run);
-    stats->submitScore(total, name, 0, true);
-    return total;
-  };
-  const long long allTimeFront = submit("frontFlipCount", frontFlipCount_);
-  const long long allTimeBack = submit("backFlipCount", backFlipCount_);
-  KestroUserInput* input = manager->getKestroUserInput();
-  KestroMenu* menu = input ? input->getKestroMenu() : nullptr;
-  if (!menu) return;
-  const auto shown = [](long long count) {
-    return KestroGameUtility::getCashFormattedStringForNumberString(NumberString(count), false);
-  };
-  menu->setLevelFrontFlipCount(shown(static_cast<long long>(frontFlipCount_)));
-  menu->setLevelBackFlipCount(shown(static_cast<long long>(backFlipCount_)));
-  menu->setAllTimeFrontFlipCount(shown(allTimeFront));
-  menu->setAllTimeBackFlipCount(shown(allTimeBack));
+  race().reportFlipStatistics(frontFlipCount_, backFlipCount_);
 }
 
 void VehicleTruckPhysics::explodeVehicle() {
   if (exploded_ || raceComplete()) return;
-  KestroGameManager* instance = KestroGameManager::getInstance();
-  if (instance && instance->getIsFoundBankOnCashBonusLevel()) return;
+  if (race().getIsFoundBankOnCashBonusLevel()) return;
   schedule([this](float dt) { playExplosionDelayedSound(dt); }, 1.0f, "playExplosionDelayedSound");
   exploded_ = true;
   stopVehicleEngine();
@@ -756,7 +751,7 @@ void VehicleTruckPhysics::explodeVehicle() {
     if (auto* arm = sprites_->getRearVerticalSuspension()) arm->setVisible(false);
     if (auto* body = sprites_->getVehicleSprite()) body->setColor({100, 100, 100});
   }
-  if (instance) instance->setIsVehicleCrashed(true);
+  race().setIsVehicleCrashed(true);
   if (vehicleBody_) {
     const cpVect centre = cpBodyGetPosition(vehicleBody_);
     for (cpBody* wheel : {frontWheelBody_, rearWheelBody_}) {

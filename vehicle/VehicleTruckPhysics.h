@@ -15,6 +15,7 @@
 
 class GameManagerDelegate;
 class KestroPhysics;
+class VehicleRaceContext;
 class VehicleTruckPhysicsDelegate;
 
 // The player's truck: a chassis and two wheels joined by groove joints, springs and motors in the
@@ -35,8 +36,15 @@ class VehicleTruckPhysics final : public engine::Node {
   void setPowerGovenorPercentOfMax(float rating);
   void cleanUpVehiclePhysics();
 
-  // Where the truck looks things up; each defaults to the game manager's (or the physics world's).
-  void setGameManager(GameManagerDelegate* manager) { gameManager_ = manager; }
+  // Where the truck looks things up; the manager defaults to the physics world's delegate.
+  void setGameManager(GameManagerDelegate* manager);
+  // Required before setupVehicle (the game's race, or VehicleRaceContext::neutral()).
+  void setRaceContext(VehicleRaceContext* context);
+  VehicleRaceContext* getRaceContext() const { return raceContext_; }
+  // Lets go of the game that built it (its sound, race context and physics world), which may go
+  // away before the truck does; the engine sound stops first. Done when the truck is cleaned up.
+  void detachFromGame();
+  void cleanup() override;
   void setRatings(float speed, float power, float health);
   void setVehicleSpriteBatchNode(engine::Node* batch) { spriteBatchNode_ = batch; }
   void setGameWorldLayer(engine::Node* layer, float scale) {
@@ -150,9 +158,8 @@ class VehicleTruckPhysics final : public engine::Node {
  private:
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
+  VehicleRaceContext& race() const;
   bool raceComplete() const;
-  // The race timer's reading, 0 when the truck runs outside the game (no HUD, no timer).
-  double raceDuration() const;
   // Logs the first value outside what Chipmunk can be trusted with.
   bool checkValuesForChipmunk(int vehicleNumber) const;
   // Clears velocities a blow-up left non-finite; between steps only.
@@ -168,6 +175,7 @@ class VehicleTruckPhysics final : public engine::Node {
   KestroPhysics* physics_ = nullptr;
   cpSpace* space_ = nullptr;
   GameManagerDelegate* gameManager_ = nullptr;
+  VehicleRaceContext* raceContext_ = nullptr;
   VehicleTruckPhysicsDelegate* delegate_ = nullptr;
   engine::RefPtr<engine::Dictionary> config_;
   engine::RefPtr<VehicleTruckSprite> sprites_;

@@ -32,6 +32,7 @@ class VehicleAudioTest : public kestro::test::AudioGameTest {
   // Draws come from the test: the next one is `draw` and every request is noted.
   engine::RefPtr<VehicleAudio> makeSound() {
     engine::RefPtr<VehicleAudio> made = VehicleAudio::createWithVehicleNumber(1);
+    made->setGameManager(manager);
     made->setRandomInRange([this](int min, int max) {
       ranges.emplace_back(min, max);
       return draw;
@@ -293,7 +294,9 @@ TEST_F(VehicleAudioTest, MasterVolumeComesFromTheSoundSettingAndBadSettingsGiveT
     setting.setStringValue(c.setting);
     manager->updatePlayerPreferenceNumber(setting, "gameSoundVolume");
     logged.clear();
-    EXPECT_FLOAT_EQ(VehicleAudio::createWithVehicleNumber(1)->getMasterSoundVolume(), c.volume) << c.setting;
+    engine::RefPtr<VehicleAudio> made = VehicleAudio::createWithVehicleNumber(1);
+    made->setGameManager(manager);
+    EXPECT_FLOAT_EQ(made->getMasterSoundVolume(), c.volume) << c.setting;
     EXPECT_EQ(loggedContaining("sound volume"), c.complains) << c.setting;
   }
   // The options panel's later choice replaces it.

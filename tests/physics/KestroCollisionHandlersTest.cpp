@@ -3,6 +3,7 @@
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroSensorAction.h"
 #include "support/WorldFixture.h"
+#include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -32,6 +33,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
+    truck->setRaceContext(&VehicleRaceContext::neutral());
     // A flat floor from x -1000 to 1000 at y 0.
     defineShape("floor", {{"-1000,-50", "1000,-50", "1000,0", "-1000,0"}, 2});
     physics.addGroundShapes("floor", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);

@@ -4,6 +4,7 @@
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysicsSprite.h"
 #include "support/WorldFixture.h"
+#include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -13,6 +14,7 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
+    truck->setRaceContext(&VehicleRaceContext::neutral());
     delegate.player = truck;
     physics.initCollisionDetection();
   }
@@ -80,6 +82,7 @@ TEST_F(KestroPickupsTest, EachTypeGivesItsOwnThingAndUnknownOnesNothing) {
   float x = 0;
   for (const Case& c : cases) {
     truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
+    truck->setRaceContext(&VehicleRaceContext::neutral());
     delegate.player = truck;
     truck->setVehicleHealthToPercent(0);
     ground.addCollectableCircleObject({x, 0}, "turbo.png", {1, 1}, {0, 0}, c.type, 0.4f, 2, "ding.wav", 1, 1);

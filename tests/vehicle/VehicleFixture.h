@@ -8,6 +8,7 @@
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "support/WorldFixture.h"
 #include "vehicle/VehicleStats.h"
+#include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace kestro::test {
@@ -85,6 +86,7 @@ class VehicleTest : public WorldTest {
   // A truck with full ratings (unless the table is asked for), in the scene so its timers run.
   VehicleTruckPhysics* makeTruck(cpVect start = cpv(0, 80), int number = 1, bool ratingsFromTable = false) {
     truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
+    truck->setRaceContext(&VehicleRaceContext::neutral());
     truck->setDelegate(&bars);
     truck->setVehicleSpriteBatchNode(vehicleBatch);
     if (!ratingsFromTable) truck->setRatings(1, 1, 1);

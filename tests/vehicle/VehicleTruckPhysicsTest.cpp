@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "VehicleFixture.h"
@@ -127,6 +128,18 @@ TEST_F(VehicleTruckPhysicsTest, MenuTruckIsSilentAndTearDownLeavesOnlyTheWorld) 
   EXPECT_EQ(bodiesInSpace(), bodies);
   EXPECT_EQ(shapesInSpace(), shapes);
   EXPECT_TRUE(constraintsIn(space()).empty());
+}
+
+TEST_F(VehicleTruckPhysicsTest, SettingUpWithoutARaceContextIsAProgrammerError) {
+  std::vector<std::string> asserts;
+  engine::AssertHandler previous = engine::setAssertHandler(
+      [&](const char*, const char* message, const char*, int) { asserts.emplace_back(message); });
+  truck = VehicleTruckPhysics::createWithName("mainTruck", &physics);
+  truck->setRatings(1, 1, 1);
+  truck->setupVehicle(1, cpv(0, 80), 10);
+  engine::setAssertHandler(std::move(previous));
+  ASSERT_EQ(asserts.size(), 1u);
+  EXPECT_NE(asserts[0].find("race context"), std::string::npos) << asserts[0];
 }
 
 TEST_F(VehicleTruckPhysicsTest, BadPropertiesAreNamedAndNoTruckIsBuilt) {
@@ -425,7 +438,8 @@ TEST_F(VehicleTruckPhysicsTest, FallingBelowTheAltitudeExplodesOnceAndTearsDownC
   truck->explodeVehicle();
   truck->setGasOn(true);
   for (int i = 0; i < 5; ++i) frame();  // no motors to drive; no second explosion
-  EXPECT_EQ(manager.oneShotEffects.size(), 1u);
+  // (the truck's own sound now hears the manager too: the pedals of a wreck make broken noises)
+  EXPECT_EQ(std::count(manager.oneShotEffects.begin(), manager.oneShotEffects.end(), "crash1.wav"), 1);
   EXPECT_FLOAT_EQ(static_cast<float>(cpBodyGetTorque(truck->getVehicleBody())),
                   static_cast<float>(-cpBodyGetAngularVelocity(truck->getVehicleBody()) *
                                      cpBodyGetMoment(truck->getVehicleBody()) * 0.05));
