@@ -43,7 +43,7 @@ void KestroUserInput::setup() {
                                  : kDefaultBalanceSensitivity);
   padSpritesShown = false;
 
-  hudFeedback = HUDFeedback::create();
+  hudFeedback = HUDFeedback::create(hudContext);
   addChild(hudFeedback, 1010);
   touchPadsEnabled = true;
   menu = KestroMenu::create();

@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "game/AccelerometerValues.h"
+#include "game/InputLayerHudContext.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
 #include "menus/OptionsNode.h"
@@ -141,6 +142,7 @@ private:
   void showTitleSprite(const char* frameName, bool onSkyLayer);
   CachedTouch* slotForTouch(const engine::Touch* touch);
 
+  InputLayerHudContext hudContext{*this};
   engine::RefPtr<HUDFeedback> hudFeedback;
   engine::RefPtr<KestroMenu> menu;
   engine::RefPtr<AccelerometerValues> accelValues;

@@ -9,8 +9,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "interfaces/GameMode.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
+#include "hud/HUDContext.h"
 
 using engine::Action;
 using engine::FiniteTimeAction;
@@ -55,8 +54,9 @@ void removeSprite(engine::RefPtr<Sprite>& sprite) {
 
 }  // namespace
 
-HUDFeedback* HUDFeedback::create() {
+HUDFeedback* HUDFeedback::create(HUDContext& context) {
   auto* hud = new HUDFeedback();
+  hud->context = &context;
   return engine::autoreleaseIfInitialised(hud, hud->init());
 }
 
@@ -69,8 +69,8 @@ bool HUDFeedback::init() {
   if (!Node::init()) return false;
   buildCheerleader();
   // The map places itself in the HUD layer, under the input layer.
-  gpsMap = KestroGPSMap::createWithSpriteFrameName("gpsMap.png");
-  vehicleRaceStatsDisplay = VehicleRaceStatsDisplay::createWithSpriteFrameName("raceStats.png");
+  gpsMap = KestroGPSMap::createWithSpriteFrameName("gpsMap.png", *context);
+  vehicleRaceStatsDisplay = VehicleRaceStatsDisplay::createWithSpriteFrameName("raceStats.png", *context);
   raceTimer = KestroRaceTimer::create();
   addChild(raceTimer);
   if (engine::LabelAtlas* atlas = raceTimer->getRaceTimerAtlas()) addChild(atlas, -1);
@@ -83,20 +83,8 @@ bool HUDFeedback::init() {
 }
 
 engine::Node* HUDFeedback::hudBatchNode() const {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  engine::Dictionary* sheets = manager ? manager->getBatchSpriteSheets() : nullptr;
+  engine::Dictionary* sheets = context->getBatchSpriteSheets();
   return sheets ? sheets->objectForKeyAs<engine::Node>("hudBatchNode") : nullptr;
-}
-
-KestroUserInput* HUDFeedback::inputLayer() const {
-  if (auto* input = dynamic_cast<KestroUserInput*>(getParent())) return input;
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  return manager ? manager->getKestroUserInput() : nullptr;
-}
-
-GameManagerDelegate* HUDFeedback::gameDelegate() const {
-  if (KestroUserInput* input = inputLayer(); input && input->delegate) return input->delegate;
-  return KestroGameManager::getInstance();
 }
 
 void HUDFeedback::setRaceTimerPositionAnchorScale(Vec2 position, Vec2 anchor, float scale) {
@@ -160,8 +148,7 @@ void HUDFeedback::flickerBankDisplay() {
 }
 
 void HUDFeedback::updateVirtualCurrencyLabel() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (bankLabel && manager) bankLabel->setString(manager->getKestroPlayerStats()->getVirtualCurrencyBalanceFormattedString());
+  if (bankLabel) bankLabel->setString(context->getBankText());
 }
 
 // Cheerleader.
@@ -181,8 +168,7 @@ void HUDFeedback::buildCheerleader() {
     // Behind every other piece of the HUD, so she never hides a button, a panel or a text: first
     // among the HUD layer's children rather than inside the HUD's batch, which is drawn above the
     // menus.
-    KestroGameManager* manager = KestroGameManager::getInstance();
-    if (engine::Node* hudLayer = manager ? manager->getHudLayer() : nullptr) {
+    if (engine::Node* hudLayer = context->getHudLayer()) {
       hudLayer->addChild(cheerleaderSprite, kCheerleaderZ);
     } else if (engine::Node* batch = hudBatchNode()) {
       batch->addChild(cheerleaderSprite, -1000);
@@ -212,10 +198,8 @@ void HUDFeedback::buildCheerleader() {
 }
 
 void HUDFeedback::cheerlearderCheer() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  GameManagerDelegate* delegate = gameDelegate();
-  const int mode = delegate ? delegate->getGameMode() : GameModeNone;
-  const int frame = manager ? manager->getRandWithMinandMax(0, 1) : 0;
+  const int mode = context->getGameMode();
+  const int frame = context->getRandWithMinandMax(0, 1);
   if (cheerleaderSprite) {
     cheerleaderSprite->stopAllActions();
     if (auto* chosen = cheerleaderFrames->objectAtIndexAs<engine::SpriteFrame>(static_cast<std::size_t>(frame)))
@@ -224,9 +208,8 @@ void HUDFeedback::cheerlearderCheer() {
     const bool race = isRaceMode(mode);
     cheerleaderSprite->runAction(race ? raceCheerAction.get() : menuCheerAction.get());
   }
-  if (!manager) return;
-  const char* sound = cheerSoundForDraw(manager->getRandWithMinandMax(0, 5), mode);
-  if (sound && delegate) delegate->playEffect(sound, 1.0f, 0.0f, 0.1f);
+  const char* sound = cheerSoundForDraw(context->getRandWithMinandMax(0, 5), mode);
+  if (sound) context->playEffect(sound, 1.0f, 0.0f, 0.1f);
 }
 
 const char* HUDFeedback::cheerSoundForDraw(int draw, int gameMode) {
@@ -268,13 +251,10 @@ Sprite* HUDFeedback::addPadSprite(const char* frameName) {
 
 void HUDFeedback::createTouchControls(const engine::Rect& gas, const engine::Rect& brake, const engine::Rect& rotateLeft,
                                       const engine::Rect& rotateRight) {
-  GameManagerDelegate* delegate = gameDelegate();
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (delegate && delegate->getIsRaceComplete()) return;
-  if (manager && manager->getIsFoundBankOnCashBonusLevel()) return;
+  if (context->getIsRaceComplete()) return;
+  if (context->getIsFoundBankOnCashBonusLevel()) return;
   tiltSpriteFadeStarted = false;
-  KestroUserInput* input = inputLayer();
-  if (input && input->getBalanceControlType() == BalanceControlTilt) {
+  if (context->getIsTiltBalancing()) {
     buildTiltBalanceControls();
   } else {
     buildTouchBalanceControls();
@@ -432,7 +412,7 @@ void HUDFeedback::showVehicleSelectionStatsDisplay(bool show) {
   if (vehicleSelectionStatsDisplay) return;
   const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
   vehicleSelectionStatsDisplay =
-      VehicleSelectionStatsDisplay::createWithFile(hd ? "statsBackground-hd.png" : "statsBackground.png");
+      VehicleSelectionStatsDisplay::createWithFile(hd ? "statsBackground-hd.png" : "statsBackground.png", *context);
   if (vehicleSelectionStatsDisplay) addChild(vehicleSelectionStatsDisplay, 0);
 }
 

@@ -13,16 +13,17 @@
 #include "hud/VehicleRaceStatsDisplay.h"
 #include "hud/VehicleSelectionStatsDisplay.h"
 
-class GameManagerDelegate;
-class KestroUserInput;
+class HUDContext;
 
 // The in-race and menu HUD owned by the input layer: the touch pads with their press feedback,
 // the tilt-to-balance hint, the bank display, the cheerleader, and the holders of the race timer,
 // the minimap and the stat displays. Pads, hint, cheerleader and bars live in "hudBatchNode".
 class HUDFeedback final : public engine::Node {
 public:
-  static HUDFeedback* create();
+  // The context stays with the HUD for its whole life; its pieces get it too.
+  static HUDFeedback* create(HUDContext& context);
   bool init() override;
+  HUDContext& getContext() const { return *context; }
   ~HUDFeedback() override;
 
   KestroRaceTimer* getRaceTimer() const { return raceTimer.get(); }
@@ -92,8 +93,8 @@ private:
   engine::Sprite* addPadSprite(const char* frameName);
   void showPadTouched(engine::Sprite* pad, bool touched, bool& shown, engine::Action* pressed, engine::Action* released);
   engine::Node* hudBatchNode() const;
-  KestroUserInput* inputLayer() const;
-  GameManagerDelegate* gameDelegate() const;
+
+  HUDContext* context = nullptr;
 
   engine::RefPtr<KestroRaceTimer> raceTimer;
   engine::RefPtr<KestroGPSMap> gpsMap;

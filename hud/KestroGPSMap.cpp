@@ -8,8 +8,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
+#include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 
 using engine::Color3B;
@@ -26,14 +25,10 @@ constexpr float kSpeedTextInterval = 0.2f;
 
 double now() { return engine::Director::getInstance().getClock().now(); }
 
-KestroGameManager* manager() { return KestroGameManager::getInstance(); }
-
-engine::Node* hudBatchNode() {
-  engine::Dictionary* sheets = manager() ? manager()->getBatchSpriteSheets() : nullptr;
+engine::Node* hudBatchNode(HUDContext& context) {
+  engine::Dictionary* sheets = context.getBatchSpriteSheets();
   return sheets ? sheets->objectForKeyAs<engine::Node>("hudBatchNode") : nullptr;
 }
-
-engine::Node* inputLayer() { return manager() ? manager()->getKestroUserInput() : nullptr; }
 
 bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -52,8 +47,9 @@ bool scaleFor(float worldSize, float innerSize, float& mapScale, float& invScale
 
 }  // namespace
 
-KestroGPSMap* KestroGPSMap::createWithSpriteFrameName(const std::string& frameName) {
+KestroGPSMap* KestroGPSMap::createWithSpriteFrameName(const std::string& frameName, HUDContext& context) {
   auto* map = new KestroGPSMap();
+  map->context = &context;
   return engine::autoreleaseIfInitialised(map, map->initWithFrame(frameName));
 }
 
@@ -100,7 +96,7 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
 
   const auto dotScale = static_cast<float>(win.width * 0.5 / 500.0);
   dotTopMargin = getScale() * 17.0f;
-  if (engine::Node* batch = hudBatchNode()) {
+  if (engine::Node* batch = hudBatchNode(*context)) {
     batch->addChild(vehicleDot, kVehicleDotZOrder);
     batch->addChild(ghostDot, kGhostDotZOrder);
     batch->addChild(computerDot, kComputerDotZOrder);
@@ -108,7 +104,7 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
     engine::logWarning("KestroGPSMap: no \"hudBatchNode\"; the map's dots will not be shown");
   }
   for (engine::Sprite* dot : {vehicleDot.get(), computerDot.get(), ghostDot.get()}) dot->setScale(dotScale);
-  if (engine::Node* hudLayer = manager() ? manager()->getHudLayer() : nullptr) {
+  if (engine::Node* hudLayer = context->getHudLayer()) {
     hudLayer->addChild(this, -1);
   } else {
     engine::logWarning("KestroGPSMap: no HUD layer; the map will not be shown");
@@ -184,9 +180,8 @@ Vec2 KestroGPSMap::hudMapPointForWorldMapPoint(Vec2 w) const {
 }
 
 void KestroGPSMap::activateGPSMap() {
-  KestroGameManager* game = manager();
-  if (nameLabel && game) {
-    std::string name = game->getKestroPlayerStats()->getTrackName(game->getTerrainNumber(), game->getLevelNumber());
+  if (nameLabel) {
+    std::string name = context->getTrackTitle();
     KestroGameUtility::replace(name, "\n", " ");
     nameLabel->setString(name);
   }
@@ -194,18 +189,14 @@ void KestroGPSMap::activateGPSMap() {
   // Activating again without a destroy would leave the old outline behind.
   removeOutlineLayer();
   outlineLayer = KestroGLDrawLayer::create();
-  if (engine::Node* input = inputLayer()) {
+  if (engine::Node* input = context->getInputLayer()) {
     input->addChild(outlineLayer, kOutlineZOrder);
   } else {
     engine::logWarning("KestroGPSMap: no input layer; the track outline will not be shown");
   }
 
-  if (game) {
-    const cpVect max = game->getKestroPhysics()->getMaxWorldCoords();
-    const cpVect min = game->getKestroPhysics()->getMinWorldCoords();
-    worldMax = {static_cast<float>(max.x), static_cast<float>(max.y)};
-    worldMin = {static_cast<float>(min.x), static_cast<float>(min.y)};
-  }
+  worldMax = context->getMaxWorldCoords();
+  worldMin = context->getMinWorldCoords();
   if (!finite(worldMin) || !finite(worldMax) || worldMax.x < worldMin.x || worldMax.y < worldMin.y) {
     engine::logWarning("KestroGPSMap: the world has no usable bounds (%g, %g)-(%g, %g); the map shows no outline",
                        worldMin.x, worldMin.y, worldMax.x, worldMax.y);
@@ -226,9 +217,8 @@ void KestroGPSMap::activateGPSMap() {
   if (!scaledY) mapOrigin.y += inner.y * 0.5f;
   mapMax = Vec2{worldSize.x * invScale.x, worldSize.y * invScale.y} + mapOrigin;
 
-  if (game)
-    game->getKestroUserInput()->getHudFeedback()->setRaceTimerPositionAnchorScale(getBottomLeftCornerPosition(),
-                                                                                  {-0.15f, -0.25f}, getScale() * 0.55f);
+  if (HUDFeedback* hud = context->getHudFeedback())
+    hud->setRaceTimerPositionAnchorScale(getBottomLeftCornerPosition(), {-0.15f, -0.25f}, getScale() * 0.55f);
 
   if (!mapPoints.empty()) {
     Vec2 prev = hudMapPointForWorldMapPoint(mapPoints.front());
@@ -267,7 +257,7 @@ void KestroGPSMap::addBankBonusLocation(Vec2 point) {
   if (!marker) marker = engine::Sprite::create();
   marker->setScale(2.0f);
   marker->setVisible(isVisible());
-  if (engine::Node* batch = hudBatchNode()) batch->addChild(marker, kBankMarkerZOrder);
+  if (engine::Node* batch = hudBatchNode(*context)) batch->addChild(marker, kBankMarkerZOrder);
   bankMarkers->addObject(marker);
 }
 

@@ -17,10 +17,12 @@
 // for the player's truck, the computer and the ghost, treasure markers, the track's name and a
 // speedometer. The panel sits in the HUD layer, the outline on the input layer, the dots and
 // markers in "hudBatchNode"; all share the HUD's coordinates.
+class HUDContext;
+
 class KestroGPSMap final : public engine::Sprite {
  public:
   // Without the frame the map still works, with an empty panel (logged).
-  static KestroGPSMap* createWithSpriteFrameName(const std::string& frameName);
+  static KestroGPSMap* createWithSpriteFrameName(const std::string& frameName, HUDContext& context);
   ~KestroGPSMap() override;
 
   // Appends the recorded points in order; points without a finite position are left out.
@@ -75,6 +77,8 @@ class KestroGPSMap final : public engine::Sprite {
                                  engine::Color3B outside);
   void removeOutlineLayer();
   engine::Sprite* makeDot();
+
+  HUDContext* context = nullptr;
 
   engine::RefPtr<KestroGLDrawLayer> outlineLayer;
   std::vector<engine::Vec2> mapPoints;

@@ -6,8 +6,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
+#include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 #include "hud/VehicleSelectionStatsDisplay.h"
 
@@ -33,8 +32,10 @@ engine::Sprite* barFromFrame(engine::Sprite* panel, const char* frame, engine::V
 
 }  // namespace
 
-VehicleRaceStatsDisplay* VehicleRaceStatsDisplay::createWithSpriteFrameName(const std::string& frameName) {
+VehicleRaceStatsDisplay* VehicleRaceStatsDisplay::createWithSpriteFrameName(const std::string& frameName,
+                                                                           HUDContext& context) {
   auto* display = new VehicleRaceStatsDisplay();
+  display->context = &context;
   // Without its frame (logged by the cache) the panel is empty but keeps working.
   if (!display->initWithSpriteFrameName(frameName)) display->init();
   display->setUpStatsDisplay();
@@ -66,10 +67,8 @@ void VehicleRaceStatsDisplay::setUpStatsDisplay() {
   speedBar = barFromFrame(this, "raceStatsYellowBar.png", {75.0f, 76.0f});
   powerBar = barFromFrame(this, "raceStatsRedBar.png", {75.0f, 55.5f});
 
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  engine::Node* batch = manager && manager->getBatchSpriteSheets()
-                            ? manager->getBatchSpriteSheets()->objectForKeyAs<engine::Node>("hudBatchNode")
-                            : nullptr;
+  engine::Dictionary* sheets = context->getBatchSpriteSheets();
+  engine::Node* batch = sheets ? sheets->objectForKeyAs<engine::Node>("hudBatchNode") : nullptr;
   if (batch) {
     batch->addChild(this);
   } else {
@@ -81,7 +80,7 @@ void VehicleRaceStatsDisplay::setUpStatsDisplay() {
     bankLabel->setOpacity(205);
     bankLabel->setAnchorPoint({1.0f, 0.0f});
     bankLabel->setScale(0.35f * getScale());
-    if (manager && manager->getHudLayer()) manager->getHudLayer()->addChild(bankLabel, 50);
+    if (engine::Node* hudLayer = context->getHudLayer()) hudLayer->addChild(bankLabel, 50);
   }
   updateVirtualCurrencyLabel();
   setForGarageMode(false);
@@ -128,8 +127,7 @@ void VehicleRaceStatsDisplay::updateStatsBarActionsIfNeeded() {
 }
 
 void VehicleRaceStatsDisplay::updateVirtualCurrencyLabel() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (bankLabel && manager) bankLabel->setString(manager->getKestroPlayerStats()->getVirtualCurrencyBalanceFormattedString());
+  if (bankLabel) bankLabel->setString(context->getBankText());
 }
 
 void VehicleRaceStatsDisplay::setForGarageMode(bool garage) {
@@ -143,9 +141,7 @@ void VehicleRaceStatsDisplay::setForGarageMode(bool garage) {
 
   VehicleSelectionStatsDisplay* selection = nullptr;
   if (garage) {
-    KestroGameManager* manager = KestroGameManager::getInstance();
-    KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
-    HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
+    HUDFeedback* hud = context->getHudFeedback();
     selection = hud ? hud->getVehicleSelectionStatsDisplay() : nullptr;
     if (!selection) engine::logWarning("VehicleRaceStatsDisplay: no selection panel to sit on; the bars stay in the corner");
   }

@@ -10,11 +10,13 @@
 // The speed (yellow), power (red) and health (green) bars under their rims, with the player's cash
 // beside them. In a race it sits in the top-left corner; in the garage on the selection panel. A
 // bar's horizontal scale is its shown value; each update moves it a fixed step towards its target.
+class HUDContext;
+
 class VehicleRaceStatsDisplay final : public engine::Sprite {
 public:
   // The panel from a frame of the HUD sheet, placed into the HUD batch node with its bank label in
   // the HUD layer. A missing frame is logged and leaves an empty panel that still keeps its values.
-  static VehicleRaceStatsDisplay* createWithSpriteFrameName(const std::string& frameName);
+  static VehicleRaceStatsDisplay* createWithSpriteFrameName(const std::string& frameName, HUDContext& context);
   ~VehicleRaceStatsDisplay() override;
 
   // Targets only; the bars get there over the following updates.
@@ -47,6 +49,7 @@ public:
   engine::Label* getBankLabel() const { return bankLabel.get(); }
 
 private:
+  HUDContext* context = nullptr;
   VehicleRaceStatsDisplay() = default;
   void setUpStatsDisplay();
   void stepBar(engine::Sprite* bar, float target) const;

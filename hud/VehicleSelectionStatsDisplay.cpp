@@ -4,14 +4,15 @@
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
+#include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 #include "hud/VehicleRaceStatsDisplay.h"
 #include "vehicle/VehicleStats.h"
 
-VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithFile(const std::string& fileName) {
+VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithFile(const std::string& fileName,
+                                                                         HUDContext& context) {
   auto* display = new VehicleSelectionStatsDisplay();
+  display->context = &context;
   if (!display->initWithFile(fileName)) {
     delete display;
     return nullptr;
@@ -21,8 +22,10 @@ VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithFile(const
   return display;
 }
 
-VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithSpriteFrameName(const std::string& frameName) {
+VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithSpriteFrameName(const std::string& frameName,
+                                                                                    HUDContext& context) {
   auto* display = new VehicleSelectionStatsDisplay();
+  display->context = &context;
   if (!display->initWithSpriteFrameName(frameName)) {
     delete display;
     return nullptr;
@@ -49,9 +52,7 @@ void VehicleSelectionStatsDisplay::initStatsDisplay() {
 }
 
 void VehicleSelectionStatsDisplay::updateDisplayForVehicleNumber(int n) {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  VehicleStats* stats = manager ? manager->getVehicleStats() : nullptr;
-  engine::Array* details = stats ? stats->getVehicleDetails() : nullptr;
+  engine::Array* details = context->getVehicleDetails();
   auto* record = details && n >= 1 ? details->objectAtIndexAs<VehicleStatsOneVehicle>(static_cast<std::size_t>(n - 1))
                                    : nullptr;
   if (!record) {
@@ -59,8 +60,7 @@ void VehicleSelectionStatsDisplay::updateDisplayForVehicleNumber(int n) {
     return;
   }
   if (nameLabel) nameLabel->setString(record->getVehicleName());
-  KestroUserInput* input = manager->getKestroUserInput();
-  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
+  HUDFeedback* hud = context->getHudFeedback();
   if (VehicleRaceStatsDisplay* bars = hud ? hud->getVehicleRaceStatsDisplay() : nullptr) {
     bars->setSpeedPercent(record->getVehicleSpeed());
     bars->setPowerPercent(record->getVehiclePower());

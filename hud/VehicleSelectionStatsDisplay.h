@@ -9,11 +9,13 @@
 
 // The garage's truck panel: a picture with the truck's name on it, at the left of the screen. The
 // race stats display sits on it in the garage and shows the truck's ratings.
+class HUDContext;
+
 class VehicleSelectionStatsDisplay final : public engine::Sprite {
 public:
   // Null (the engine logs) when the picture cannot be loaded.
-  static VehicleSelectionStatsDisplay* createWithFile(const std::string& fileName);
-  static VehicleSelectionStatsDisplay* createWithSpriteFrameName(const std::string& frameName);
+  static VehicleSelectionStatsDisplay* createWithFile(const std::string& fileName, HUDContext& context);
+  static VehicleSelectionStatsDisplay* createWithSpriteFrameName(const std::string& frameName, HUDContext& context);
   ~VehicleSelectionStatsDisplay() override;
 
   // Truck n (1 to 8): its name here, its ratings as the race stats display's targets.
@@ -24,6 +26,7 @@ public:
   engine::Label* getNameLabel() const { return nameLabel.get(); }
 
 private:
+  HUDContext* context = nullptr;
   VehicleSelectionStatsDisplay() = default;
   void initStatsDisplay();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/drawing/DrawingTest.h"
+#include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(KestroRaceTimerTest, TheLabelIsAHiddenAtlasAtTheTopOfTheScreen) {
   EXPECT_EQ(atlas->getPosition(), timer->getNormalPosition());
 
   // The HUD shows the label under its other pieces and can move it onto the minimap.
-  engine::RefPtr<HUDFeedback> hud = HUDFeedback::create();
+  engine::RefPtr<HUDFeedback> hud = HUDFeedback::create(HUDContext::neutral());
   engine::LabelAtlas* hudAtlas = hud->getRaceTimer()->getRaceTimerAtlas();
   ASSERT_NE(hudAtlas, nullptr);
   EXPECT_EQ(hudAtlas->getParent(), hud.get());
@@ -185,7 +186,7 @@ TEST_F(KestroRaceTimerTest, TheMapFollowsTheDisplayAndMayBeMissing) {
   driver.getClock().advance(0.1);
   blind->updateRaceTimer();
   EXPECT_NEAR(blind->getRaceDuration(), 0.1, 1e-12);
-  EXPECT_NE(HUDFeedback::create(), nullptr);
+  EXPECT_NE(HUDFeedback::create(HUDContext::neutral()), nullptr);
 }
 
 }  // namespace
