@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "game/KestroGameManager.h"
 
 float KestroAudio::validSoundVolume(float volume) {
   if (std::isnan(volume) || volume < 0.0f) {
@@ -36,15 +35,9 @@ std::string KestroAudio::getMusicLoopNameForLoopNumber(int number) {
   }
 }
 
-void KestroAudio::setupAudio() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (!manager) {
-    engine::logWarning("audio: no game manager to read the music and sound settings from");
-    return;
-  }
-  KestroPlayerStats* stats = manager->getKestroPlayerStats();
-  backgroundMusicEnabled = stats->getPlayerPreferenceNumberForKey("enableGameMusic").boolValue();
-  const float volume = validSoundVolume(stats->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
+void KestroAudio::setupAudio(bool musicEnabled, float soundVolume) {
+  backgroundMusicEnabled = musicEnabled;
+  const float volume = validSoundVolume(soundVolume);
   setMusicVolume(volume);
   setEffectsVolume(volume);
 }

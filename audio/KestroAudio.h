@@ -23,8 +23,9 @@ class KestroAudio final {
   // "race%d.mp3" below 20, the menu and ceremony tracks at 100..102, "" for anything else.
   static std::string getMusicLoopNameForLoopNumber(int number);
 
-  // Reads the player's "enableGameMusic" and "gameSoundVolume" through the game manager.
-  void setupAudio();
+  // From the player's "enableGameMusic" and "gameSoundVolume" settings; a bad volume is logged
+  // and gives the default.
+  void setupAudio(bool musicEnabled, float soundVolume);
 
   // The next race track, 1..18 round; nothing while music is disabled.
   void playMusic();

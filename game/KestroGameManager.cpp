@@ -84,7 +84,8 @@ bool KestroGameManager::init() {
   kestroPhysics.setGameManagerDelegate(this);
   kestroGround.setDelegate(this);
   kestroPlayerStats.loadPlayerDataForAnonymousPlayer();
-  kestroAudio.setupAudio();
+  kestroAudio.setupAudio(kestroPlayerStats.getPlayerPreferenceNumberForKey("enableGameMusic").boolValue(),
+                         kestroPlayerStats.getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
 
   skyboxLayer = Node::create();
   gameWorldLayer = Node::create();

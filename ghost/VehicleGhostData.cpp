@@ -14,7 +14,6 @@
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "game/KestroGameManager.h"
 
 namespace {
 
@@ -186,16 +185,6 @@ std::string VehicleGhostData::createGhostFileText(int vehicleNumber) {
   text.reserve(static_cast<std::size_t>(lines) * 64);
   for (int i = 0; i < lines; ++i) text += formatRecord(records_[static_cast<std::size_t>(i)]);
   return text;
-}
-
-void VehicleGhostData::saveGhostData(const std::string& name) {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (!manager) {
-    recording_ = false;
-    engine::logError("ghost %s: no game manager to name the truck; not saved", name.c_str());
-    return;
-  }
-  saveGhostData(name, manager->getSelectedTruckNumber());
 }
 
 void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber) {

@@ -49,7 +49,6 @@ class VehicleGhostData final : public engine::Node {
                              float rearWheelAngle, double raceTime);
   // Ends the recording and writes it to the writable folder, the game manager's selected truck in
   // the header. A run too short to be played back is not written, so it cannot replace a kept one.
-  void saveGhostData(const std::string& name);
   void saveGhostData(const std::string& name, int vehicleNumber);
   // The file's text for the samples so far (at most kMaxFileLines lines, header first).
   std::string createGhostFileText(int vehicleNumber);

@@ -506,7 +506,12 @@ void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
   ghostSaved_ = true;
   GameManagerDelegate* manager = gameManager();
   const std::string world = manager ? manager->getCurrentWorldName() : std::string();
-  ghost_->saveGhostData(world + "-10");
+  if (!manager) {
+    ghost_->setIsRecording(false);
+    engine::logError("ghost %s-10: no game manager to name the truck; not saved", world.c_str());
+    return;
+  }
+  ghost_->saveGhostData(world + "-10", manager->getSelectedTruckNumber());
 }
 
 void VehicleTruckPhysics::updateVehicle(float dt) {

@@ -210,7 +210,8 @@ TEST_F(KestroAudioSettingsTest, PlayerSettingsGiveMusicAndEffectsVolumes) {
     manager->updatePlayerPreferenceNumber(volume, "gameSoundVolume");
     logged.clear();
     KestroAudio* front = manager->getKestroAudio();
-    front->setupAudio();
+    front->setupAudio(manager->getPlayerPreferenceNumberForKey("enableGameMusic").boolValue(),
+                      manager->getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue());
     EXPECT_EQ(front->isBackgroundMusicEnabled(), c.enabled) << c.music;
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.musicVolume) << c.volume;
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.effectsVolume) << c.volume;
