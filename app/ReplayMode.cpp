@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/KestroGameManager.h"
+#include "game/VehicleSpritePlace.h"
 #include "game/KestroUserInput.h"
 #include "ghost/ComputerVehicle.h"
 #include "ghost/GhostFile.h"
@@ -49,8 +50,10 @@ bool ReplayFollower::rebuild(KestroGameManager& manager) {
     vehicle_ = nullptr;
     return false;
   }
-  if (VehicleTruckSprite* sprites = vehicle_->getVehicleSprites())
+  if (VehicleTruckSprite* sprites = vehicle_->getVehicleSprites()) {
+    placeVehicleSprites(manager, *sprites);
     sprites->setupVehicle(vehicle_->getGhostData()->getVehicleNumber(), kReplayZOrder);
+  }
   racingTruck_ = manager.getPlayersCharacter();
   return true;
 }

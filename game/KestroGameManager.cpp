@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/KestroUserInput.h"
+#include "game/VehicleSpritePlace.h"
 #include "hud/HUDFeedback.h"
 #include "hud/KestroNotice.h"
 #include "menus/KestroMenu.h"
@@ -599,6 +600,7 @@ void KestroGameManager::addNewTruck(const std::string& key, int truckNumber, eng
   VehicleTruckPhysics* truck = VehicleTruckPhysics::createWithName(key, &kestroPhysics);
   truck->setDelegate(this);
   truck->setRaceContext(&truckRaceContext);
+  placeVehicleSprites(*this, *truck);
   truck->setupVehicle(truckNumber, cpv(position.x, position.y), vehicleZOrder);
   addChild(truck);
   vehicles->setObject(truck, key);

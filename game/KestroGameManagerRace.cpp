@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/VehicleSpritePlace.h"
 #include "ghost/ComputerVehicle.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
@@ -54,12 +55,14 @@ void KestroGameManager::enteredRaceMode() {
     if (lights) lights->setVisible(true);
     userInput->setTouchPadsEnabled(false);
     ComputerVehicle* ghost = ComputerVehicle::create();
+    placeVehicleSprites(*this, *ghost->getVehicleSprites());
     vehicles->setObject(ghost, "ghost");
     race.hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
     race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getVehicleFinsihTime() : 1.0;
     gps->setGhostDotVisible(false);
     gps->setComputerDotVisible(false);
     ComputerVehicle* computer = ComputerVehicle::create();
+    placeVehicleSprites(*this, *computer->getVehicleSprites());
     if (computer->setup(currentWorldName, 10, -1001)) {
       vehicles->setObject(computer, "computer");
       computer->setVisible(false);

@@ -50,6 +50,12 @@ class VehicleTruckPhysics final : public engine::Node {
   void setGameWorldLayer(engine::Node* layer, float scale) {
     worldLayer_ = layer;
     worldScale_ = scale;
+    followLayerScale_ = false;
+  }
+  // The sprites follow the layer's own scale (the game's camera zooms it).
+  void setGameWorldLayer(engine::Node* layer) {
+    worldLayer_ = layer;
+    followLayerScale_ = true;
   }
 
   void setDelegate(VehicleTruckPhysicsDelegate* delegate) { delegate_ = delegate; }
@@ -184,6 +190,7 @@ class VehicleTruckPhysics final : public engine::Node {
   engine::Node* spriteBatchNode_ = nullptr;
   engine::Node* worldLayer_ = nullptr;
   float worldScale_ = 0.0f;
+  bool followLayerScale_ = false;
 
   cpBody* vehicleBody_ = nullptr;
   cpBody* frontWheelBody_ = nullptr;

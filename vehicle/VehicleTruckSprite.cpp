@@ -6,7 +6,6 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
-#include "game/KestroGameManager.h"
 #include "vehicle/VehiclePropertyReader.h"
 
 namespace {
@@ -45,11 +44,6 @@ int VehicleTruckSprite::wheelNumberForVehicle(int vehicleNumber) {
 }
 
 void VehicleTruckSprite::setupVehicle(int vehicleNumber, int zOrder) {
-  if (!batchNode_) {
-    if (KestroGameManager* manager = KestroGameManager::getInstance())
-      if (engine::Dictionary* sheets = manager->getBatchSpriteSheets())
-        batchNode_ = sheets->objectForKeyAs<engine::Node>("vehiclesBatchNode");
-  }
   if (!batchNode_) engine::logError("truck %d: no vehiclesBatchNode, its pictures are not made", vehicleNumber);
   loadVehiclePropertiesForVehicleNumber(vehicleNumber);
   setVehicleBodySpriteNumberzOrder(vehicleNumber, zOrder);
@@ -76,8 +70,6 @@ void VehicleTruckSprite::setupVehicle(int vehicleNumber, int zOrder) {
 }
 
 void VehicleTruckSprite::loadVehiclePropertiesForVehicleNumber(int vehicleNumber) {
-  if (!config_)
-    if (KestroGameManager* manager = KestroGameManager::getInstance()) config_ = manager->getGameConfigData();
   VehiclePropertyReader read(VehiclePropertyReader::entryFor(config_.get(), vehicleNumber));
   frontWheelRadius_ = read.number("wheels", "frontWheelRadius");
   rearWheelRadius_ = read.number("wheels", "rearWheelRadius");
@@ -146,12 +138,7 @@ void VehicleTruckSprite::poseArm(engine::Sprite* arm, engine::Vec2 mountOffset, 
                                  engine::Vec2 wheelPosition, float minimumScale, float dynamicFactor, float rotation) {
   if (!arm || !vehicleSprite_ || !wheel) return;
   engine::Node* layer = worldLayer_;
-  float scale = worldScale_;
-  if (!layer)
-    if (KestroGameManager* manager = KestroGameManager::getInstance()) {
-      layer = manager->getGameWorldLayer();
-      scale = manager->getGameWorldScale();
-    }
+  float scale = followLayerScale_ && layer ? layer->getScale() : worldScale_;
   // Without a world layer the wheels live in the batch node's space.
   if (!layer) layer = wheel->getParent();
   if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;

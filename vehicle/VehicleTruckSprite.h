@@ -25,12 +25,19 @@ class VehicleTruckSprite final : public engine::Node {
   void loadVehiclePropertiesForVehicleNumber(int vehicleNumber);
   void setVehicleSpriteBatchNode(engine::Node* batchNode) { batchNode_ = batchNode; }
   engine::Node* getVehicleSpriteBatchNode() const { return batchNode_; }
-  // Where the properties come from; the game manager's configuration when not set.
+  // Where the properties come from; without it the pictures get no sizes (logged).
   void setGameConfigData(engine::Dictionary* config) { config_ = config; }
-  // The layer the wheel positions live in, and its scale; the game manager's when not set.
+  // The layer the wheel positions live in, and its scale; without one the wheels live in the
+  // batch node's space at scale 1.
   void setGameWorldLayer(engine::Node* layer, float scale) {
     worldLayer_ = layer;
     worldScale_ = scale;
+    followLayerScale_ = false;
+  }
+  // The same with the layer's own scale at every frame (the camera zooms it).
+  void setGameWorldLayer(engine::Node* layer) {
+    worldLayer_ = layer;
+    followLayerScale_ = true;
   }
 
   void setVehicleBodySpriteNumberzOrder(int number, int zOrder);
@@ -69,6 +76,7 @@ class VehicleTruckSprite final : public engine::Node {
   engine::RefPtr<engine::Dictionary> config_;
   engine::Node* worldLayer_ = nullptr;
   float worldScale_ = 0.0f;
+  bool followLayerScale_ = false;
   float frontWheelRadius_ = 0.0f;
   float rearWheelRadius_ = 0.0f;
   engine::Vec2 frontSuspensionMountOffset_;

@@ -16,6 +16,7 @@
 #include "engine/platform/TouchPadMapping.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/KestroGameManager.h"
+#include "game/VehicleSpritePlace.h"
 #include "game/KestroUserInput.h"
 #include "ghost/ComputerVehicle.h"
 #include "hud/HUDFeedback.h"
@@ -202,6 +203,7 @@ TEST_F(ShippedComputerRunTest, OpponentsAreDrawnByTheirRecordedTruck) {
     SCOPED_TRACE(c.recorded);
     storeRun("comp-9_9-10", c.recorded);
     engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
+    placeVehicleSprites(*manager, *computer->getVehicleSprites());
     ASSERT_TRUE(computer->setup("9_9", 10, -1001));
     engine::Sprite* body = computer->getVehicleSprites()->getVehicleSprite();
     ASSERT_NE(body, nullptr);
@@ -211,6 +213,7 @@ TEST_F(ShippedComputerRunTest, OpponentsAreDrawnByTheirRecordedTruck) {
 
   storeRun("9_9-10", 7);
   engine::RefPtr<ComputerVehicle> ghost = ComputerVehicle::create();
+  placeVehicleSprites(*manager, *ghost->getVehicleSprites());
   ASSERT_TRUE(ghost->setupGhostVehicle("9_9", 10, -1000));
   VehicleTruckSprite* sprites = ghost->getVehicleSprites();
   ASSERT_NE(sprites->getVehicleSprite(), nullptr);
