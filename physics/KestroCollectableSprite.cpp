@@ -3,7 +3,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "physics/ChipmunkCompat.h"
-#include "vehicle/VehicleTruckPhysics.h"
+#include "physics/VehicleCollisionTarget.h"
 
 using namespace engine;
 
@@ -38,10 +38,9 @@ void KestroCollectableSprite::setCircleShapeWithRadiusatLocationisSensorcollisio
   setPosition(static_cast<float>(static_cast<float>(location.x)), static_cast<float>(location.y));
 }
 
-void KestroCollectableSprite::vehicleStartedContact() {
+void KestroCollectableSprite::vehicleStartedContact(VehicleCollisionTarget* vehicle) {
   if (!delegate_ || delegate_->getIsVehicleCrashed() || collected_) return;
   delegate_->playEffect(audioFileName_, audioPitch_, 0.0f, audioGain_);
-  VehicleTruckPhysics* vehicle = delegate_->getPlayersCharacter();
   const float s = getScale();
   runAction(Spawn::create(Repeat::create(Sequence::create(ScaleTo::create(0.2f, 4 * s), ScaleTo::create(0.2f, s)), 5),
                           FadeOut::create(1.0f)));

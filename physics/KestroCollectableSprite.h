@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 
 class GameManagerDelegate;
+class VehicleCollisionTarget;
 
 // A pickup: a picture over a sensor circle. The first touch by a truck that has not crashed gives
 // its boost (or the treasure) once; the picture then bursts and fades, the circle stays inert.
@@ -35,7 +36,8 @@ public:
   void setCircleShapeWithRadiusatLocationisSensorcollisionTypecollisionGroup(float radius, engine::Vec2 location,
                                                                                bool isSensor, int collisionType,
                                                                                int collisionGroup);
-  void vehicleStartedContact();
+  // The vehicle whose part began to touch takes the boost (only the player's truck has bodies).
+  void vehicleStartedContact(VehicleCollisionTarget* vehicle);
   void vehicleContactingSprite();
 
 private:

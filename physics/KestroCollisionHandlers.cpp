@@ -6,20 +6,18 @@
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"
-#include "vehicle/VehicleTruckPhysics.h"
+#include "physics/VehicleCollisionTarget.h"
 
 namespace {
 
-VehicleTruckPhysics* vehicleOf(cpShape* shape) {
-  return static_cast<VehicleTruckPhysics*>(cpBodyGetUserData(cpShapeGetBody(shape)));
-}
+VehicleCollisionTarget* vehicleOf(cpShape* shape) { return VehicleCollisionTarget::of(cpShapeGetBody(shape)); }
 
 // A vehicle part sunk more than 10 units into the track is thrown out of it, and the solver does
 // not see the overlap this step. True when it rescued.
 bool rescuedFromDeepContact(cpArbiter* arb) {
   CP_ARBITER_GET_SHAPES(arb, part, other);
   (void)other;
-  VehicleTruckPhysics* vehicle = vehicleOf(part);
+  VehicleCollisionTarget* vehicle = vehicleOf(part);
   if (!vehicle) return false;
   const cpContactPointSet set = cpArbiterGetContactPointSet(arb);
   for (int i = 0; i < set.count; ++i) {
@@ -60,7 +58,7 @@ cpBool frontWheelContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
   if (rescuedFromDeepContact(arb)) return cpFalse;
   CP_ARBITER_GET_SHAPES(arb, wheel, track);
   (void)track;
-  if (VehicleTruckPhysics* vehicle = vehicleOf(wheel)) vehicle->setCountSinceFrontWheelStoppedContactingTrack(0);
+  if (VehicleCollisionTarget* vehicle = vehicleOf(wheel)) vehicle->setCountSinceFrontWheelStoppedContactingTrack(0);
   return cpTrue;
 }
 
@@ -68,14 +66,14 @@ cpBool rearWheelContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
   if (rescuedFromDeepContact(arb)) return cpFalse;
   CP_ARBITER_GET_SHAPES(arb, wheel, track);
   (void)track;
-  if (VehicleTruckPhysics* vehicle = vehicleOf(wheel)) vehicle->setCountSinceRearWheelStoppedContactingTrack(0);
+  if (VehicleCollisionTarget* vehicle = vehicleOf(wheel)) vehicle->setCountSinceRearWheelStoppedContactingTrack(0);
   return cpTrue;
 }
 
 cpBool vehicleTopStartContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
   CP_ARBITER_GET_SHAPES(arb, top, track);
   (void)track;
-  if (VehicleTruckPhysics* vehicle = vehicleOf(top)) {
+  if (VehicleCollisionTarget* vehicle = vehicleOf(top)) {
     const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(cpShapeGetBody(top))));
     if (speed > 300.0f && vehicle->getCountSinceBodyContactingGround() > 29) {
       vehicle->setCountSinceBodyContactingGround(0);
@@ -91,8 +89,8 @@ cpBool vehicleTopContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
 
 cpBool startContactCollectableObject(cpArbiter* arb, cpSpace*, cpDataPointer) {
   CP_ARBITER_GET_SHAPES(arb, part, pickupShape);
-  (void)part;
-  if (auto* pickup = static_cast<KestroCollectableSprite*>(cpShapeGetUserData(pickupShape))) pickup->vehicleStartedContact();
+  if (auto* pickup = static_cast<KestroCollectableSprite*>(cpShapeGetUserData(pickupShape)))
+    pickup->vehicleStartedContact(vehicleOf(part));
   return cpTrue;
 }
 
@@ -109,7 +107,7 @@ cpBool startContactExplodeVehicle(cpArbiter* arb, cpSpace*, cpDataPointer data) 
   (void)terrain;
   if (!physics->getIsVehicleExploded()) {
     physics->setIsVehicleExploded(true);
-    if (VehicleTruckPhysics* vehicle = vehicleOf(part)) vehicle->setVehicleHealthToPercent(0.0f);
+    if (VehicleCollisionTarget* vehicle = vehicleOf(part)) vehicle->setVehicleHealthToPercent(0.0f);
   }
   return cpTrue;
 }

@@ -31,7 +31,7 @@ void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat 
   const cpVect force = cpBodyGetForce(body);
   const cpFloat torque = cpBodyGetTorque(body);
   cpBodyUpdateVelocity(body, gravity, damping, dt);
-  const auto* truck = static_cast<const VehicleTruckPhysics*>(cpBodyGetUserData(body));
+  const VehicleCollisionTarget* truck = VehicleCollisionTarget::of(body);
   const cpFloat limit = truck ? truck->angularVelocityLimitFor(body) : INFINITY;
   const cpFloat w = cpBodyGetAngularVelocity(body);
   if (std::fabs(w) > limit) cpBodySetAngularVelocity(body, std::copysign(limit, w));
@@ -50,7 +50,7 @@ void vehiclePositionFunc(cpBody* body, cpFloat dt) {
     cpBodyUpdatePosition(body, dt);
     return;
   }
-  if (auto* truck = static_cast<VehicleTruckPhysics*>(cpBodyGetUserData(body))) truck->noteBlownUp();
+  if (auto* truck = static_cast<VehicleTruckPhysics*>(VehicleCollisionTarget::of(body))) truck->noteBlownUp();
   // Each setter checks the whole body, so the one that mends the non-finite value goes first.
   // When both are not finite no setter can mend them inside the step: the body is left where it
   // is, and the truck mends it after the step.
@@ -404,7 +404,7 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
   cpBodySetPosition(frontWheelBody_, cpvadd(start, frontWheelOffset_));
   cpBodySetPosition(rearWheelBody_, cpvadd(start, rearWheelOffset_));
   for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
-    cpBodySetUserData(body, this);
+    VehicleCollisionTarget::attachTo(body, this);
     cpBodySetVelocityUpdateFunc(body, vehicleVelocityFunc);
     cpBodySetPositionUpdateFunc(body, vehiclePositionFunc);
     cpSpaceAddBody(space_, body);

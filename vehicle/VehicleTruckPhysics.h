@@ -10,6 +10,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "ghost/VehicleGhostData.h"
+#include "physics/VehicleCollisionTarget.h"
 #include "vehicle/VehicleAudio.h"
 #include "vehicle/VehicleTruckSprite.h"
 
@@ -20,7 +21,7 @@ class VehicleTruckPhysicsDelegate;
 
 // The player's truck: a chassis and two wheels joined by groove joints, springs and motors in the
 // physics world's space, driven once per frame by updateVehicle.
-class VehicleTruckPhysics final : public engine::Node {
+class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTarget {
  public:
   static constexpr float kFlipThreshold = 3.4557519f;  // 1.1 pi
 
@@ -82,7 +83,7 @@ class VehicleTruckPhysics final : public engine::Node {
   void setVehicleSprites(VehicleTruckSprite* sprites) { sprites_ = sprites; }
   VehicleAudio* getVehicleAudio() const { return audio_; }
   VehicleGhostData* getGhostRecorder() const { return ghost_.get(); }
-  float getLandMineImpulseMagnitude() const { return landMineImpulseMagnitude_; }
+  float getLandMineImpulseMagnitude() const override { return landMineImpulseMagnitude_; }
   int getVehicleNumber() const { return vehicleNumber_; }
   cpVect getStartPoint() const { return startPoint_; }
   int getUpdateCount() const { return updateCount_; }
@@ -116,29 +117,29 @@ class VehicleTruckPhysics final : public engine::Node {
   void setIsFinishedRace(bool finished) { finishedRace_ = finished; }
   bool getIsFinishedRace() const { return finishedRace_; }
   void setExplodeIfBelowThisAltitude(float altitude) { explodeBelowAltitude_ = altitude; }
-  void setVehicleHealthToPercent(float percent) { vehicleHealth_ = percent; }
+  void setVehicleHealthToPercent(float percent) override { vehicleHealth_ = percent; }
   float getVehicleHealth() const { return vehicleHealth_; }
   bool getIsVehicleExploded() const { return exploded_; }
   std::uint64_t getFrontFlipCountCurrentTrack() const { return frontFlipCount_; }
   std::uint64_t getBackFlipCountCurrentTrack() const { return backFlipCount_; }
   void updateFlipStatistics();
 
-  void setForceOfLastCrash(float force) { forceOfLastCrash_ = force; }
+  void setForceOfLastCrash(float force) override { forceOfLastCrash_ = force; }
   float getForceOfLastCrash() const { return forceOfLastCrash_; }
-  int getCountSinceBodyContactingGround() const { return countSinceBodyContactingGround_; }
-  void setCountSinceBodyContactingGround(int count) { countSinceBodyContactingGround_ = count; }
-  void setCountSinceFrontWheelStoppedContactingTrack(int count) { countSinceFrontWheelStoppedContactingTrack_ = count; }
+  int getCountSinceBodyContactingGround() const override { return countSinceBodyContactingGround_; }
+  void setCountSinceBodyContactingGround(int count) override { countSinceBodyContactingGround_ = count; }
+  void setCountSinceFrontWheelStoppedContactingTrack(int count) override { countSinceFrontWheelStoppedContactingTrack_ = count; }
   int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack_; }
   // A race truck resting on its roof this long is wrecked: the balance torque cannot lift it back
   // against its own weight, and the player would wait with the clock running.
   static constexpr float kRoofRestSeconds = 2.0f;
   float getSecondsAtRestOnRoof() const { return secondsAtRestOnRoof_; }
-  void setCountSinceRearWheelStoppedContactingTrack(int count) { countSinceRearWheelStoppedContactingTrack_ = count; }
+  void setCountSinceRearWheelStoppedContactingTrack(int count) override { countSinceRearWheelStoppedContactingTrack_ = count; }
   int getCountSinceRearWheelStoppedContactingTrack() const { return countSinceRearWheelStoppedContactingTrack_; }
 
-  void addHealthPercentage(float percent);
-  void applySpeedBoostPercentageforDuration(float percent, float seconds);
-  void applyPowerBoostPercentageforDuration(float percent, float seconds);
+  void addHealthPercentage(float percent) override;
+  void applySpeedBoostPercentageforDuration(float percent, float seconds) override;
+  void applyPowerBoostPercentageforDuration(float percent, float seconds) override;
   bool getIsSpeedBoostActive() const { return speedBoostActive_; }
   bool getIsPowerBoostActive() const { return powerBoostActive_; }
   // The percentages of the boosts last taken (0 before any).
@@ -152,7 +153,7 @@ class VehicleTruckPhysics final : public engine::Node {
   void playExplosionDelayedSound(float dt);
 
   // The chassis's angular velocity limit; the wheels have none.
-  cpFloat angularVelocityLimitFor(const cpBody* body) const;
+  cpFloat angularVelocityLimitFor(const cpBody* body) const override;
 
   // Bounds of the truck's values and motion that Chipmunk can be trusted with.
   static constexpr double kMinMass = 0.01, kMaxMass = 1e6, kMaxLength = 1e4;

@@ -13,7 +13,7 @@ struct Part {
   Part(cpSpace* space, VehicleTruckPhysics* truck, cpCollisionType type, cpVect position, double radius = 10) {
     body = cpBodyNew(10, cpMomentForCircle(10, 0, radius, cpvzero));
     cpBodySetPosition(body, position);
-    cpBodySetUserData(body, truck);
+    VehicleCollisionTarget::attachTo(body, truck);
     cpSpaceAddBody(space, body);
     shape = cpCircleShapeNew(body, radius, cpvzero);
     cpShapeSetCollisionType(shape, type);

@@ -27,7 +27,7 @@ protected:
   void touchWithTwoParts(engine::Vec2 at) {
     cpSpace* space = physics.getKestroPhysicsSpace();
     cpBody* body = cpBodyNew(10, 100);
-    cpBodySetUserData(body, truck.get());
+    VehicleCollisionTarget::attachTo(body, truck.get());
     cpBodySetPosition(body, cpv(at.x, at.y));
     cpSpaceAddBody(space, body);
     std::vector<cpShape*> parts;

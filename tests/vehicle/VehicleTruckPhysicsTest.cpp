@@ -60,7 +60,7 @@ TEST_F(VehicleTruckPhysicsTest, AssemblyFollowsThePropertyList) {
   EXPECT_DOUBLE_EQ(cpBodyGetMoment(truck->getRearWheelBody()), 0.5 * 1 * 24 * 24);
   EXPECT_EQ(cpvsub(cpBodyGetPosition(truck->getRearWheelBody()), cpBodyGetPosition(chassis)).x, -100);
   for (cpBody* body : {chassis, truck->getFrontWheelBody(), truck->getRearWheelBody()})
-    EXPECT_EQ(cpBodyGetUserData(body), truck.get());
+    EXPECT_EQ(VehicleCollisionTarget::of(body), truck.get());
 
   struct Expected {
     cpShape* shape;
