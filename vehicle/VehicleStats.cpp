@@ -1,7 +1,6 @@
 #include "vehicle/VehicleStats.h"
 
 #include "data/KestroGameUtility.h"
-#include "player/KestroPlayerStats.h"
 
 namespace {
 
@@ -59,16 +58,4 @@ void VehicleStats::createVehicleDetailsArray() {
 VehicleStatsOneVehicle* VehicleStats::getVehicle(int vehicleNumber) const {
   if (!vehicleDetails_ || vehicleNumber < 1) return nullptr;
   return vehicleDetails_->objectAtIndexAs<VehicleStatsOneVehicle>(static_cast<std::size_t>(vehicleNumber - 1));
-}
-
-void VehicleStats::awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance,
-                                                                        KestroPlayerStats& playerStats) const {
-  for (int n = 1; n <= kVehicleCount; ++n) {
-    const std::string name = KestroGameUtility::stringWithFormat("unlockedTruck%d", n);
-    if (playerStats.isAchievementUnlockedForGameObject(name)) continue;
-    const VehicleStatsOneVehicle* record = getVehicle(n);
-    if (!record) continue;
-    const long long cost = record->getVehicleCost().longValue();
-    if (bankBalance >= cost) playerStats.updateAchievementForGameObject(name);
-  }
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
-class KestroPlayerStats;
 
 // One truck of the table: its name, ratings (fractions 0 ... 1) and price in cash.
 class VehicleStatsOneVehicle final : public engine::Node {
@@ -49,8 +49,18 @@ public:
   // The record of vehicle number 1 ... 8, or null.
   VehicleStatsOneVehicle* getVehicle(int vehicleNumber) const;
   // Every truck whose price the balance has reached earns its "unlockedTruck%d" achievement once.
-  void awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance,
-                                                            KestroPlayerStats& playerStats) const;
+  // PlayerStats is the player's progress (KestroPlayerStats), which sits above this table.
+  template <class PlayerStats>
+  void awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance, PlayerStats& playerStats) const {
+    for (int n = 1; n <= kVehicleCount; ++n) {
+      const std::string name = KestroGameUtility::stringWithFormat("unlockedTruck%d", n);
+      if (playerStats.isAchievementUnlockedForGameObject(name)) continue;
+      const VehicleStatsOneVehicle* record = getVehicle(n);
+      if (!record) continue;
+      const long long cost = record->getVehicleCost().longValue();
+      if (bankBalance >= cost) playerStats.updateAchievementForGameObject(name);
+    }
+  }
 
 private:
   VehicleStats() = default;
