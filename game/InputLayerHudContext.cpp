@@ -2,13 +2,8 @@
 
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "physics/Units.h"
 #include "vehicle/VehicleStats.h"
-
-namespace {
-
-engine::Vec2 toPicture(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-
-}  // namespace
 
 KestroGameManager* InputLayerHudContext::game() const { return dynamic_cast<KestroGameManager*>(input_.delegate); }
 
@@ -39,12 +34,12 @@ std::string InputLayerHudContext::getTrackTitle() {
 
 engine::Vec2 InputLayerHudContext::getMinWorldCoords() {
   KestroGameManager* manager = game();
-  return manager ? toPicture(manager->getKestroPhysics()->getMinWorldCoords()) : engine::Vec2{};
+  return manager ? units::toPicture(manager->getKestroPhysics()->getMinWorldCoords()) : engine::Vec2{};
 }
 
 engine::Vec2 InputLayerHudContext::getMaxWorldCoords() {
   KestroGameManager* manager = game();
-  return manager ? toPicture(manager->getKestroPhysics()->getMaxWorldCoords()) : engine::Vec2{};
+  return manager ? units::toPicture(manager->getKestroPhysics()->getMaxWorldCoords()) : engine::Vec2{};
 }
 
 engine::Array* InputLayerHudContext::getVehicleDetails() {

@@ -6,6 +6,7 @@
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
+#include "physics/Units.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
 
@@ -13,11 +14,9 @@ using engine::Vec2;
 
 namespace {
 
-Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-
 // Where a picture of the truck is, or its body when the picture is missing (no sheet loaded).
 Vec2 placeOf(engine::Node* picture, cpBody* body) {
-  return picture ? picture->getPosition() : toVec(cpBodyGetPosition(body));
+  return picture ? picture->getPosition() : units::toPicture(cpBodyGetPosition(body));
 }
 
 }  // namespace

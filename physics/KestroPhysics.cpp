@@ -11,10 +11,10 @@
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroCollisionHandlers.h"
 #include "physics/KestroSensorAction.h"
+#include "physics/Units.h"
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr cpGroup kTrackGroup = 2;
 const engine::Color4B kGroundMapColour{215, 215, 215, 255};
 const engine::Color4B kBoxMapColour{100, 100, 100, 255};
@@ -105,7 +105,7 @@ void KestroPhysics::chipmunkAddConstraint(cpConstraint* constraint) { cpSpaceAdd
 void KestroPhysics::chipmunkAddShape(cpShape* shape) { cpSpaceAddShape(space_, shape); }
 
 cpVect KestroPhysics::rotateVectbyAngle(cpVect v, float degrees) {
-  const float a = -(degrees * kDegreesToRadians);
+  const float a = -(degrees * units::kRadiansPerDegreeF);
   const double cs = std::cos(a), sn = std::sin(a);
   return cpv(v.x * cs - v.y * sn, v.x * sn + v.y * cs);
 }
@@ -258,7 +258,7 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
   extendWorldBounds(centre);
 
   cpBodySetPosition(body, centre);
-  const float a = degrees * kDegreesToRadians;
+  const float a = degrees * units::kRadiansPerDegreeF;
   cpBodySetAngle(body, -a);
 
   cpBody* world = cpSpaceGetStaticBody(space_);

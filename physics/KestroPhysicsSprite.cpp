@@ -1,6 +1,7 @@
 #include "physics/KestroPhysicsSprite.h"
 
 #include "physics/ChipmunkCompat.h"
+#include "physics/Units.h"
 
 KestroPhysicsSprite* KestroPhysicsSprite::createWithSpriteFrameName(const std::string& frame) {
   auto* sprite = new KestroPhysicsSprite();
@@ -35,5 +36,5 @@ void KestroPhysicsSprite::update(float) {
     setPosition(static_cast<float>(p.x + offset_.x * rot.x - offset_.y * rot.y),
                 static_cast<float>(p.y + offset_.x * rot.y + offset_.y * rot.x));
   }
-  setRotation(static_cast<float>(-(cpBodyGetAngle(body_) * 57.29578f)));
+  setRotation(units::spriteRotation(cpBodyGetAngle(body_)));
 }

@@ -12,6 +12,7 @@
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroPhysics.h"
+#include "physics/Units.h"
 #include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehiclePropertyReader.h"
 #include "vehicle/VehicleStats.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kRadiansToDegrees = 57.29578f;
 
 // Chipmunk 7 clears force and torque after every step and has no angular velocity limit; the
 // control law sets them once per frame for all substeps, so they are kept here and the chassis
@@ -70,9 +70,7 @@ void vehiclePositionFunc(cpBody* body, cpFloat dt) {
 // double -> float -> double conversions written side by side.
 [[gnu::noinline]] double toSingle(double value) { return static_cast<float>(value); }
 
-engine::Vec2 toVec2(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
-
-float spriteAngle(cpBody* body) { return static_cast<float>(-(cpBodyGetAngle(body) * kRadiansToDegrees)); }
+float spriteAngle(cpBody* body) { return units::spriteRotation(cpBodyGetAngle(body)); }
 
 }  // namespace
 
@@ -689,16 +687,16 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
 
 void VehicleTruckPhysics::updateSprites(float dt) {
   const double raceDuration = race().getRaceDuration();
-  const engine::Vec2 bodyPosition = toVec2(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
-  const engine::Vec2 frontPosition = toVec2(cpBodyGetPosition(frontWheelBody_));
-  const engine::Vec2 rearPosition = toVec2(cpBodyGetPosition(rearWheelBody_));
+  const engine::Vec2 bodyPosition = units::toPicture(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
+  const engine::Vec2 frontPosition = units::toPicture(cpBodyGetPosition(frontWheelBody_));
+  const engine::Vec2 rearPosition = units::toPicture(cpBodyGetPosition(rearWheelBody_));
   const float bodyAngle = spriteAngle(vehicleBody_);
   const float frontAngle = spriteAngle(frontWheelBody_);
   const float rearAngle = spriteAngle(rearWheelBody_);
   const cpVect velocity = cpBodyGetVelocity(vehicleBody_);
   if (sprites_)
     sprites_->updateVehicleSprites(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
-                                   raceDuration, toVec2(velocity));
+                                   raceDuration, units::toPicture(velocity));
   if (ghost_ && ghost_->getIsRecording())
     ghost_->updateVehicleRecorder(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
                                   raceDuration);

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysicsSprite.h"
+#include "physics/Units.h"
 
 using namespace engine;
 
@@ -21,8 +22,6 @@ constexpr const char* kGroundFillFrame = "groundFill.png";
 constexpr int kBoxCoverZ = 1001;
 constexpr int kPickupZ = 1100;
 
-cpVect toCp(Vec2 v) { return cpv(v.x, v.y); }
-Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 }  // namespace
 
 KestroGround::~KestroGround() { removeAllGroundSpritesFromLayer(); }
@@ -47,7 +46,7 @@ void KestroGround::removeAllGroundSpritesFromLayer() {
 
 bool KestroGround::addGroundShape(const std::string& shapeName, const std::string& frame, Vec2 scale, Vec2 anchor,
                                   float degrees, int collisionType, std::string* problem) {
-  if (!physics_ || !physics_->addGroundShapes(shapeName, toCp(scale), toCp(anchor), degrees, collisionType, problem))
+  if (!physics_ || !physics_->addGroundShapes(shapeName, units::toPhysics(scale), units::toPhysics(anchor), degrees, collisionType, problem))
     return false;
   addToCurrentGroundShapeTheSpritewithScale(frame, scale);
   return true;
@@ -58,9 +57,9 @@ void KestroGround::addToCurrentGroundShapeTheSpritewithScale(const std::string& 
   Sprite* picture = Sprite::createWithSpriteFrameName(frame);
   if (!picture) return;
   addToBatch(picture, kGroundZ);
-  picture->setAnchorPoint(toVec(prev.spriteAnchorPoint));
+  picture->setAnchorPoint(units::toPicture(prev.spriteAnchorPoint));
   picture->setScale(scale.x, scale.y);
-  picture->setPosition(toVec(prev.startPoint));
+  picture->setPosition(units::toPicture(prev.startPoint));
   picture->setRotation(prev.angle);
   addGroundFillUnderCurrentShape(frame);
 }
@@ -96,10 +95,10 @@ void KestroGround::addGroundFillUnderCurrentShape(const std::string& frame) {
   const Size content = fill->getContentSize();
   const float scaleY = kGroundFillDepth / content.height;
   fill->setAnchorPoint({0.0f, 1.0f});
-  fill->setPosition(toVec(left));
+  fill->setPosition(units::toPicture(left));
   fill->setScale(static_cast<float>(width / content.width), scaleY);
   // Skewed, not turned, so its sides stay upright while its top follows the surface.
-  fill->setSkewY(static_cast<float>(std::atan((end.y - left.y) / (scaleY * content.width)) * 57.29577951308232));
+  fill->setSkewY(static_cast<float>(std::atan((end.y - left.y) / (scaleY * content.width)) * units::kDegreesPerRadian));
   addToBatch(fill, kGroundFillZ);
 }
 
@@ -115,7 +114,7 @@ DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame,
   const float w = static_cast<float>(content.width * 0.95) * scale.x;
   const float h = static_cast<float>(content.height * 0.95) * scale.y;
   const DynamicBoxConstraints pair =
-      physics_->addDynamicBoxShape(toCp(position), Size(w, h), toCp(hinge), degrees, 0, 0, springy, fromBottom, problem);
+      physics_->addDynamicBoxShape(units::toPhysics(position), Size(w, h), units::toPhysics(hinge), degrees, 0, 0, springy, fromBottom, problem);
   if (!pair.slideJoint) return pair;
   addToBatch(picture, kGroundZ);
 
@@ -181,7 +180,7 @@ void KestroGround::addStartLight(cpVect offset) {
   startLightAssembly_ = assembly;
   assembly->setScale(2.2f);
   assembly->setAnchorPoint({0.5f, 0});
-  assembly->setPosition(toVec(at));
+  assembly->setPosition(units::toPicture(at));
   const Vec2 places[3] = {{28, 100}, {28, 138}, {28, 177.5f}};
   for (int i = 0; i < 3; ++i) {
     redLights_[i] = Sprite::createWithSpriteFrameName("redLight.png");

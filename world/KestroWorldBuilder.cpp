@@ -12,6 +12,7 @@
 #include "interfaces/GameMode.h"
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"
+#include "physics/Units.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "world/KestroGround.h"
 #include "world/LevelScriptParser.h"
@@ -19,8 +20,6 @@
 using P = LevelScriptParser;
 
 namespace {
-
-engine::Vec2 toVec(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
 
 // Argument kinds by position: t text, f float, i integer, l long, p point, c colour, x anything.
 // Commands with optional arguments are checked only when they carry them.
@@ -356,7 +355,7 @@ void KestroWorldBuilder::shape(const Tokens& t) {
   if (n >= 8) angle *= P::getFloatFromCmdKVP(t[7]);
 
   std::string problem;
-  if (!ground_ || !ground_->addGroundShape(shapeName, spriteName, toVec(scale), toVec(anchor), angle,
+  if (!ground_ || !ground_->addGroundShape(shapeName, spriteName, units::toPicture(scale), units::toPicture(anchor), angle,
                                            crash ? kCollisionCrashTerrain : kCollisionTrack, &problem)) {
     report("shape '" + shapeName + "': " + (problem.empty() ? "no ground to lay it on" : problem));
     return;
@@ -374,11 +373,11 @@ void KestroWorldBuilder::shape(const Tokens& t) {
   KestroSensorAction* action = physics->getSensorData(index);
   const cpVect centre = physics->addToPreviousShape(index, radius, sensor.position);
   action->setSensorRadius(radius);
-  action->setSensorPosition(toVec(centre));
+  action->setSensorPosition(units::toPicture(centre));
   if (!delegate || delegate->getGameMode() != GameModeMainMenu) action->addToSensorAction("blueBall.png");
   if (sensor.actionKey == "actionAngle") {
     const float a = static_cast<float>(static_cast<float>(std::strtod(sensor.actionValue.c_str(), nullptr)) *
-                                       0.017453292519943295);
+                                       units::kRadiansPerDegree);
     action->setUpdatedMinAngle(a);
     action->setUpdatedMaxAngle(a + 0.01);
     action->setMaxBias(sensor.maxBias);
@@ -408,7 +407,7 @@ void KestroWorldBuilder::dynamicBox(const Tokens& t) {
     return;
   }
   std::string problem;
-  const DynamicBoxConstraints pair = ground_->addDynamicBoxShape(frame, toVec(scale), toVec(position), angle, toVec(hinge),
+  const DynamicBoxConstraints pair = ground_->addDynamicBoxShape(frame, units::toPicture(scale), units::toPicture(position), angle, units::toPicture(hinge),
                                                                  springy, !hingeGiven, &problem);
   if (!pair.slideJoint) {
     report("dynamicBox '" + frame + "': " + (problem.empty() ? "not laid" : problem));
@@ -422,13 +421,13 @@ KestroWorldBuilder::PickupPlace KestroWorldBuilder::pickupPlace(const std::strin
   KestroPhysics* physics = ground_->getPhysics();
   const PreviousShapeData prev = physics->getPreviousShapeData();
   const cpVect position = P::getPointFromCmdKVP(positionToken);
-  return {toVec(physics->getGroundSegmentEndPoint()),
+  return {units::toPicture(physics->getGroundSegmentEndPoint()),
           {static_cast<float>(position.x * prev.size.x), static_cast<float>(position.y * prev.size.y)}};
 }
 
 void KestroWorldBuilder::turbo(const Tokens& t) {
   const PickupPlace at = pickupPlace(t[3]);
-  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), at.offset,
+  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset,
                                       P::getValueFromCmdKVP(t[4]), P::getFloatFromCmdKVP(t[5]), P::getFloatFromCmdKVP(t[6]),
                                       P::getValueFromCmdKVP(t[7]), P::getFloatFromCmdKVP(t[8]), P::getFloatFromCmdKVP(t[9]));
 }
@@ -449,7 +448,7 @@ void KestroWorldBuilder::cashBonus(const Tokens& t) {
 }
 
 void KestroWorldBuilder::addTreasure(const Tokens& t, const PickupPlace& at) {
-  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), toVec(P::getPointFromCmdKVP(t[2])), at.offset,
+  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset,
                                       "treasure", 0, 0, "C5.wav", 1.0f, 0.5f);
 }
 
@@ -482,7 +481,7 @@ void KestroWorldBuilder::vehicleFinishPoint(const Tokens& t) {
   physics->setVehicleFinishPoint(end);
   if (t.size() == 2) {
     const std::string flag = P::getValueFromCmdKVP(t[1]);
-    if (flag == "YES" || flag == "true") ground_->addFinishFlagToTrackAtPoint(toVec(cpv(end.x, end.y - 25)));
+    if (flag == "YES" || flag == "true") ground_->addFinishFlagToTrackAtPoint(units::toPicture(cpv(end.x, end.y - 25)));
   }
 }
 
@@ -502,7 +501,7 @@ void KestroWorldBuilder::raceTimerCountDown(const Tokens& t) {
 
 void KestroWorldBuilder::cameraFinishDestination(const Tokens& t) {
   const cpVect offset = t.size() == 2 ? P::getPointFromCmdKVP(t[1]) : cpvzero;
-  if (delegate) delegate->setCameraFinishDestination(toVec(cpvadd(ground_->getPhysics()->getVehicleFinishPoint(), offset)));
+  if (delegate) delegate->setCameraFinishDestination(units::toPicture(cpvadd(ground_->getPhysics()->getVehicleFinishPoint(), offset)));
 }
 
 void KestroWorldBuilder::startLightAssembly(const Tokens& t) {
@@ -535,7 +534,7 @@ void KestroWorldBuilder::stopDrawCustomGLBase(const Tokens&) { ground_->setDrawC
 void KestroWorldBuilder::parallax(const Tokens& t) {
   if (!background_) return;
   background_->setParallaxBaseFilename(P::getValueFromCmdKVP(t[1]));
-  background_->setVehiclePreviousPosition(toVec(ground_->getPhysics()->getVehicleStartPoint()));
+  background_->setVehiclePreviousPosition(units::toPicture(ground_->getPhysics()->getVehicleStartPoint()));
 }
 
 void KestroWorldBuilder::zoomSettings(const Tokens& t) {
@@ -548,7 +547,7 @@ void KestroWorldBuilder::parallaxLayer(const Tokens& t) {
   const float y = P::getFloatFromCmdKVP(t[3]);
   const int z = P::getIntFromCmdKVP(t[4]);
   const cpVect size = P::getPointFromCmdKVP(t[5]);
-  if (background_) background_->addParallaxLayer(frame, toVec(speed), y, z, toVec(size));
+  if (background_) background_->addParallaxLayer(frame, units::toPicture(speed), y, z, units::toPicture(size));
 }
 
 void KestroWorldBuilder::background(const Tokens& t) {
@@ -558,7 +557,7 @@ void KestroWorldBuilder::background(const Tokens& t) {
   const float height = P::getFloatFromCmdKVP(t[4]);
   const float y = P::getFloatFromCmdKVP(t[5]);
   const cpVect size = P::getPointFromCmdKVP(t[6]);
-  if (background_) background_->addBackgroundLayer(frame, toVec(speed), z, height, y, toVec(size));
+  if (background_) background_->addBackgroundLayer(frame, units::toPicture(speed), z, height, y, units::toPicture(size));
 }
 
 void KestroWorldBuilder::backgroundGradient(const Tokens& t) {
@@ -566,7 +565,7 @@ void KestroWorldBuilder::backgroundGradient(const Tokens& t) {
   const auto c = P::getColor4BFromCmdKVP(t[3]), d = P::getColor4BFromCmdKVP(t[4]);
   const cpVect point = P::getPointFromCmdKVP(t[5]);
   const auto e = P::getColor4BFromCmdKVP(t[6]);
-  if (background_) background_->addBackgroundGradient(a, b, c, d, toVec(point), e);
+  if (background_) background_->addBackgroundGradient(a, b, c, d, units::toPicture(point), e);
 }
 
 void KestroWorldBuilder::backgroundImage(const Tokens& t) {
@@ -583,9 +582,9 @@ void KestroWorldBuilder::movingSprite(const Tokens& t) {
   const cpVect position = P::getPointFromCmdKVP(t[3]);
   const int z = P::getIntFromCmdKVP(t[4]);
   const cpVect size = P::getPointFromCmdKVP(t[5]);
-  if (background_) background_->addMovingSprite(frame, toVec(speed), toVec(position), z, toVec(size));
+  if (background_) background_->addMovingSprite(frame, units::toPicture(speed), units::toPicture(position), z, units::toPicture(size));
 }
 
 void KestroWorldBuilder::lastObjProperties(const Tokens& t) {
-  if (background_) background_->setLastAddedObjectConstantSpeed(toVec(P::getPointFromCmdKVP(t[1])));
+  if (background_) background_->setLastAddedObjectConstantSpeed(units::toPicture(P::getPointFromCmdKVP(t[1])));
 }
