@@ -111,6 +111,13 @@ GameManagerDelegate* VehicleTruckPhysics::gameManager() const {
   return physics_ ? physics_->getGameManagerDelegate() : nullptr;
 }
 
+std::vector<cpShape*> VehicleTruckPhysics::shapesIn(const std::vector<chipmunk::ShapeOwner>& owners) {
+  std::vector<cpShape*> shapes;
+  shapes.reserve(owners.size());
+  for (const chipmunk::ShapeOwner& owner : owners) shapes.push_back(owner.get());
+  return shapes;
+}
+
 VehicleRaceContext& VehicleTruckPhysics::race() const {
   ENGINE_ASSERT(raceContext_, "the truck was set up without a race context: call setRaceContext first");
   return raceContext_ ? *raceContext_ : VehicleRaceContext::neutral();
@@ -148,7 +155,7 @@ bool VehicleTruckPhysics::raceComplete() const {
 }
 
 cpFloat VehicleTruckPhysics::angularVelocityLimitFor(const cpBody* body) const {
-  return body == vehicleBody_ ? static_cast<cpFloat>(maxAngularVelocity_) : INFINITY;
+  return body == vehicleBody_.get() ? static_cast<cpFloat>(maxAngularVelocity_) : INFINITY;
 }
 
 void VehicleTruckPhysics::setRatings(float speed, float power, float health) {
@@ -250,7 +257,7 @@ bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
 void VehicleTruckPhysics::mendBlownUpBodies() {
   // Outside the step the type can change: a kinematic body has its velocities cleared without the
   // setters' checks, and back as a dynamic body it takes its mass and moment again.
-  for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+  for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
     const cpVect v = cpBodyGetVelocity(body);
     const cpFloat w = cpBodyGetAngularVelocity(body);
     if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(w)) continue;
@@ -368,7 +375,7 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
   startPoint_ = startPoint;
   blownUp_ = false;
   race();
-  if (vehicleBody_) cleanUpVehiclePhysics();
+  if (vehicleBody_.get()) cleanUpVehiclePhysics();
   if (!space_) {
     engine::logError("truck %d has no physics space; it is not built", vehicleNumber);
     return;
@@ -394,14 +401,14 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
 }
 
 void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMoment) {
-  vehicleBody_ = cpBodyNew(vehicleBodyMass_, chassisMoment);
-  frontWheelBody_ =
-      cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero));
-  rearWheelBody_ = cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero));
-  cpBodySetPosition(vehicleBody_, start);
-  cpBodySetPosition(frontWheelBody_, cpvadd(start, frontWheelOffset_));
-  cpBodySetPosition(rearWheelBody_, cpvadd(start, rearWheelOffset_));
-  for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+  vehicleBody_.reset(cpBodyNew(vehicleBodyMass_, chassisMoment));
+  frontWheelBody_.reset(
+      cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero)));
+  rearWheelBody_.reset(cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero)));
+  cpBodySetPosition(vehicleBody_.get(), start);
+  cpBodySetPosition(frontWheelBody_.get(), cpvadd(start, frontWheelOffset_));
+  cpBodySetPosition(rearWheelBody_.get(), cpvadd(start, rearWheelOffset_));
+  for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
     VehicleCollisionTarget::attachTo(body, this);
     cpBodySetVelocityUpdateFunc(body, vehicleVelocityFunc);
     cpBodySetPositionUpdateFunc(body, vehiclePositionFunc);
@@ -418,67 +425,60 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
     cpSpaceAddShape(space_, shape);
     return shape;
   };
-  frontWheelShape_ = addCircle(frontWheelBody_, frontWheelRadius_, cpvzero, frontWheelElasticity_, frontWheelFriction_,
-                               kCollisionFrontWheel);
-  rearWheelShape_ = addCircle(rearWheelBody_, rearWheelRadius_, cpvzero, rearWheelElasticity_, rearWheelFriction_,
-                              kCollisionRearWheel);
+  frontWheelShape_.reset(addCircle(frontWheelBody_.get(), frontWheelRadius_, cpvzero, frontWheelElasticity_,
+                                   frontWheelFriction_, kCollisionFrontWheel));
+  rearWheelShape_.reset(addCircle(rearWheelBody_.get(), rearWheelRadius_, cpvzero, rearWheelElasticity_,
+                                  rearWheelFriction_, kCollisionRearWheel));
   topShapes_.resize(topShapeRadii_.size());
   for (std::size_t i = 0; i < topShapes_.size(); ++i)
-    topShapes_[i] = addCircle(vehicleBody_, topShapeRadii_[i], topShapeOffsets_[i], 1.0f, vehicleBodyFriction_,
-                              kCollisionVehicleTop);
+    topShapes_[i].reset(addCircle(vehicleBody_.get(), topShapeRadii_[i], topShapeOffsets_[i], 1.0f,
+                                  vehicleBodyFriction_, kCollisionVehicleTop));
   bottomShapes_.resize(bottomShapeRadii_.size());
   for (std::size_t i = 0; i < bottomShapes_.size(); ++i)
-    bottomShapes_[i] = addCircle(vehicleBody_, bottomShapeRadii_[i], bottomShapeOffsets_[i], vehicleBodyElasticity_,
-                                 vehicleBodyFriction_, kCollisionVehicleBottom);
+    bottomShapes_[i].reset(addCircle(vehicleBody_.get(), bottomShapeRadii_[i], bottomShapeOffsets_[i],
+                                     vehicleBodyElasticity_, vehicleBodyFriction_, kCollisionVehicleBottom));
 }
 
 void VehicleTruckPhysics::buildConstraints() {
   const auto suspension = [&](cpBody* wheel, cpVect mount, cpVect wheelOffset, float stiffness, float damping,
-                              float& restLength, cpConstraint*& groove, cpConstraint*& spring) {
+                              float& restLength, chipmunk::ConstraintOwner& groove, chipmunk::ConstraintOwner& spring) {
     const float dx = static_cast<float>(mount.x - wheelOffset.x);
     const float dy = static_cast<float>(mount.y - wheelOffset.y);
     restLength = std::sqrt(dx * dx + dy * dy);
-    groove = cpGrooveJointNew(vehicleBody_, wheel, cpv(mount.x, mount.y - 0.1f * restLength), wheelOffset, cpvzero);
-    spring = cpDampedSpringNew(vehicleBody_, wheel, mount, cpvzero, restLength, stiffness, damping);
+    groove.reset(
+        cpGrooveJointNew(vehicleBody_.get(), wheel, cpv(mount.x, mount.y - 0.1f * restLength), wheelOffset, cpvzero));
+    spring.reset(cpDampedSpringNew(vehicleBody_.get(), wheel, mount, cpvzero, restLength, stiffness, damping));
   };
-  suspension(frontWheelBody_, frontMountOffset_, frontWheelOffset_, springConstantFront_, springDampingFront_,
+  suspension(frontWheelBody_.get(), frontMountOffset_, frontWheelOffset_, springConstantFront_, springDampingFront_,
              frontRestLength_, frontGroove_, frontSpring_);
-  suspension(rearWheelBody_, rearMountOffset_, rearWheelOffset_, springConstantRear_, springDampingRear_,
+  suspension(rearWheelBody_.get(), rearMountOffset_, rearWheelOffset_, springConstantRear_, springDampingRear_,
              rearRestLength_, rearGroove_, rearSpring_);
-  frontMotor_ = cpSimpleMotorNew(vehicleBody_, frontWheelBody_, 0);
-  rearMotor_ = cpSimpleMotorNew(vehicleBody_, rearWheelBody_, 0);
-  for (cpConstraint* c : {frontGroove_, frontSpring_, rearGroove_, rearSpring_, frontMotor_, rearMotor_})
+  frontMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), frontWheelBody_.get(), 0));
+  rearMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), rearWheelBody_.get(), 0));
+  for (cpConstraint* c : {frontGroove_.get(), frontSpring_.get(), rearGroove_.get(), rearSpring_.get(), frontMotor_.get(), rearMotor_.get()})
     cpSpaceAddConstraint(space_, c);
-  for (cpConstraint* motor : {frontMotor_, rearMotor_}) {
+  for (cpConstraint* motor : {frontMotor_.get(), rearMotor_.get()}) {
     cpSimpleMotorSetRate(motor, 0);
     cpConstraintSetMaxForce(motor, baseWheelTorque_);
   }
 }
 
 void VehicleTruckPhysics::removeConstraints() {
-  for (cpConstraint** c : {&frontGroove_, &rearGroove_, &frontSpring_, &rearSpring_, &frontMotor_, &rearMotor_}) {
-    chipmunk::freeConstraint(*c);
-    *c = nullptr;
-  }
+  for (chipmunk::ConstraintOwner* c : {&frontGroove_, &rearGroove_, &frontSpring_, &rearSpring_, &frontMotor_, &rearMotor_})
+    c->reset();
 }
 
 void VehicleTruckPhysics::cleanUpVehiclePhysics() {
   removeConstraints();
-  for (cpShape* shape : topShapes_) chipmunk::freeShape(shape);
-  for (cpShape* shape : bottomShapes_) chipmunk::freeShape(shape);
   topShapes_.clear();
   bottomShapes_.clear();
   topShapeRadii_.clear();
   bottomShapeRadii_.clear();
   topShapeOffsets_.clear();
   bottomShapeOffsets_.clear();
-  chipmunk::freeShape(frontWheelShape_);
-  chipmunk::freeShape(rearWheelShape_);
-  frontWheelShape_ = rearWheelShape_ = nullptr;
-  for (cpBody** body : {&vehicleBody_, &frontWheelBody_, &rearWheelBody_}) {
-    chipmunk::freeBody(*body);
-    *body = nullptr;
-  }
+  frontWheelShape_.reset();
+  rearWheelShape_.reset();
+  for (chipmunk::BodyOwner* body : {&vehicleBody_, &frontWheelBody_, &rearWheelBody_}) body->reset();
 }
 
 void VehicleTruckPhysics::stopVehicleEngine() {
@@ -517,7 +517,7 @@ void VehicleTruckPhysics::stopRecordingGhostAndSaveRecording() {
 
 void VehicleTruckPhysics::updateVehicle(float dt) {
   ++updateCount_;
-  if (!vehicleBody_) return;
+  if (!vehicleBody_.get()) return;
   if (blownUp_) mendBlownUpBodies();
   if (blownUp_ && !exploded_) {
     engine::logError("truck %d: a body's motion went out of bounds (numerical blow-up); the truck is exploded",
@@ -546,14 +546,14 @@ void VehicleTruckPhysics::updateVehicle(float dt) {
   motorRateStep_ = 0.15f;
 
   // Runaway guard.
-  const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(vehicleBody_)));
+  const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(vehicleBody_.get())));
   if (speed * 0.05f > 300.0f) {
-    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) chipmunk::resetForces(body);
-    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+    for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) chipmunk::resetForces(body);
+    for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
       cpBodyActivate(body);
       cpBodySetVelocity(body, cpvzero);
     }
-    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+    for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
       cpBodyActivate(body);
       cpBodySetTorque(body, 0);
     }
@@ -572,15 +572,15 @@ void VehicleTruckPhysics::updateVehicle(float dt) {
 
   updateSprites(dt);
 
-  if (!exploded_ && cpBodyGetPosition(vehicleBody_).y < explodeBelowAltitude_) explodeVehicle();
+  if (!exploded_ && cpBodyGetPosition(vehicleBody_.get()).y < explodeBelowAltitude_) explodeVehicle();
   updateRoofRest(dt);
 }
 
 void VehicleTruckPhysics::updateRoofRest(float dt) {
   // Turned more than 120 degrees and barely moving: lying on the roof, perhaps propped on one wheel,
   // where neither the motors nor the balance torque can bring it back.
-  const bool onRoof = cpBodyGetRotation(vehicleBody_).x < -0.5 && cpvlength(cpBodyGetVelocity(vehicleBody_)) < 40.0 &&
-                      std::fabs(cpBodyGetAngularVelocity(vehicleBody_)) < 1.0;
+  const bool onRoof = cpBodyGetRotation(vehicleBody_.get()).x < -0.5 && cpvlength(cpBodyGetVelocity(vehicleBody_.get())) < 40.0 &&
+                      std::fabs(cpBodyGetAngularVelocity(vehicleBody_.get())) < 1.0;
   if (!onRoof || exploded_ || finishedRace_ || !isRaceMode(gameMode_) || raceComplete()) {
     secondsAtRestOnRoof_ = 0;
     return;
@@ -593,8 +593,8 @@ void VehicleTruckPhysics::updateRoofRest(float dt) {
 }
 
 void VehicleTruckPhysics::updateChassisTorque() {
-  const double w = cpBodyGetAngularVelocity(vehicleBody_);
-  const double moment = cpBodyGetMoment(vehicleBody_);
+  const double w = cpBodyGetAngularVelocity(vehicleBody_.get());
+  const double moment = cpBodyGetMoment(vehicleBody_.get());
   float t = 0.0f;
   float k = 0.0f;
   if (exploded_) {
@@ -604,14 +604,14 @@ void VehicleTruckPhysics::updateChassisTorque() {
     const float stab = std::max(1.0f, balanceStabilizationFactor_ * 0.5f);
     t = tilt * 2500000.0f * stab;
     k = (gasOn_ || brakeOn_) ? balanceStabilizationFactor_ : 2.0f;
-  } else if (cpvlength(cpBodyGetVelocity(frontWheelBody_)) > 5.0) {
+  } else if (cpvlength(cpBodyGetVelocity(frontWheelBody_.get())) > 5.0) {
     // A slight wheelie, held in a window behind the finish.
-    const float sine = std::sin(static_cast<float>(cpBodyGetAngle(vehicleBody_)));
+    const float sine = std::sin(static_cast<float>(cpBodyGetAngle(vehicleBody_.get())));
     t = sine > 0.2f ? -500000.0f : (sine < 0.2f ? 500000.0f : 0.0f);
-    const double x = cpBodyGetPosition(vehicleBody_).x;
+    const double x = cpBodyGetPosition(vehicleBody_.get()).x;
     const cpVect force =
         x > raceFinishPoint_.x + 1500 ? cpv(-4000, 0) : (x < raceFinishPoint_.x ? cpv(4000, 0) : cpvzero);
-    for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+    for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
       cpBodyActivate(body);
       cpBodySetForce(body, force);
     }
@@ -619,14 +619,14 @@ void VehicleTruckPhysics::updateChassisTorque() {
   } else {
     if (!finishStopDone_) {
       finishStopDone_ = true;
-      for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) {
+      for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
         cpBodyActivate(body);
         cpBodySetVelocity(body, cpvzero);
       }
-      for (cpBody* body : {vehicleBody_, frontWheelBody_, rearWheelBody_}) chipmunk::resetForces(body);
+      for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) chipmunk::resetForces(body);
     }
     // The torque left from before keeps accumulating the damping.
-    t = static_cast<float>(cpBodyGetTorque(vehicleBody_));
+    t = static_cast<float>(cpBodyGetTorque(vehicleBody_.get()));
     k = 5.0f;
   }
   if (std::isfinite(t) && std::fabs(t) < 1e35f) t = static_cast<float>(t + (-w * moment) * k);
@@ -637,12 +637,12 @@ void VehicleTruckPhysics::updateChassisTorque() {
     warnedBadTorque_ = true;
     t = 0.0f;
   }
-  cpBodySetTorque(vehicleBody_, t);
+  cpBodySetTorque(vehicleBody_.get(), t);
 }
 
 void VehicleTruckPhysics::updateMotors(float targetRate) {
   enum class Mode { Forward, Backward, Hold, Coast };
-  const double rearW = cpBodyGetAngularVelocity(rearWheelBody_);
+  const double rearW = cpBodyGetAngularVelocity(rearWheelBody_.get());
   Mode mode;
   if (gasOn_ && !brakeOn_)
     mode = rearW < 0 ? Mode::Forward : Mode::Hold;
@@ -655,7 +655,7 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
   else
     mode = Mode::Backward;
 
-  for (cpConstraint* motor : {frontMotor_, rearMotor_}) {
+  for (cpConstraint* motor : {frontMotor_.get(), rearMotor_.get()}) {
     float rate = static_cast<float>(cpSimpleMotorGetRate(motor));
     float force = currentWheelTorque_;
     switch (mode) {
@@ -687,13 +687,13 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
 
 void VehicleTruckPhysics::updateSprites(float dt) {
   const double raceDuration = race().getRaceDuration();
-  const engine::Vec2 bodyPosition = units::toPicture(cpBodyLocalToWorld(vehicleBody_, vehicleSpriteOffset_));
-  const engine::Vec2 frontPosition = units::toPicture(cpBodyGetPosition(frontWheelBody_));
-  const engine::Vec2 rearPosition = units::toPicture(cpBodyGetPosition(rearWheelBody_));
-  const float bodyAngle = spriteAngle(vehicleBody_);
-  const float frontAngle = spriteAngle(frontWheelBody_);
-  const float rearAngle = spriteAngle(rearWheelBody_);
-  const cpVect velocity = cpBodyGetVelocity(vehicleBody_);
+  const engine::Vec2 bodyPosition = units::toPicture(cpBodyLocalToWorld(vehicleBody_.get(), vehicleSpriteOffset_));
+  const engine::Vec2 frontPosition = units::toPicture(cpBodyGetPosition(frontWheelBody_.get()));
+  const engine::Vec2 rearPosition = units::toPicture(cpBodyGetPosition(rearWheelBody_.get()));
+  const float bodyAngle = spriteAngle(vehicleBody_.get());
+  const float frontAngle = spriteAngle(frontWheelBody_.get());
+  const float rearAngle = spriteAngle(rearWheelBody_.get());
+  const cpVect velocity = cpBodyGetVelocity(vehicleBody_.get());
   if (sprites_)
     sprites_->updateVehicleSprites(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
                                    raceDuration, units::toPicture(velocity));
@@ -701,8 +701,8 @@ void VehicleTruckPhysics::updateSprites(float dt) {
     ghost_->updateVehicleRecorder(bodyPosition, frontPosition, rearPosition, bodyAngle, frontAngle, rearAngle,
                                   raceDuration);
   if (audio_) {
-    audio_->setFrontWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(frontWheelBody_)));
-    audio_->setRearWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(rearWheelBody_)));
+    audio_->setFrontWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(frontWheelBody_.get())));
+    audio_->setRearWheelRPM(static_cast<float>(cpBodyGetAngularVelocity(rearWheelBody_.get())));
     audio_->setGasOn(gasOn_ ? 1.0f : 0.0f);
     audio_->setBrakeOn(brakeOn_ ? 1.0f : 0.0f);
     audio_->setParkingBrakeOn(brakeNoReverseOn_ ? 1.0f : 0.0f);
@@ -712,9 +712,9 @@ void VehicleTruckPhysics::updateSprites(float dt) {
 }
 
 void VehicleTruckPhysics::updateFlipCounter() {
-  if (!isRaceMode(gameMode_) || !vehicleBody_) return;
+  if (!isRaceMode(gameMode_) || !vehicleBody_.get()) return;
   if (countSinceFrontWheelStoppedContactingTrack_ > 5 && countSinceRearWheelStoppedContactingTrack_ > 5) {
-    const float angle = static_cast<float>(cpBodyGetAngle(vehicleBody_));
+    const float angle = static_cast<float>(cpBodyGetAngle(vehicleBody_.get()));
     currentBodyAngle_ = angle;
     if (!flipTracking_) {
       flipTracking_ = true;
@@ -758,15 +758,15 @@ void VehicleTruckPhysics::explodeVehicle() {
     if (auto* body = sprites_->getVehicleSprite()) body->setColor({100, 100, 100});
   }
   race().setIsVehicleCrashed(true);
-  if (vehicleBody_) {
-    const cpVect centre = cpBodyGetPosition(vehicleBody_);
-    for (cpBody* wheel : {frontWheelBody_, rearWheelBody_}) {
+  if (vehicleBody_.get()) {
+    const cpVect centre = cpBodyGetPosition(vehicleBody_.get());
+    for (cpBody* wheel : {frontWheelBody_.get(), rearWheelBody_.get()}) {
       const cpVect v = cpvsub(cpBodyGetPosition(wheel), centre);
       const cpVect direction = cpvmult(v, 1.0 / (cpvlength(v) + DBL_MIN));
       chipmunk::applyImpulseAtCentre(wheel, cpvmult(direction, 10000.0));
     }
-    cpShapeSetElasticity(frontWheelShape_, 0.99);
-    cpShapeSetElasticity(rearWheelShape_, 0.99);
+    cpShapeSetElasticity(frontWheelShape_.get(), 0.99);
+    cpShapeSetElasticity(rearWheelShape_.get(), 0.99);
   }
 }
 

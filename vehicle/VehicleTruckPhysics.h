@@ -10,6 +10,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "ghost/VehicleGhostData.h"
+#include "physics/ChipmunkHandles.h"
 #include "physics/VehicleCollisionTarget.h"
 #include "vehicle/VehicleAudio.h"
 #include "vehicle/VehicleTruckSprite.h"
@@ -64,21 +65,20 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
   int getGameMode() const { return gameMode_; }
   void setRaceFinishPoint(cpVect point) { raceFinishPoint_ = point; }
   cpVect getRaceFinishPoint() const { return raceFinishPoint_; }
-  cpBody* getVehicleBody() const { return vehicleBody_; }
-  void setVehicleBody(cpBody* body) { vehicleBody_ = body; }
-  cpBody* getFrontWheelBody() const { return frontWheelBody_; }
-  cpBody* getRearWheelBody() const { return rearWheelBody_; }
-  cpShape* getFrontWheelShape() const { return frontWheelShape_; }
-  cpShape* getRearWheelShape() const { return rearWheelShape_; }
-  const std::vector<cpShape*>& getTopShapes() const { return topShapes_; }
-  const std::vector<cpShape*>& getBottomShapes() const { return bottomShapes_; }
+  cpBody* getVehicleBody() const { return vehicleBody_.get(); }
+  cpBody* getFrontWheelBody() const { return frontWheelBody_.get(); }
+  cpBody* getRearWheelBody() const { return rearWheelBody_.get(); }
+  cpShape* getFrontWheelShape() const { return frontWheelShape_.get(); }
+  cpShape* getRearWheelShape() const { return rearWheelShape_.get(); }
+  std::vector<cpShape*> getTopShapes() const { return shapesIn(topShapes_); }
+  std::vector<cpShape*> getBottomShapes() const { return shapesIn(bottomShapes_); }
   // Front groove, front spring, rear groove, rear spring, front motor, rear motor; null once exploded.
-  cpConstraint* getFrontGroove() const { return frontGroove_; }
-  cpConstraint* getRearGroove() const { return rearGroove_; }
-  cpConstraint* getFrontSpring() const { return frontSpring_; }
-  cpConstraint* getRearSpring() const { return rearSpring_; }
-  cpConstraint* getFrontMotor() const { return frontMotor_; }
-  cpConstraint* getRearMotor() const { return rearMotor_; }
+  cpConstraint* getFrontGroove() const { return frontGroove_.get(); }
+  cpConstraint* getRearGroove() const { return rearGroove_.get(); }
+  cpConstraint* getFrontSpring() const { return frontSpring_.get(); }
+  cpConstraint* getRearSpring() const { return rearSpring_.get(); }
+  cpConstraint* getFrontMotor() const { return frontMotor_.get(); }
+  cpConstraint* getRearMotor() const { return rearMotor_.get(); }
   VehicleTruckSprite* getVehicleSprites() const { return sprites_.get(); }
   void setVehicleSprites(VehicleTruckSprite* sprites) { sprites_ = sprites; }
   VehicleAudio* getVehicleAudio() const { return audio_; }
@@ -165,6 +165,7 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
  private:
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
+  static std::vector<cpShape*> shapesIn(const std::vector<chipmunk::ShapeOwner>& owners);
   VehicleRaceContext& race() const;
   bool raceComplete() const;
   // Logs the first value outside what Chipmunk can be trusted with.
@@ -193,20 +194,13 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
   float worldScale_ = 0.0f;
   bool followLayerScale_ = false;
 
-  cpBody* vehicleBody_ = nullptr;
-  cpBody* frontWheelBody_ = nullptr;
-  cpBody* rearWheelBody_ = nullptr;
-  cpShape* frontWheelShape_ = nullptr;
-  cpShape* rearWheelShape_ = nullptr;
-  std::vector<cpShape*> topShapes_, bottomShapes_;
+  // Bodies first: members go in reverse order, so constraints and shapes leave the space before them.
+  chipmunk::BodyOwner vehicleBody_, frontWheelBody_, rearWheelBody_;
+  chipmunk::ShapeOwner frontWheelShape_, rearWheelShape_;
+  std::vector<chipmunk::ShapeOwner> topShapes_, bottomShapes_;
   std::vector<float> topShapeRadii_, bottomShapeRadii_;
   std::vector<cpVect> topShapeOffsets_, bottomShapeOffsets_;
-  cpConstraint* frontGroove_ = nullptr;
-  cpConstraint* rearGroove_ = nullptr;
-  cpConstraint* frontSpring_ = nullptr;
-  cpConstraint* rearSpring_ = nullptr;
-  cpConstraint* frontMotor_ = nullptr;
-  cpConstraint* rearMotor_ = nullptr;
+  chipmunk::ConstraintOwner frontGroove_, rearGroove_, frontSpring_, rearSpring_, frontMotor_, rearMotor_;
 
   // Configuration.
   float vehicleBodyMass_ = 0, frontWheelMass_ = 0, rearWheelMass_ = 0;
