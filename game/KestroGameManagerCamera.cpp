@@ -98,14 +98,14 @@ void KestroGameManager::updateCamera(float) {
   cameraDistance += (goal - cameraDistance) * cameraDistanceEase;
 
   // 6-8. Zoom ratio, screen factor and scale by mode.
-  const bool race = isRaceMode(gameMode);
-  float r = race && range != 0.0f ? (cameraDistance - cameraNearDistance) / range : 0.0f;
+  const bool racing = isRaceMode(gameMode);
+  float r = racing && range != 0.0f ? (cameraDistance - cameraNearDistance) / range : 0.0f;
   r = std::clamp(r, 0.2f, 0.8f);
   const engine::Director& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
   const float f = std::min(1.0f, static_cast<float>(win.width / (director.getContentScaleFactor() * 700.0)));
   float s = 1.0f;
-  if (race) {
+  if (racing) {
     const float lo = static_cast<float>(f * 0.2), hi = static_cast<float>(f * 0.4);
     s = (lo + (1.0f - r) * (hi - lo)) * f;
   } else if (gameMode == GameModeMainMenu) {
@@ -138,7 +138,7 @@ void KestroGameManager::updateCamera(float) {
 
   // 11-12. Place the world layer so the view's lower left corner is at the origin.
   Vec2 origin;
-  if (race || gameMode == GameModeMainMenu) {
+  if (racing || gameMode == GameModeMainMenu) {
     origin = {static_cast<float>(centre.x - win.width * 0.5 / s), static_cast<float>(centre.y - win.height * 0.5 / s)};
   } else {
     const cpVect p = kestroPhysics.getVehicleStartPoint();

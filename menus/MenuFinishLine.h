@@ -16,7 +16,7 @@ public:
   bool init() override;
   ~MenuFinishLine() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   // Builds the panel (hidden, outside the window) once until destroyMenu().
   void initializeFinishLineStats();
   void showFinishLineStats(bool show);

@@ -16,7 +16,7 @@ public:
   static MenuGarage* create();
   bool init() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   void showSelectVehicleButtons(bool show);
   void setSelectVehicleButtonsEnabled(bool enabled);
   void showUpgradeTruckButton(bool show);

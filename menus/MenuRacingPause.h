@@ -20,7 +20,7 @@ public:
   bool init() override;
   ~MenuRacingPause() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   void showMenu(bool show);
   void initializeMenu();
   void setMenuVisible(bool visible);

@@ -16,7 +16,7 @@ public:
   static MenuSelectLevel* create();
   bool init() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   void showSelectLevelButtons(bool show);
   void destroyMenu();
   void allButtonsCallback(SoundMenuItem* button);

@@ -19,7 +19,7 @@ public:
   bool init() override;
   ~MenuSelectLocation() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   void showSelectLocationButtons(bool show);
   void setShowSelectLevelFunctionAction(engine::Action* action);
   void allButtonsCallback(SoundMenuItem* button);

@@ -17,7 +17,7 @@ public:
   bool init() override;
   ~MenuStartScene() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { this->delegate = delegate; }
+  void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
   // Showing builds the buttons once and slides them in; hiding hides them.
   void showMenu(bool show);
   void initializeMenu();

@@ -1,21 +1,22 @@
 #include "tools/kestro-track/BuiltWorld.h"
 
-BuiltWorld::BuiltWorld(engine::Dictionary* config, const std::string& world) : config(config), world(world) {
+BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& worldName)
+    : config(configuration), world(worldName) {
   pictures = engine::Node::create();
   background = KestroBackgroundParallax::create();
-  physics.setGameConfigData(config);
+  physics.setGameConfigData(configuration);
   physics.setGameManagerDelegate(&delegate);
   physics.setGroundBatchNode(pictures);
   delegate.physics = &physics;
-  delegate.gameMode = world == "menu" ? GameModeMainMenu : GameModeRace;
+  delegate.gameMode = worldName == "menu" ? GameModeMainMenu : GameModeRace;
   ground.setPhysics(&physics);
   ground.setBatchNode(pictures);
   ground.setDelegate(&delegate);
 }
 
-BuiltWorld::BuiltWorld(engine::Dictionary* config, const std::string& world, KestroWorldBuilder::LineObserver observer,
-                       std::function<void(const ScriptProblem&)> problems)
-    : BuiltWorld(config, world) {
+BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& worldName,
+                       KestroWorldBuilder::LineObserver observer, std::function<void(const ScriptProblem&)> problems)
+    : BuiltWorld(configuration, worldName) {
   build(std::move(observer), std::move(problems));
 }
 

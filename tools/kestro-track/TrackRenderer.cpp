@@ -447,12 +447,12 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   for (int row = 0; row < picture.height; ++row) {
     const auto* words = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
     std::uint8_t* out = &picture.rgba[static_cast<std::size_t>(row) * picture.width * 4];
-    for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t word = words[x];
-      out[4 * x + 0] = static_cast<std::uint8_t>(word >> 16);
-      out[4 * x + 1] = static_cast<std::uint8_t>(word >> 8);
-      out[4 * x + 2] = static_cast<std::uint8_t>(word);
-      out[4 * x + 3] = static_cast<std::uint8_t>(word >> 24);
+    for (int column = 0; column < picture.width; ++column) {
+      const std::uint32_t word = words[column];
+      out[4 * column + 0] = static_cast<std::uint8_t>(word >> 16);
+      out[4 * column + 1] = static_cast<std::uint8_t>(word >> 8);
+      out[4 * column + 2] = static_cast<std::uint8_t>(word);
+      out[4 * column + 3] = static_cast<std::uint8_t>(word >> 24);
     }
   }
   return true;
