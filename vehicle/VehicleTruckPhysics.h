@@ -163,6 +163,8 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
   bool getIsBlownUp() const { return blownUp_; }
 
  private:
+  static constexpr float kPi = 3.14159265358979f;
+
   VehicleTruckPhysics() = default;
   GameManagerDelegate* gameManager() const;
   static std::vector<cpShape*> shapesIn(const std::vector<chipmunk::ShapeOwner>& owners);
