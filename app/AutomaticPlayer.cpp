@@ -52,7 +52,8 @@ long AutomaticPlayer::residentKilobytes() {
 
 void AutomaticPlayer::reportMemory() {
   const struct mallinfo2 heap = mallinfo2();
-  std::fprintf(out_, "memory after %d races: rss %ld kB, heap %lld kB (%lld kB of it mapped), %d nodes now, %d at the "
+  std::fprintf(out_,
+               "memory after %d races: rss %ld kB, heap %lld kB (%lld kB of it mapped), %d nodes now, %d at the "
                "start of the last race\n",
                static_cast<int>(session_.getRaces().size()), residentKilobytes(),
                static_cast<long long>(heap.uordblks + heap.hblkhd) / 1024, static_cast<long long>(heap.hblkhd) / 1024,
@@ -67,7 +68,8 @@ int AutomaticPlayer::countNodes() {
 
 void AutomaticPlayer::breakRule(const std::string& what) {
   ++broken_;
-  std::fprintf(out_, "broken in race %d (%s): %s\n", racesPlayed_, manager_.getCurrentWorldName().c_str(), what.c_str());
+  std::fprintf(out_, "broken in race %d (%s): %s\n", racesPlayed_, manager_.getCurrentWorldName().c_str(),
+               what.c_str());
   std::fflush(out_);
 }
 
@@ -98,7 +100,9 @@ void AutomaticPlayer::planAfterRace(bool finished) {
       std::vector<int> open;
       for (int truck = 1; truck <= 8; ++truck)
         if (stats->canPlayerAffordTruckNumber(truck)) open.push_back(truck);
-      steps_.push_back({"truck " + std::to_string(open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)]), 0.3});
+      steps_.push_back(
+          {"truck " + std::to_string(open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(random_)]),
+           0.3});
     }
     planIntoALevel();
   };
@@ -149,7 +153,9 @@ void AutomaticPlayer::startIncident(double time) {
       }
       incidentUntil_ = time + kLongestCrash;
       break;
-    case Incident::None: incidentEnded_ = true; break;
+    case Incident::None:
+      incidentEnded_ = true;
+      break;
   }
 }
 
@@ -210,14 +216,16 @@ void AutomaticPlayer::beforeFrame(double time) {
     return;
   }
   if (!isRaceMode(manager_.getGameMode())) {
-    if (manager_.getGameMode() == GameModeMainMenu) planIntoALevel();
-    else steps_.push_back({"home"});
+    if (manager_.getGameMode() == GameModeMainMenu)
+      planIntoALevel();
+    else
+      steps_.push_back({"home"});
     return;
   }
 
   const KestroRaceState& race = manager_.getRaceState();
-  const bool finished = manager_.getGameMode() == GameModeCashBonusRace ? race.isFoundBankOnCashBonusLevel
-                                                                         : race.isRaceComplete;
+  const bool finished =
+      manager_.getGameMode() == GameModeCashBonusRace ? race.isFoundBankOnCashBonusLevel : race.isRaceComplete;
   const bool over = finished || race.isVehicleCrashed;
   if (!incidentStarted_ && !over && time >= incidentAt_) startIncident(time);
   if (incidentStarted_ && !incidentEnded_) {
@@ -317,8 +325,8 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
 void AutomaticPlayer::checkFileMatchesMemory(const char* moment) {
   engine::RefPtr<engine::Dictionary> stored =
       KestroGameUtility::createDictionaryFromEncryptedFile(KestroPlayerDataManager::kFileName, false);
-  const std::string inMemory =
-      KestroDictionaryMaker::createPlistString(manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
+  const std::string inMemory = KestroDictionaryMaker::createPlistString(
+      manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
   if (!stored) {
     breakRule(std::string("the player's file cannot be read back ") + moment);
   } else if (KestroDictionaryMaker::createPlistString(stored.get()) != inMemory) {

@@ -6,8 +6,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
+#include "interfaces/GameMode.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {

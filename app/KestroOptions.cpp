@@ -135,7 +135,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       const bool isDt = arg == "--dt";
       if (text.empty() || *end != '\0' || !std::isfinite(number) || number <= 0 || (isDt && number > 0.5) ||
           (!isDt && number > 86400)) {
-        error = arg + (isDt ? " wants seconds above 0 and at most 0.5" : " wants seconds above 0") + ", not '" + text + "'";
+        error =
+            arg + (isDt ? " wants seconds above 0 and at most 0.5" : " wants seconds above 0") + ", not '" + text + "'";
         return false;
       }
       if (isDt) {
@@ -177,7 +178,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
   const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||
                           !options.trace.empty() || !options.recordGhost.empty() || options.session > 0;
   if (simulating && !options.headless) {
-    error = "--seconds, --input, --autopilot, --trace, --record-ghost and --session belong to the simulator: add --headless";
+    error =
+        "--seconds, --input, --autopilot, --trace, --record-ghost and --session belong to the simulator: add --headless";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {
@@ -185,7 +187,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     return false;
   }
   if (!options.replay.empty() && (options.headless || options.demo || options.truck)) {
-    error = "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
+    error =
+        "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
     return false;
   }
   if (options.headless && !(options.screenshot.empty() && options.screenshots.empty())) {

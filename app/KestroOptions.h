@@ -10,27 +10,27 @@ struct KestroOptions {
   bool help = false;
   bool headless = false;
   bool sound = true;
-  std::string screenshot;  // a PNG path: render offscreen and write the last frame
+  std::string screenshot;   // a PNG path: render offscreen and write the last frame
   std::string screenshots;  // a folder: walk every screen offscreen, one PNG each and layout.json
-  int frames = -1;         // -1: the mode's default
+  int frames = -1;          // -1: the mode's default
   engine::Size window{1024, 768};
   float scale = 1.0f;
-  bool sizeGiven = false;  // --window or --scale was given (--screenshots then walks that size only)
+  bool sizeGiven = false;           // --window or --scale was given (--screenshots then walks that size only)
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default
   bool demo = false;                // the engine demo instead of the game
   std::string replay;               // a ghost file to watch again, in a window or for --screenshot
 
   // The simulator (with --headless).
-  std::string world;      // a world to load after the start, e.g. "0_3"
-  int truck = 0;          // 1-8; 0 keeps the player's preferred truck
-  double seconds = -1;    // run this long instead of a frame count
-  float dt = 1.0f / 60;   // fixed frame time
-  long seed = 1;          // the game's random draws
-  std::string input;      // a timed input script
-  bool autopilot = false;  // hold the gas and balance by tilt
-  bool novice = false;     // hold the gas and press a rotate pad only past 45 degrees of lean
-  std::string trace;      // one JSON line per frame
+  std::string world;        // a world to load after the start, e.g. "0_3"
+  int truck = 0;            // 1-8; 0 keeps the player's preferred truck
+  double seconds = -1;      // run this long instead of a frame count
+  float dt = 1.0f / 60;     // fixed frame time
+  long seed = 1;            // the game's random draws
+  std::string input;        // a timed input script
+  bool autopilot = false;   // hold the gas and balance by tilt
+  bool novice = false;      // hold the gas and press a rotate pad only past 45 degrees of lean
+  std::string trace;        // one JSON line per frame
   std::string recordGhost;  // write the finished run here as a ghost file, then stop
   int session = 0;          // play this many races automatically, checking what the player sees
 

@@ -1,11 +1,11 @@
 #include "app/KestroRunner.h"
 
+#include <stdlib.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
-#include <stdlib.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -16,8 +16,6 @@
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
 #include "backends/headless/HeadlessDriver.h"
-#include "game/KestroApplication.h"
-#include "game/KestroGameManager.h"
 #include "backends/sdl/SdlDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
@@ -25,6 +23,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
+#include "game/KestroApplication.h"
+#include "game/KestroGameManager.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/KestroGameManager.h"
-#include "game/VehicleSpritePlace.h"
 #include "game/KestroUserInput.h"
+#include "game/VehicleSpritePlace.h"
 #include "ghost/ComputerVehicle.h"
 #include "ghost/GhostFile.h"
 #include "ghost/VehicleGhostData.h"
@@ -61,7 +61,8 @@ bool ReplayFollower::rebuild(KestroGameManager& manager) {
 void ReplayFollower::hideTheRace(KestroGameManager& manager, VehicleTruckPhysics* truck) {
   if (truck && truck->getVehicleSprites()) truck->getVehicleSprites()->setVisible(false);
   for (const char* opponent : {"ghost", "computer"})
-    if (auto* other = manager.getVehicles() ? manager.getVehicles()->objectForKeyAs<ComputerVehicle>(opponent) : nullptr)
+    if (auto* other =
+            manager.getVehicles() ? manager.getVehicles()->objectForKeyAs<ComputerVehicle>(opponent) : nullptr)
       other->setVisible(false);
   KestroUserInput* input = manager.getKestroUserInput();
   // The parked truck must not be driven over the finish: that would be a race of its own.
@@ -97,7 +98,8 @@ void ReplayFollower::update(float dt) {
 void ReplayFollower::follow(KestroGameManager& manager, float dt) {
   VehicleTruckSprite* sprites = vehicle_->getVehicleSprites();
   if (!sprites || !sprites->getFrontWheelSprite() || !sprites->getRearWheelSprite()) return;
-  const engine::Vec2 focus = (sprites->getFrontWheelSprite()->getPosition() + sprites->getRearWheelSprite()->getPosition()) * 0.5f;
+  const engine::Vec2 focus =
+      (sprites->getFrontWheelSprite()->getPosition() + sprites->getRearWheelSprite()->getPosition()) * 0.5f;
   if (dt > 0 && (focus_.x != 0 || focus_.y != 0)) {
     const engine::Vec2 moved = focus - focus_;
     // The world runs at twice real time; the speedometer reads world units per world second.
@@ -136,7 +138,8 @@ std::unique_ptr<ReplayMode> ReplayMode::prepare(const KestroOptions& options) {
   engine::FileUtils::readWholeFile(options.replay, mode->bytes_);
   mode->world_ = options.world.empty() ? worldOfGhostFileName(options.replay) : options.world;
   if (mode->world_.empty()) {
-    std::fprintf(stderr, "kestro: %s: the name does not say which track it is; add --world L_N\n", options.replay.c_str());
+    std::fprintf(stderr, "kestro: %s: the name does not say which track it is; add --world L_N\n",
+                 options.replay.c_str());
     return nullptr;
   }
   GameConfigDataManager configuration;

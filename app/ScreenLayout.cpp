@@ -74,7 +74,8 @@ std::string oneLine(std::string text) {
 class Collector {
 public:
   Collector(const KestroGameManager& manager, ScreenLayout& layout)
-      : known_(knownPieces(manager)), layout_(layout),
+      : known_(knownPieces(manager)),
+        layout_(layout),
         window_(0, 0, layout.window.width * layout.scale, layout.window.height * layout.scale) {
     if (VehicleTruckPhysics* truck = const_cast<KestroGameManager&>(manager).getPlayersCharacter())
       if (VehicleTruckSprite* sprites = truck->getVehicleSprites())
@@ -98,10 +99,10 @@ public:
   void finish() {
     if (truckSeen_) layout_.items.push_back(truck_);
     // The drawing order: the global z first, then the order of the walk.
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<int> rank(order_.size());
-    for (std::size_t r = 0; r < order_.size(); ++r) rank[static_cast<std::size_t>(order_[r].second)] = static_cast<int>(r);
+    for (std::size_t r = 0; r < order_.size(); ++r)
+      rank[static_cast<std::size_t>(order_[r].second)] = static_cast<int>(r);
     for (ScreenLayoutItem& item : layout_.items)
       if (item.drawOrder >= 0 && static_cast<std::size_t>(item.drawOrder) < rank.size())
         item.drawOrder = rank[static_cast<std::size_t>(item.drawOrder)];
@@ -223,8 +224,9 @@ nlohmann::json screenLayoutToJson(const ScreenLayout& layout) {
   for (const ScreenLayoutItem& item : layout.items) {
     nlohmann::json entry = {{"name", item.name},
                             {"kind", item.kind},
-                            {"rect", {rounded(item.rect.origin.x), rounded(item.rect.origin.y),
-                                      rounded(item.rect.size.width), rounded(item.rect.size.height)}},
+                            {"rect",
+                             {rounded(item.rect.origin.x), rounded(item.rect.origin.y), rounded(item.rect.size.width),
+                              rounded(item.rect.size.height)}},
                             {"drawOrder", item.drawOrder}};
     if (item.kind == "button") entry["enabled"] = item.enabled;
     items.push_back(std::move(entry));
@@ -242,9 +244,11 @@ ScreenLayout screenLayoutFromJson(const nlohmann::json& json) {
   layout.scale = json.at("scale").get<float>();
   for (const nlohmann::json& item : json.at("items")) {
     const nlohmann::json& r = item.at("rect");
-    layout.items.push_back({item.at("name").get<std::string>(), item.at("kind").get<std::string>(),
+    layout.items.push_back({item.at("name").get<std::string>(),
+                            item.at("kind").get<std::string>(),
                             {r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(), r.at(3).get<float>()},
-                            item.value("drawOrder", 0), item.value("enabled", true)});
+                            item.value("drawOrder", 0),
+                            item.value("enabled", true)});
   }
   return layout;
 }

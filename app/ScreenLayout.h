@@ -13,9 +13,9 @@ class KestroGameManager;
 // truck, with its rectangle in window pixels (origin top left) and its place in the drawing order.
 struct ScreenLayoutItem {
   std::string name;
-  std::string kind;  // "button", "pad", "label", "panel", "figure", "truck"
-  engine::Rect rect;  // pixels, origin at the top left
-  int drawOrder = 0;  // later is drawn above
+  std::string kind;     // "button", "pad", "label", "panel", "figure", "truck"
+  engine::Rect rect;    // pixels, origin at the top left
+  int drawOrder = 0;    // later is drawn above
   bool enabled = true;  // a button that takes a touch (a pressed-out picture does not)
   bool interactive() const { return (kind == "button" && enabled) || kind == "pad"; }
 };

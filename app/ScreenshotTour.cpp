@@ -98,7 +98,8 @@ public:
     tap(button(input()->getOptionsNode() ? input()->getOptionsNode()->getButtons() : nullptr, "exit"));
     settle(0.5);
     // Without a games service (as here) the two buttons show the player's own records.
-    for (const auto& [name, screen] : {std::pair{"leaderBoards", "records"}, std::pair{"achievements", "achievements"}}) {
+    for (const auto& [name, screen] :
+         {std::pair{"leaderBoards", "records"}, std::pair{"achievements", "achievements"}}) {
       MenuStartScene* start = menu->getStartScene();
       tap(button(start ? start->getButtons() : nullptr, name));
       settle(0.3);
@@ -293,10 +294,11 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 }
 
 const std::vector<std::string>& screenshotTourScreens() {
-  static const std::vector<std::string> names = {
-      "start",        "locations",     "levels-0", "levels-1",   "levels-2", "garage-affordable",
-      "garage-locked", "options-menu", "records",  "achievements", "race-start", "race-mid", "pause", "options-pause",
-      "results",      "crash",         "cash-start", "cash-mid", "cash-results"};
+  static const std::vector<std::string> names = {"start",      "locations",         "levels-0",      "levels-1",
+                                                 "levels-2",   "garage-affordable", "garage-locked", "options-menu",
+                                                 "records",    "achievements",      "race-start",    "race-mid",
+                                                 "pause",      "options-pause",     "results",       "crash",
+                                                 "cash-start", "cash-mid",          "cash-results"};
   return names;
 }
 

@@ -63,7 +63,9 @@ struct Candidate {
 // The buttons that may play a role, in the order they are looked for.
 std::vector<Candidate> candidatesFor(KestroGameManager& manager, KestroUserInput* input, const std::string& role) {
   KestroMenu* menu = input->getKestroMenu();
-  const auto buttonsOf = [](auto* screen) -> const engine::Dictionary* { return screen ? screen->getButtons() : nullptr; };
+  const auto buttonsOf = [](auto* screen) -> const engine::Dictionary* {
+    return screen ? screen->getButtons() : nullptr;
+  };
   const engine::Dictionary* start = buttonsOf(menu->getStartScene());
   const engine::Dictionary* garage = buttonsOf(menu->getGarageMenu());
   const engine::Dictionary* location = buttonsOf(menu->getSelectLocationMenu());
@@ -221,7 +223,8 @@ void SessionPlayer::observeFrame() {
   // The flips that were paid for: those up to the finish.
   VehicleTruckPhysics* truck = manager_.getPlayersCharacter();
   if (truck && !wasFinished)
-    current_.flips = static_cast<long long>(truck->getFrontFlipCountCurrentTrack() + truck->getBackFlipCountCurrentTrack());
+    current_.flips =
+        static_cast<long long>(truck->getFrontFlipCountCurrentTrack() + truck->getBackFlipCountCurrentTrack());
   current_.framesFinishedWithoutResults =
       current_.finished && !menu->getIsFinishLineStatsShown() ? current_.framesFinishedWithoutResults + 1 : 0;
   current_.framesCrashedWithoutPanel = current_.crashed && !current_.finished && !menu->getIsCrashPanelShown()

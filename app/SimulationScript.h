@@ -19,9 +19,9 @@ struct SimulationEvent {
   enum class Kind { Press, Release, Tilt, Pause, Resume, Tap, TapPoint, Background, Foreground };
   double time = 0;
   Kind kind = Kind::Press;
-  std::string pad;  // for press and release
-  double value = 0;  // for tilt
-  std::string role;  // for tap
+  std::string pad;      // for press and release
+  double value = 0;     // for tilt
+  std::string role;     // for tap
   double x = 0, y = 0;  // for a tap at a point
 };
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
-#include "app/NovicePilot.h"
 #include "app/AutomaticPlayer.h"
+#include "app/NovicePilot.h"
 #include "app/SessionPlayer.h"
 #include "app/SimulationScript.h"
+#include "backends/headless/HeadlessDriver.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
-#include "backends/headless/HeadlessDriver.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -95,7 +95,8 @@ void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* man
                "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
                frame, time, timer->getRaceDuration(), p.x, p.y, angle,
                truck && truck->getCountSinceFrontWheelStoppedContactingTrack() == 0 ? "true" : "false",
-               truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false", truck ? truck->getVehicleHealth() : 0.0f,
+               truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false",
+               truck ? truck->getVehicleHealth() : 0.0f,
                truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
                truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
                manager->getGameMode(), manager->getIsRaceComplete() ? "true" : "false",
@@ -199,9 +200,15 @@ int runSimulator(const KestroOptions& options) {
           if (event.kind == SimulationEvent::Kind::Release) driver.touchEnded(id, centre.value_or(engine::Vec2{}));
           break;
         }
-        case SimulationEvent::Kind::Tilt: driver.accelerate(event.value, 0, -1); break;
-        case SimulationEvent::Kind::Pause: manager->setGamePaused(true); break;
-        case SimulationEvent::Kind::Resume: manager->setGamePaused(false); break;
+        case SimulationEvent::Kind::Tilt:
+          driver.accelerate(event.value, 0, -1);
+          break;
+        case SimulationEvent::Kind::Pause:
+          manager->setGamePaused(true);
+          break;
+        case SimulationEvent::Kind::Resume:
+          manager->setGamePaused(false);
+          break;
         case SimulationEvent::Kind::Tap:
           if (!session.tap(event.role, problem))
             std::printf("tap %s at %.3f s: %s\n", event.role.c_str(), time, problem.c_str());
@@ -209,8 +216,12 @@ int runSimulator(const KestroOptions& options) {
         case SimulationEvent::Kind::TapPoint:
           session.tapAt({static_cast<float>(event.x), static_cast<float>(event.y)});
           break;
-        case SimulationEvent::Kind::Background: session.background(); break;
-        case SimulationEvent::Kind::Foreground: session.foreground(); break;
+        case SimulationEvent::Kind::Background:
+          session.background();
+          break;
+        case SimulationEvent::Kind::Foreground:
+          session.foreground();
+          break;
       }
     }
     if (automatic) {
@@ -250,8 +261,8 @@ int runSimulator(const KestroOptions& options) {
   if (automatic) {
     automatic->afterFrame(time);
     if (automatic->getRacesPlayed() < options.session) {
-      std::printf("broken: the session played %d of %d races in %.0f s\n", automatic->getRacesPlayed(),
-                  options.session, time);
+      std::printf("broken: the session played %d of %d races in %.0f s\n", automatic->getRacesPlayed(), options.session,
+                  time);
       status = 1;
     }
     if (automatic->getRacesPlayed() % 100 != 0) automatic->reportMemory();

@@ -32,8 +32,8 @@ std::string checkGameConfiguration(const std::vector<std::string>& folders, cons
     return {};
   // The plain configuration may also sit in the data folder, where the game looks first.
   std::error_code error;
-  if (!dataFolder.empty() &&
-      std::filesystem::is_regular_file(std::filesystem::path(dataFolder) / GameConfigDataManager::kPlainFileName, error))
+  if (!dataFolder.empty() && std::filesystem::is_regular_file(
+                                 std::filesystem::path(dataFolder) / GameConfigDataManager::kPlainFileName, error))
     return {};
   std::string where;
   for (const std::string& folder : folders) where += (where.empty() ? "" : ", ") + folder;

@@ -7,7 +7,7 @@
 // The game's one audio front: picks and plays the music, applies the player's music and sound
 // settings, silences everything while the game is paused and passes effects to the platform.
 class KestroAudio final {
- public:
+public:
   // The "gameSoundVolume" a fresh player has; also what an unusable setting falls back to.
   static constexpr float kDefaultSoundVolume = 0.5f;
   static constexpr float kMusicVolumeFactor = 0.3f;
@@ -66,7 +66,7 @@ class KestroAudio final {
   // Stops every sound and releases the platform's sound data; later plays load them again.
   void end() { support.end(); }
 
- private:
+private:
   KestroAudioSupport support;
   float savedEffectsVolume = 1.0f;
   bool backgroundMusicEnabled = false;

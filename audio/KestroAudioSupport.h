@@ -9,7 +9,7 @@ class AudioEngine;
 // The thin layer between the audio front and the platform's audio engine (the director's). Each
 // call forwards; with no engine set every call does nothing and queries answer neutrally.
 class KestroAudioSupport final {
- public:
+public:
   KestroAudioSupport() = default;
   // Ends the platform audio engine, so nothing plays on after the game goes.
   ~KestroAudioSupport();

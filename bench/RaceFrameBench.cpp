@@ -53,7 +53,8 @@ public:
     manager->reloadCurrentTruck();
     driver_.touchCancelled(kGasFinger);
     driver_.runFrames(130, kFrame);
-    if (auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas)) driver_.touchBegan(kGasFinger, *gas);
+    if (auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas))
+      driver_.touchBegan(kGasFinger, *gas);
   }
   bool nearTheEnd() const {
     cpBody* chassis = manager->getPlayersCharacter()->getVehicleBody();

@@ -36,9 +36,9 @@ double now() {
 
 struct Run {
   bool ok = false;
-  double seconds = 0;   // launch to the counted frame (or to the exit, without a window)
-  double cpuMs = 0;     // main-thread CPU per frame past the skipped ones
-  double peakMb = 0;    // peak resident memory
+  double seconds = 0;  // launch to the counted frame (or to the exit, without a window)
+  double cpuMs = 0;    // main-thread CPU per frame past the skipped ones
+  double peakMb = 0;   // peak resident memory
 };
 
 // A scratch data folder for the whole benchmark, removed at the end.
@@ -119,7 +119,8 @@ Run runKestro(Video video, const std::vector<std::string>& arguments, int frames
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0)
+    if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+        entry.rfind("LD_PRELOAD=", 0) != 0)
       env.push_back(entry);
   }
   if (video != Video::None) {
@@ -227,14 +228,38 @@ const std::vector<std::string> kBigWindowRace = {"--window", "1024x768", "--worl
 const std::vector<std::string> kHeadlessRace = {"--headless", "--frames", "1", "--world", "0_3"};
 
 // A race's first frame is the second one: the start screen comes first and loads the world.
-BENCHMARK_CAPTURE(startup, StartScreen/offscreen, Video::Offscreen, kStartScreen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, Race/offscreen, Video::Offscreen, kRace, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, StartScreen/xvfb, Video::Xvfb, kStartScreen)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, Race/xvfb, Video::Xvfb, kRace, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, StartScreen / offscreen, Video::Offscreen, kStartScreen)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, Race / offscreen, Video::Offscreen, kRace, 2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, StartScreen / xvfb, Video::Xvfb, kStartScreen)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, Race / xvfb, Video::Xvfb, kRace, 2)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 // Mostly for its peak memory: two seconds of a race in a 1024x768 window.
-BENCHMARK_CAPTURE(startup, Race1024x768/xvfb, Video::Xvfb, kBigWindowRace, 120)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(startup, HeadlessRace, Video::None, kHeadlessRace)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(steadyFrames, StartScreen/xvfb, Video::Xvfb, kStartScreen)->UseManualTime()->Iterations(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(steadyFrames, Race/xvfb, Video::Xvfb, kRace)->UseManualTime()->Iterations(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(startup, Race1024x768 / xvfb, Video::Xvfb, kBigWindowRace, 120)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(startup, HeadlessRace, Video::None, kHeadlessRace)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(steadyFrames, StartScreen / xvfb, Video::Xvfb, kStartScreen)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(steadyFrames, Race / xvfb, Video::Xvfb, kRace)
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

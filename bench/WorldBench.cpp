@@ -10,10 +10,10 @@
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
-#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ Dictionary* makeTrackConfiguration() {
   addShape(ground, "hill", {"0,0", "100,30", "200,60", "300,60", "400,30", "500,0", "500,-40", "0,-40"}, 5);
   config->setObject(ground, "groundObjects");
   auto* groups = Dictionary::create();
-  groups->setObject(String::create("stretch H\nshape name=flat sprite=road.png scale=1,1 anchor=0,0 angle=0\n"
-                                   "shape name=hill sprite=hill.png scale=1,H anchor=0,0 angle=0\nshape angle=-5\nshape angle=5\n"),
-                    "stretch");
+  groups->setObject(
+      String::create("stretch H\nshape name=flat sprite=road.png scale=1,1 anchor=0,0 angle=0\n"
+                     "shape name=hill sprite=hill.png scale=1,H anchor=0,0 angle=0\nshape angle=-5\nshape angle=5\n"),
+      "stretch");
   config->setObject(groups, "grp");
   std::string script = "startGPS\nvsp\n";
   for (int i = 0; i < 40; ++i) {

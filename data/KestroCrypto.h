@@ -36,5 +36,6 @@ public:
 private:
   // Inflates what it can; whole tells whether that was the complete, checked stream. keepPrefix
   // logs what a damaged stream left.
-  static std::string inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole, bool keepPrefix);
+  static std::string inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole,
+                                  bool keepPrefix);
 };

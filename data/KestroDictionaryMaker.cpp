@@ -102,8 +102,9 @@ void writeDictionary(tinyxml2::XMLElement* parent, const engine::Dictionary* dic
     const std::string path = where + "/" + key;
     std::string escapedKey, why;
     if (!escapeText(key, escapedKey)) {
-      engine::logError("KestroDictionaryMaker: key at %s has control characters or bytes that are not UTF-8; entry left out",
-                       where.empty() ? "/" : where.c_str());
+      engine::logError(
+          "KestroDictionaryMaker: key at %s has control characters or bytes that are not UTF-8; entry left out",
+          where.empty() ? "/" : where.c_str());
       continue;
     }
     if (!writable(value.get(), depth + 1, why)) {
@@ -130,7 +131,8 @@ bool writeValue(tinyxml2::XMLElement* parent, const engine::Ref* value, int dept
   } else if (const auto* array = dynamic_cast<const engine::Array*>(value)) {
     auto* element = parent->InsertNewChildElement("array");
     std::size_t index = 0;
-    for (const auto& item : *array) writeValue(element, item.get(), depth + 1, where + "[" + std::to_string(index++) + "]");
+    for (const auto& item : *array)
+      writeValue(element, item.get(), depth + 1, where + "[" + std::to_string(index++) + "]");
   } else if (const auto* integer = dynamic_cast<const engine::Integer*>(value)) {
     parent->InsertNewChildElement("integer")->SetText(integer->getValue());
   } else if (const auto* real = dynamic_cast<const engine::Double*>(value)) {

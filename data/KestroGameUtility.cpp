@@ -91,7 +91,8 @@ void KestroGameUtility::replace(std::string& text, const std::string& from, cons
   replace(text, from, to, 64 * text.size() + 65536);
 }
 
-bool KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to, std::size_t maxLength) {
+bool KestroGameUtility::replace(std::string& text, const std::string& from, const std::string& to,
+                                std::size_t maxLength) {
   if (from.empty()) return true;
   if (to.find(from) != std::string::npos) {
     engine::logWarning("KestroGameUtility::replace: \"%s\" contains \"%s\"; replacing each occurrence once", to.c_str(),
@@ -323,7 +324,8 @@ Stored readWholeDictionary(const std::string& path, const std::string& label, en
 
 }  // namespace
 
-KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(const std::string& name) {
+KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(
+    const std::string& name) {
   WholeDictionaryLoad load;
   if (!isSafeFileName(name)) {
     engine::logError("KestroGameUtility: refused to read \"%s\": not a plain file name", name.c_str());
@@ -352,7 +354,7 @@ KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDict
 }
 
 bool KestroGameUtility::writeDictionaryToEncryptedFileKeepingBackup(const engine::Dictionary* dictionary,
-                                                                     const std::string& name) {
+                                                                    const std::string& name) {
   if (!isSafeFileName(name)) {
     engine::logError("KestroGameUtility: refused to write \"%s\": not a plain file name", name.c_str());
     return false;

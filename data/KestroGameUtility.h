@@ -9,7 +9,7 @@ namespace engine {
 class Dictionary;
 class Label;
 class Sprite;
-}
+}  // namespace engine
 
 // Static text helpers and every access to the writable data folder. Holds no state.
 class KestroGameUtility final {
@@ -74,7 +74,8 @@ public:
   };
   // The writable file; when it is damaged or missing, the backup; when neither is there, the resource.
   static WholeDictionaryLoad loadWholeEncryptedDictionaryWithBackup(const std::string& name);
-  static bool writeDictionaryToEncryptedFileKeepingBackup(const engine::Dictionary* dictionary, const std::string& name);
+  static bool writeDictionaryToEncryptedFileKeepingBackup(const engine::Dictionary* dictionary,
+                                                          const std::string& name);
 
   // The plain property list in the writable folder, else the resource through the engine's reader.
   static engine::Dictionary* createDictionaryFromFile(const std::string& name);

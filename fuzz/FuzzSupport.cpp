@@ -34,7 +34,8 @@ Folders& folders() {
     made.writable = made.root + "/writable/";
     made.data = made.writable + "TrundlewindPlayerData/";
     made.resources = made.root + "/resources/";
-    for (const std::string& dir : {made.writable, made.data, made.resources}) std::system(("mkdir -p '" + dir + "'").c_str());
+    for (const std::string& dir : {made.writable, made.data, made.resources})
+      std::system(("mkdir -p '" + dir + "'").c_str());
     // The scratch folder goes with the process.
     static const std::string remove = "rm -rf '" + made.root + "'";
     std::atexit([] { std::system(remove.c_str()); });

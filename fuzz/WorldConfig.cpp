@@ -66,7 +66,8 @@ void addFramesNamedIn(const std::string& text) {
   }();
   for (std::size_t at = text.find(".png"); at != std::string::npos; at = text.find(".png", at + 1)) {
     std::size_t begin = at;
-    while (begin > 0 && text[begin - 1] != '=' && text[begin - 1] != ' ' && text[begin - 1] != '\n' && at - begin < 64) --begin;
+    while (begin > 0 && text[begin - 1] != '=' && text[begin - 1] != ' ' && text[begin - 1] != '\n' && at - begin < 64)
+      --begin;
     const std::string name = text.substr(begin, at + 4 - begin);
     if (!cache.findSpriteFrame(name))
       cache.addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 100, 40)), name);

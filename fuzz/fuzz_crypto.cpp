@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (isWhole && prefix != whole) std::abort();
   KestroCrypto::decompressString(bytes, "fuzz");
   std::string back;
-  if (!bytes.empty() && (!KestroCrypto::decryptWhole(KestroCrypto::encryptString(bytes), back, "round") || back != bytes))
+  if (!bytes.empty() &&
+      (!KestroCrypto::decryptWhole(KestroCrypto::encryptString(bytes), back, "round") || back != bytes))
     std::abort();
   return 0;
 }

@@ -10,11 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kestro::fuzz::setUp();
   namespace fs = std::filesystem;
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(kestro::fuzz::dataFolder(), ignored)) fs::remove_all(entry.path(), ignored);
+  for (const auto& entry : fs::directory_iterator(kestro::fuzz::dataFolder(), ignored))
+    fs::remove_all(entry.path(), ignored);
   // The input is the current file; its first half also stands as the backup now and then.
   const std::string bytes = kestro::fuzz::text(data, size);
   kestro::fuzz::writeFile(kestro::fuzz::dataFolder() + "KestroGameStats", bytes);
-  if (size % 3 == 0) kestro::fuzz::writeFile(kestro::fuzz::dataFolder() + "KestroGameStats.backup", bytes.substr(0, size / 2));
+  if (size % 3 == 0)
+    kestro::fuzz::writeFile(kestro::fuzz::dataFolder() + "KestroGameStats.backup", bytes.substr(0, size / 2));
   {
     KestroPlayerDataManager manager;
     manager.loadPlayerDataForPlayer("Anonymous");

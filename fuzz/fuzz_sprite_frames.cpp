@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return made;
   }();
   auto& cache = engine::SpriteFrameCache::getInstance();
-  if (engine::Dictionary* d = engine::PlistReader::dictionaryWithContentsOfData(kestro::fuzz::text(data, size), "fuzz")) {
+  if (engine::Dictionary* d =
+          engine::PlistReader::dictionaryWithContentsOfData(kestro::fuzz::text(data, size), "fuzz")) {
     cache.addSpriteFramesWithDictionary(d, texture, "fuzz.plist");
     // The first frame names of the shipped sheets.
     for (const char* name : {"roadFlat.png", "wheel1.png", "bank.png", "a.png"})

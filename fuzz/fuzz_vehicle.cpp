@@ -11,11 +11,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
 #include "fuzz/FuzzSupport.h"
-#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "tools/kestro-pack/PropertyText.h"
 #include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return made;
   }();
   auto& frames = engine::SpriteFrameCache::getInstance();
-  for (const char* name : {"vehicleBody1.png", "wheel1.png", "verticalSuspensionArm1.png", "verticalSuspensionArm3.png"})
+  for (const char* name :
+       {"vehicleBody1.png", "wheel1.png", "verticalSuspensionArm1.png", "verticalSuspensionArm3.png"})
     if (!frames.findSpriteFrame(name))
       frames.addSpriteFrame(engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 40, 20)), name);
 

@@ -7,12 +7,12 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WorldConfig.h"
-#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "tools/kestro-track/TrackInspector.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
+#include "world/NullGameManagerDelegate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kestro::fuzz::setUp();

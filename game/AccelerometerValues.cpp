@@ -28,8 +28,10 @@ void AccelerometerValues::setAccelerometerRunning(bool run) {
   // The platform delivers readings whenever a listener is installed; there is no separate switch.
   isRunning = run;
   if (!run) return;
-  listener = engine::EventListenerAcceleration::create(
-      [this](engine::Acceleration* acceleration, engine::Event* event) { kestroAccelerationEvent(acceleration, event); });
+  listener =
+      engine::EventListenerAcceleration::create([this](engine::Acceleration* acceleration, engine::Event* event) {
+        kestroAccelerationEvent(acceleration, event);
+      });
   dispatcher.addEventListenerWithFixedPriority(listener.get(), kAccelerationListenerPriority);
 }
 
@@ -40,8 +42,9 @@ void AccelerometerValues::kestroAccelerationEvent(engine::Acceleration* accelera
   // Checked after narrowing: a huge double becomes an infinite float.
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
     if (!reportedBadReading) {
-      engine::logWarning("AccelerometerValues: dropped a reading that is not a finite number (%g, %g, %g); tilt reads 0",
-                         acceleration->x, acceleration->y, acceleration->z);
+      engine::logWarning(
+          "AccelerometerValues: dropped a reading that is not a finite number (%g, %g, %g); tilt reads 0",
+          acceleration->x, acceleration->y, acceleration->z);
       reportedBadReading = true;
     }
     accelX = accelY = accelZ = 0.0f;

@@ -9,7 +9,7 @@ class KestroGameManager;
 // The player's truck sees the race through this: the race timer, the cash-bonus bank, the crash
 // flag, and the race flow that scores its flips.
 class GameManagerRaceContext final : public VehicleRaceContext {
- public:
+public:
   explicit GameManagerRaceContext(KestroGameManager& manager) : manager_(manager) {}
   GameManagerRaceContext(const GameManagerRaceContext&) = delete;
   GameManagerRaceContext& operator=(const GameManagerRaceContext&) = delete;
@@ -21,6 +21,6 @@ class GameManagerRaceContext final : public VehicleRaceContext {
   void reportFlipStatistics(std::uint64_t frontFlips, std::uint64_t backFlips) override;
   int getRandWithMinandMax(int min, int max) override;
 
- private:
+private:
   KestroGameManager& manager_;
 };

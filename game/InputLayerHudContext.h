@@ -11,7 +11,7 @@ class KestroUserInput;
 // through the layer's delegate, the sheets, layers, player and world through the game manager when
 // the delegate is one (a bare input layer in a test has none of those).
 class InputLayerHudContext final : public HUDContext {
- public:
+public:
   explicit InputLayerHudContext(KestroUserInput& input) : input_(input) {}
   InputLayerHudContext(const InputLayerHudContext&) = delete;
   InputLayerHudContext& operator=(const InputLayerHudContext&) = delete;
@@ -32,7 +32,7 @@ class InputLayerHudContext final : public HUDContext {
   int getRandWithMinandMax(int min, int max) override;
   unsigned playEffect(const std::string& file, float pitch, float pan, float gain) override;
 
- private:
+private:
   KestroGameManager* game() const;
 
   KestroUserInput& input_;

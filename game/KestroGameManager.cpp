@@ -176,10 +176,16 @@ void KestroGameManager::update(float dt) {
   if (isLoadingWorld || isLoadingTruck) return;
   VehicleTruckPhysics* truck = getPlayersCharacter();
   switch (gameMode) {
-    case GameModeMainMenu: updateMainMenu(dt, truck); break;
+    case GameModeMainMenu:
+      updateMainMenu(dt, truck);
+      break;
     case GameModeRace:
-    case GameModeCashBonusRace: updateRace(dt, truck); break;
-    default: updateGarage(dt, truck); break;
+    case GameModeCashBonusRace:
+      updateRace(dt, truck);
+      break;
+    default:
+      updateGarage(dt, truck);
+      break;
   }
   updatePhysics(dt);
 }
@@ -269,24 +275,44 @@ void KestroGameManager::setGamePaused(bool paused) {
 
 void KestroGameManager::leaveMode(int mode) {
   switch (mode) {
-    case GameModeNone: firstLaunchOccured(); break;
-    case GameModeMainMenu: exitingMenuMode(); break;
-    case GameModeGarage: exitingGarageMode(); break;
-    case GameModeSelectLocation: exitingSelectLocationMode(); break;
+    case GameModeNone:
+      firstLaunchOccured();
+      break;
+    case GameModeMainMenu:
+      exitingMenuMode();
+      break;
+    case GameModeGarage:
+      exitingGarageMode();
+      break;
+    case GameModeSelectLocation:
+      exitingSelectLocationMode();
+      break;
     case GameModeRace:
-    case GameModeCashBonusRace: exitingRaceMode(); break;
-    default: break;
+    case GameModeCashBonusRace:
+      exitingRaceMode();
+      break;
+    default:
+      break;
   }
 }
 
 void KestroGameManager::enterMode(int mode) {
   switch (mode) {
-    case GameModeMainMenu: enteredMenuMode(); break;
-    case GameModeGarage: enteredGarageMode(); break;
-    case GameModeSelectLocation: enteredSelectLocationMode(); break;
+    case GameModeMainMenu:
+      enteredMenuMode();
+      break;
+    case GameModeGarage:
+      enteredGarageMode();
+      break;
+    case GameModeSelectLocation:
+      enteredSelectLocationMode();
+      break;
     case GameModeRace:
-    case GameModeCashBonusRace: enteredRaceMode(); break;
-    default: break;
+    case GameModeCashBonusRace:
+      enteredRaceMode();
+      break;
+    default:
+      break;
   }
 }
 

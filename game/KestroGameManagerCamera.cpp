@@ -55,12 +55,11 @@ void KestroGameManager::updateCamera(float) {
   VehicleTruckSprite* sprites = truck->getVehicleSprites();
 
   // 1. Focus: between the wheels, or on the wreck.
-  const Vec2 focus =
-      truck->getIsVehicleExploded()
-          ? chassisPosition(truck)
-          : (placeOf(sprites ? sprites->getFrontWheelSprite() : nullptr, truck->getFrontWheelBody()) +
-             placeOf(sprites ? sprites->getRearWheelSprite() : nullptr, truck->getRearWheelBody())) *
-                0.5f;
+  const Vec2 focus = truck->getIsVehicleExploded()
+                         ? chassisPosition(truck)
+                         : (placeOf(sprites ? sprites->getFrontWheelSprite() : nullptr, truck->getFrontWheelBody()) +
+                            placeOf(sprites ? sprites->getRearWheelSprite() : nullptr, truck->getRearWheelBody())) *
+                               0.5f;
   cameraFocusDelta = cameraFocus - focus;
   cameraFocus = focus;
 
@@ -120,8 +119,8 @@ void KestroGameManager::updateCamera(float) {
 
   // 9-10. Look ahead in the direction of travel, more so at speed.
   const Vec2 back = cameraStartPoint - cameraFocus;
-  const double length = std::sqrt(static_cast<double>(back.x) * back.x + static_cast<double>(back.y) * back.y) +
-                        2.2250738585072014e-308;
+  const double length =
+      std::sqrt(static_cast<double>(back.x) * back.x + static_cast<double>(back.y) * back.y) + 2.2250738585072014e-308;
   const double u[2] = {back.x / length, back.y / length};
   float* ahead[2] = {&cameraLookAhead.x, &cameraLookAhead.y};
   for (int i = 0; i < 2; ++i) {

@@ -22,8 +22,12 @@ using engine::Node;
 
 // The delegate operations that only pass a call on to the object that does the work.
 
-void KestroGameManager::updateLeaderboardServerWithOfflineData() { kestroPlayerStats.updateLeaderboardServerWithOfflineData(); }
-void KestroGameManager::loadPlayerDataForAuthenticatedPlayer() { kestroPlayerStats.loadPlayerDataForAuthenticatedPlayer(); }
+void KestroGameManager::updateLeaderboardServerWithOfflineData() {
+  kestroPlayerStats.updateLeaderboardServerWithOfflineData();
+}
+void KestroGameManager::loadPlayerDataForAuthenticatedPlayer() {
+  kestroPlayerStats.loadPlayerDataForAuthenticatedPlayer();
+}
 void KestroGameManager::showOptionsNode(bool show) { userInput->showOptionsNode(show); }
 void KestroGameManager::showLeaderboards() { kestroPlayerStats.getLeaderBoardService()->showLeaderBoards(); }
 void KestroGameManager::showAchievements() { kestroPlayerStats.getLeaderBoardService()->showAchievements(); }
@@ -35,7 +39,9 @@ void KestroGameManager::showSelectLocationButtons(bool show) {
 void KestroGameManager::showSelectLevelButtons(bool show) { userInput->getKestroMenu()->showSelectLevelButtons(show); }
 void KestroGameManager::showFindTheStarLevelTip(bool show) { userInput->showFindTheStarLevelTip(show); }
 void KestroGameManager::showUpgradeTruckButton(bool show) { userInput->getKestroMenu()->showUpgradeTruckButton(show); }
-void KestroGameManager::showVehicleSelectionStatsDisplay(bool show) { userInput->getHudFeedback()->showVehicleSelectionStatsDisplay(show); }
+void KestroGameManager::showVehicleSelectionStatsDisplay(bool show) {
+  userInput->getHudFeedback()->showVehicleSelectionStatsDisplay(show);
+}
 void KestroGameManager::showSelectLevelTitleSprite() { userInput->showSelectLevelTitleSprite(); }
 void KestroGameManager::showBankOnBottom() { userInput->getHudFeedback()->showBankOnBottom(); }
 void KestroGameManager::flickerBankDisplay() { userInput->getHudFeedback()->flickerBankDisplay(); }
@@ -44,7 +50,9 @@ void KestroGameManager::hideBankOnBottom() { userInput->getHudFeedback()->hideBa
 void KestroGameManager::setRaceTimerVisible(bool visible) {
   if (Node* atlas = userInput->getHudFeedback()->getRaceTimer()->getRaceTimerAtlas()) atlas->setVisible(visible);
 }
-bool KestroGameManager::isRaceTimerRunning() { return userInput->getHudFeedback()->getRaceTimer()->isRaceTimerRunning(); }
+bool KestroGameManager::isRaceTimerRunning() {
+  return userInput->getHudFeedback()->getRaceTimer()->isRaceTimerRunning();
+}
 void KestroGameManager::addChildToSkyboxLayer(Node* node, int z) { skyboxLayer->addChild(node, z); }
 void KestroGameManager::updateVirtualCurrencyLabel() { userInput->getHudFeedback()->updateVirtualCurrencyLabel(); }
 std::string KestroGameManager::getCurrentPlayerAlias() { return kestroPlayerStats.getCurrentPlayerAlias(); }
@@ -55,17 +63,22 @@ void KestroGameManager::checkIfNewPlayerIsPlayingGame() { kestroPlayerStats.chec
 void KestroGameManager::setGlobalPreferenceNumber(NumberString value, const std::string& key) {
   kestroPlayerStats.setGlobalPreferenceNumber(value, key);
 }
-NumberString KestroGameManager::getGlobalPreferenceNumber(const std::string& key) { return kestroPlayerStats.getGlobalPreferenceNumber(key); }
+NumberString KestroGameManager::getGlobalPreferenceNumber(const std::string& key) {
+  return kestroPlayerStats.getGlobalPreferenceNumber(key);
+}
 NumberString KestroGameManager::getPlayerPreferenceNumberForKey(const std::string& key) {
   return kestroPlayerStats.getPlayerPreferenceNumberForKey(key);
 }
 void KestroGameManager::updatePlayerPreferenceNumber(NumberString value, std::string key) {
   kestroPlayerStats.updatePlayerPreferenceNumber(value, key);
 }
-std::string KestroGameManager::getTrackName(int terrain, int level) { return kestroPlayerStats.getTrackName(terrain, level); }
+std::string KestroGameManager::getTrackName(int terrain, int level) {
+  return kestroPlayerStats.getTrackName(terrain, level);
+}
 bool KestroGameManager::isTerrainUnlocked(int terrain) { return kestroPlayerStats.isTerrainUnlocked(terrain); }
 void KestroGameManager::setSelectedTruckToPreferredTruckIfPlayerCanAffordIt() {
-  if (kestroPlayerStats.canPlayerAffordTruckNumber(selectedTruckNumber)) kestroPlayerStats.setPlayersPreferredTruck(selectedTruckNumber);
+  if (kestroPlayerStats.canPlayerAffordTruckNumber(selectedTruckNumber))
+    kestroPlayerStats.setPlayersPreferredTruck(selectedTruckNumber);
 }
 int KestroGameManager::getHighestLevelNumberForLocationNumber(int location) {
   return kestroPlayerStats.getHighestLevelNumberForLocationNumber(location);
@@ -73,8 +86,12 @@ int KestroGameManager::getHighestLevelNumberForLocationNumber(int location) {
 int KestroGameManager::getGlobalHighestLevelNumberForLocationNumber(int location) {
   return kestroPlayerStats.getGlobalHighestLevelNumberForLocationNumber(location);
 }
-int KestroGameManager::getLevelCountForTerrainNumber(int terrain) { return kestroPlayerStats.getLevelCountForTerrainNumber(terrain); }
-bool KestroGameManager::canPlayerAffordTruckNumber(int truck) { return kestroPlayerStats.canPlayerAffordTruckNumber(truck); }
+int KestroGameManager::getLevelCountForTerrainNumber(int terrain) {
+  return kestroPlayerStats.getLevelCountForTerrainNumber(terrain);
+}
+bool KestroGameManager::canPlayerAffordTruckNumber(int truck) {
+  return kestroPlayerStats.canPlayerAffordTruckNumber(truck);
+}
 void KestroGameManager::updateSpeedPercentDisplay(float percent) {
   userInput->getHudFeedback()->getVehicleRaceStatsDisplay()->setSpeedPercent(percent);
 }
@@ -84,15 +101,23 @@ void KestroGameManager::updatePowerPercentDisplay(float percent) {
 void KestroGameManager::updateHealthPercentDisplay(float percent) {
   userInput->getHudFeedback()->getVehicleRaceStatsDisplay()->setHealthPercent(percent);
 }
-int KestroGameManager::getStarCountForWorldNamed(const std::string& world) { return kestroPlayerStats.getStarCountForWorldNamed(world); }
+int KestroGameManager::getStarCountForWorldNamed(const std::string& world) {
+  return kestroPlayerStats.getStarCountForWorldNamed(world);
+}
 void KestroGameManager::resetRaceTimer() { userInput->getHudFeedback()->getRaceTimer()->resetRaceTimer(); }
 void KestroGameManager::setRaceTimerCountDownDuration(float seconds) {
   userInput->getHudFeedback()->getRaceTimer()->setRaceTimerCountDownDuration(seconds);
 }
-void KestroGameManager::setRaceTimerDirection(int direction) { userInput->getHudFeedback()->getRaceTimer()->setRaceTimerDirection(direction); }
-void KestroGameManager::resetRaceTimerCountDown() { userInput->getHudFeedback()->getRaceTimer()->resetRaceTimerCountDown(); }
+void KestroGameManager::setRaceTimerDirection(int direction) {
+  userInput->getHudFeedback()->getRaceTimer()->setRaceTimerDirection(direction);
+}
+void KestroGameManager::resetRaceTimerCountDown() {
+  userInput->getHudFeedback()->getRaceTimer()->resetRaceTimerCountDown();
+}
 void KestroGameManager::setLevelCashBonusAmount(long long amount) { userInput->setLevelCashBonusAmount(amount); }
-void KestroGameManager::addBankBonusLocation(engine::Vec2 point) { userInput->getHudFeedback()->getGpsMap()->addBankBonusLocation(point); }
+void KestroGameManager::addBankBonusLocation(engine::Vec2 point) {
+  userInput->getHudFeedback()->getGpsMap()->addBankBonusLocation(point);
+}
 bool KestroGameManager::isTreasureFoundForCurrentLevel() { return kestroPlayerStats.isTreasureFoundForCurrentLevel(); }
 unsigned KestroGameManager::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
   return kestroAudio.playEffect(file, loop, pitch, pan, gain);
@@ -106,5 +131,7 @@ void KestroGameManager::setEffectVolume(unsigned id, float volume) { kestroAudio
 void KestroGameManager::setEffectsVolume(float volume) { kestroAudio.setEffectsVolume(volume); }
 void KestroGameManager::setEffectsMuted(const void* holder, bool muted) { kestroAudio.setEffectsMuted(holder, muted); }
 void KestroGameManager::stopSoundEffect(unsigned id) { kestroAudio.stopEffect(id); }
-void KestroGameManager::setSoundEffectPriority(unsigned id, int priority) { kestroAudio.setEffectPriority(id, priority); }
+void KestroGameManager::setSoundEffectPriority(unsigned id, int priority) {
+  kestroAudio.setEffectPriority(id, priority);
+}
 float KestroGameManager::getGameWorldScale() { return gameWorldLayer->getScale(); }

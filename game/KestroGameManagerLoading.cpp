@@ -94,9 +94,9 @@ bool KestroGameManager::refusesMissingWorld(const std::string& name) {
 void KestroGameManager::loadNewWorld(std::string name) {
   // A race on a track that does not exist would be an empty world that finishes at once and pays;
   // the game stays where it is. (The screens' own worlds are built by code and always load.)
-  const std::string wanted = name.empty() ? KestroGameUtility::stringWithFormat(
-                                                "0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
-                                          : name;
+  const std::string wanted =
+      name.empty() ? KestroGameUtility::stringWithFormat("0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
+                   : name;
   if (gameMode != GameModeNone && refusesMissingWorld(wanted)) return;
   if (gameMode != GameModeNone) kestroAudio.end();
   isLoadingWorld = true;
@@ -202,7 +202,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
       menu->showSelectVehicleButtons(false);
       menu->showSelectLocationButtons(true);
       break;
-    default: break;
+    default:
+      break;
   }
 
   if (gameMode == GameModeMainMenu) {

@@ -93,9 +93,15 @@ void KestroGameManager::updateGamePlayCountdown(float) {
   engine::Node* light = nullptr;
   float pitch = 0.5f;
   switch (countdownStep) {
-    case 3: light = kestroGround.getRedLight1(); break;
-    case 2: light = kestroGround.getRedLight2(); break;
-    case 1: light = kestroGround.getRedLight3(); break;
+    case 3:
+      light = kestroGround.getRedLight1();
+      break;
+    case 2:
+      light = kestroGround.getRedLight2();
+      break;
+    case 1:
+      light = kestroGround.getRedLight3();
+      break;
     default:
       light = kestroGround.getGreenLight();
       pitch = 1.0f;
@@ -130,7 +136,9 @@ void KestroGameManager::calledOnceAfterRaceCountdownFinishes(float) {
   scheduleOnce([this](float dt) { showComputerVehicleAtStartOfRace(dt); }, 0.1f, "showComputerVehicleAtStartOfRace");
 }
 
-void KestroGameManager::calledThreeSecondsAfterRaceStarts(float) { userInput->getHudFeedback()->hideTiltToBalanceSprite(0.5f); }
+void KestroGameManager::calledThreeSecondsAfterRaceStarts(float) {
+  userInput->getHudFeedback()->hideTiltToBalanceSprite(0.5f);
+}
 
 void KestroGameManager::showComputerVehicleAtStartOfRace(float) {
   if (auto* computer = vehicles->objectForKeyAs<ComputerVehicle>("computer")) computer->setVisible(true);
@@ -246,7 +254,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   long long cash = race.treasureFoundFirstTime ? 125000 : 50000;
   if (race.computerFinishTime < 1000)
     setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
-  if (race.ghostFinishTime < 1000) setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
+  if (race.ghostFinishTime < 1000)
+    setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
   if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(

@@ -292,8 +292,9 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   const bool lastTreasureLevel = delegate && delegate->getTerrainNumber() == 2 && delegate->getLevelNumber() == 7;
   const std::string amount =
       KestroGameUtility::getCashFormattedStringForNumberString(NumberString(levelCashBonusAmount), true);
-  const std::string text = lastTreasureLevel ? KestroGameUtility::stringWithFormat("Find the %s.", amount.c_str())
-                                             : KestroGameUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
+  const std::string text = lastTreasureLevel
+                               ? KestroGameUtility::stringWithFormat("Find the %s.", amount.c_str())
+                               : KestroGameUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
 
   tipLabel = KestroGameUtility::createBMFLabel(text, "whiteFont");
   tipPanel = engine::Sprite::create(isHighResolution() ? "blankPanel-hd.png" : "blankPanel.png");
@@ -307,8 +308,8 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   engine::Vec2 mapBottomCentre{engine::Director::getInstance().getWinSize().width * 0.5f, 0};
   if (hudFeedback && hudFeedback->getGpsMap()) {
     const KestroGPSMap* map = hudFeedback->getGpsMap();
-    mapBottomCentre = map->getBottomLeftCornerPosition() +
-                      engine::Vec2{map->getContentSize().width * map->getScaleX() * 0.5f, 0};
+    mapBottomCentre =
+        map->getBottomLeftCornerPosition() + engine::Vec2{map->getContentSize().width * map->getScaleX() * 0.5f, 0};
   }
   const engine::Vec2 p{mapBottomCentre.x + labelWidth * 0.55f, mapBottomCentre.y - 8 * k};
   if (tipPanel) {

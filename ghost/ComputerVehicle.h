@@ -10,7 +10,7 @@
 // A recorded run replayed as an opponent: truck sprites posed from a ghost file by the race
 // time, with no physics.
 class ComputerVehicle final : public engine::Node {
- public:
+public:
   static constexpr int kComputerVehicleSlow = 9;   // drawn for runs of trucks 1 to 5
   static constexpr int kComputerVehicleFast = 10;  // drawn for runs of trucks 6 to 8
 
@@ -29,7 +29,7 @@ class ComputerVehicle final : public engine::Node {
   VehicleTruckSprite* getVehicleSprites() const { return vehicleSprites_.get(); }
   void setVehicleSprites(VehicleTruckSprite* sprites) { vehicleSprites_ = sprites; }
 
- private:
+private:
   engine::RefPtr<VehicleGhostData> ghostData_;
   engine::RefPtr<VehicleTruckSprite> vehicleSprites_;
 };

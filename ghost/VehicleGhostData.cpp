@@ -308,8 +308,7 @@ bool VehicleGhostData::parseGhostText(const std::string& text, const std::string
                        static_cast<double>(vehicle), kFirstVehicle, kLastVehicle);
     return false;
   }
-  if (skipped)
-    engine::logWarning("ghost file %s: %zu lines without ten fields passed over", name.c_str(), skipped);
+  if (skipped) engine::logWarning("ghost file %s: %zu lines without ten fields passed over", name.c_str(), skipped);
   return true;
 }
 
@@ -383,7 +382,8 @@ void VehicleGhostData::convertVehicleFilesToNewFormat() {
 
 bool VehicleGhostData::convertVehicleFileToNewFormat(const std::string& name) {
   static constexpr std::string_view kOldSuffix = "-0";
-  if (name.size() <= kOldSuffix.size() || name.compare(name.size() - kOldSuffix.size(), kOldSuffix.size(), kOldSuffix) != 0) {
+  if (name.size() <= kOldSuffix.size() ||
+      name.compare(name.size() - kOldSuffix.size(), kOldSuffix.size(), kOldSuffix) != 0) {
     engine::logError("ghost: %s is not the name of an older run (\"...-0\")", name.c_str());
     return false;
   }

@@ -24,7 +24,7 @@ static_assert(sizeof(VehicleGhostRecord) == 48, "older ghost files are bare arra
 // Records a run while racing, stores it as a zlib-compressed text file, and plays a stored run
 // back. A node by inheritance only; it is never added to the scene.
 class VehicleGhostData final : public engine::Node {
- public:
+public:
   static constexpr float kSampleInterval = 0.067f;
   static constexpr int kChunkSize = 5000;  // records the array grows by
   static constexpr int kTailTrim = 10;     // lines at the end of a file that are never played
@@ -44,9 +44,8 @@ class VehicleGhostData final : public engine::Node {
   void stopRecordingAfterTail();
   bool getIsRecording() const { return recording_; }
   // Samples at most once every kSampleInterval of race time; allocates only every kChunkSize samples.
-  void updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition,
-                             engine::Vec2 rearWheelPosition, float bodyAngle, float frontWheelAngle,
-                             float rearWheelAngle, double raceTime);
+  void updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition, engine::Vec2 rearWheelPosition,
+                             float bodyAngle, float frontWheelAngle, float rearWheelAngle, double raceTime);
   // Ends the recording and writes it to the writable folder, the game manager's selected truck in
   // the header. A run too short to be played back is not written, so it cannot replace a kept one.
   void saveGhostData(const std::string& name, int vehicleNumber);
@@ -84,7 +83,7 @@ class VehicleGhostData final : public engine::Node {
   // One line of the text format.
   static std::string formatRecord(const VehicleGhostRecord& record);
 
- private:
+private:
   bool parseGhostText(const std::string& text, const std::string& name);
 
   std::vector<VehicleGhostRecord> records_;

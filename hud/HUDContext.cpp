@@ -3,7 +3,7 @@
 namespace {
 
 class NeutralHudContext final : public HUDContext {
- public:
+public:
   engine::Dictionary* getBatchSpriteSheets() override { return nullptr; }
   engine::Node* getHudLayer() override { return nullptr; }
   engine::Node* getInputLayer() override { return nullptr; }

@@ -13,7 +13,7 @@ class HUDFeedback;
 // the race state that decides what is built, and the sound and random draws of the cheerleader.
 // Handed to HUDFeedback when it is created; it passes it on to the map and the stat displays.
 class HUDContext {
- public:
+public:
   // The batch nodes by key; the HUD draws in "hudBatchNode".
   virtual engine::Dictionary* getBatchSpriteSheets() = 0;
   virtual engine::Node* getHudLayer() = 0;
@@ -38,6 +38,6 @@ class HUDContext {
   // world, no race.
   static HUDContext& neutral();
 
- protected:
+protected:
   ~HUDContext() = default;
 };

@@ -8,8 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "interfaces/GameMode.h"
 #include "hud/HUDContext.h"
+#include "interfaces/GameMode.h"
 
 using engine::Action;
 using engine::FiniteTimeAction;
@@ -35,10 +35,12 @@ struct DanceStep {
   float dx, dy, seconds;
 };
 
-constexpr DanceStep kDanceA[] = {{-10, -20, 0.2f}, {-20, -10, 0.2f}, {-30, -20, 0.2f}, {-40, -10, 0.8f}, {-30, -20, 0.2f},
-                                 {-20, -10, 0.2f}, {-30, -20, 0.2f}, {-20, -10, 0.2f}, {-20, -20, 0.8f}};
-constexpr DanceStep kDanceB[] = {{-30, -20, 0.2f}, {-20, -10, 0.2f}, {-10, -20, 0.2f}, {-10, -10, 0.8f}, {-20, -20, 0.2f},
-                                 {-30, -10, 0.2f}, {-20, -20, 0.2f}, {-30, -10, 0.2f}, {-20, -20, 0.8f}};
+constexpr DanceStep kDanceA[] = {{-10, -20, 0.2f}, {-20, -10, 0.2f}, {-30, -20, 0.2f},
+                                 {-40, -10, 0.8f}, {-30, -20, 0.2f}, {-20, -10, 0.2f},
+                                 {-30, -20, 0.2f}, {-20, -10, 0.2f}, {-20, -20, 0.8f}};
+constexpr DanceStep kDanceB[] = {{-30, -20, 0.2f}, {-20, -10, 0.2f}, {-10, -20, 0.2f},
+                                 {-10, -10, 0.8f}, {-20, -20, 0.2f}, {-30, -10, 0.2f},
+                                 {-20, -20, 0.2f}, {-30, -10, 0.2f}, {-20, -20, 0.8f}};
 
 void appendDance(std::vector<FiniteTimeAction*>& steps, const DanceStep* first, const DanceStep* last, Vec2 home) {
   for (const DanceStep* step = first; step != last; ++step)
@@ -214,11 +216,16 @@ void HUDFeedback::cheerlearderCheer() {
 
 const char* HUDFeedback::cheerSoundForDraw(int draw, int gameMode) {
   switch (draw) {
-    case 1: return "croudCheering1.wav";
-    case 2: return "croudCheering2.wav";
-    case 3: return gameMode == GameModeMainMenu ? nullptr : "goodJob.wav";
-    case 4: return "croudCheering4.wav";
-    default: return "croudCheering3.wav";
+    case 1:
+      return "croudCheering1.wav";
+    case 2:
+      return "croudCheering2.wav";
+    case 3:
+      return gameMode == GameModeMainMenu ? nullptr : "goodJob.wav";
+    case 4:
+      return "croudCheering4.wav";
+    default:
+      return "croudCheering3.wav";
   }
 }
 
@@ -249,8 +256,8 @@ Sprite* HUDFeedback::addPadSprite(const char* frameName) {
   return pad;
 }
 
-void HUDFeedback::createTouchControls(const engine::Rect& gas, const engine::Rect& brake, const engine::Rect& rotateLeft,
-                                      const engine::Rect& rotateRight) {
+void HUDFeedback::createTouchControls(const engine::Rect& gas, const engine::Rect& brake,
+                                      const engine::Rect& rotateLeft, const engine::Rect& rotateRight) {
   if (context->getIsRaceComplete()) return;
   if (context->getIsFoundBankOnCashBonusLevel()) return;
   tiltSpriteFadeStarted = false;
@@ -349,7 +356,8 @@ void HUDFeedback::showPadTouched(Sprite* pad, bool touched, bool& shown, Action*
 }
 
 void HUDFeedback::setGasPadIsTouched(bool touched) {
-  showPadTouched(gasPadSprite.get(), touched, isGasPadShownTouched, gasPadPressedAction.get(), gasPadReleasedAction.get());
+  showPadTouched(gasPadSprite.get(), touched, isGasPadShownTouched, gasPadPressedAction.get(),
+                 gasPadReleasedAction.get());
 }
 
 void HUDFeedback::setBrakePadIsTouched(bool touched) {

@@ -91,7 +91,8 @@ private:
   void buildTiltBalanceControls();
   void buildTouchBalanceControls();
   engine::Sprite* addPadSprite(const char* frameName);
-  void showPadTouched(engine::Sprite* pad, bool touched, bool& shown, engine::Action* pressed, engine::Action* released);
+  void showPadTouched(engine::Sprite* pad, bool touched, bool& shown, engine::Action* pressed,
+                      engine::Action* released);
   engine::Node* hudBatchNode() const;
 
   HUDContext* context = nullptr;

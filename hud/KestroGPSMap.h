@@ -20,7 +20,7 @@
 class HUDContext;
 
 class KestroGPSMap final : public engine::Sprite {
- public:
+public:
   // Without the frame the map still works, with an empty panel (logged).
   static KestroGPSMap* createWithSpriteFrameName(const std::string& frameName, HUDContext& context);
   ~KestroGPSMap() override;
@@ -70,7 +70,7 @@ class KestroGPSMap final : public engine::Sprite {
   engine::Vec2 getMapMax() const { return mapMax; }
   engine::Vec2 getInvScale() const { return invScale; }
 
- private:
+private:
   KestroGPSMap() = default;
   bool initWithFrame(const std::string& frameName);
   void updateGpsVehicleSpriteDot(engine::Sprite* dot, engine::Vec2 worldPoint, engine::Color3B inside,

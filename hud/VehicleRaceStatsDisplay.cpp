@@ -33,7 +33,7 @@ engine::Sprite* barFromFrame(engine::Sprite* panel, const char* frame, engine::V
 }  // namespace
 
 VehicleRaceStatsDisplay* VehicleRaceStatsDisplay::createWithSpriteFrameName(const std::string& frameName,
-                                                                           HUDContext& context) {
+                                                                            HUDContext& context) {
   auto* display = new VehicleRaceStatsDisplay();
   display->context = &context;
   // Without its frame (logged by the cache) the panel is empty but keeps working.
@@ -143,14 +143,16 @@ void VehicleRaceStatsDisplay::setForGarageMode(bool garage) {
   if (garage) {
     HUDFeedback* hud = context->getHudFeedback();
     selection = hud ? hud->getVehicleSelectionStatsDisplay() : nullptr;
-    if (!selection) engine::logWarning("VehicleRaceStatsDisplay: no selection panel to sit on; the bars stay in the corner");
+    if (!selection)
+      engine::logWarning("VehicleRaceStatsDisplay: no selection panel to sit on; the bars stay in the corner");
   }
   if (selection) {
     setAnchorPoint({0.53f, 0.9f});
     setPosition(selection->getCenterPoint());
     const engine::Vec2 a = getAnchorPoint();
     if (bankLabel)
-      bankLabel->setPosition(getPosition() + engine::Vec2{s * size.width * (1.0f - a.x) * 0.9f, -(s * size.height * a.y * 0.85f)});
+      bankLabel->setPosition(getPosition() +
+                             engine::Vec2{s * size.width * (1.0f - a.x) * 0.9f, -(s * size.height * a.y * 0.85f)});
   } else {
     setAnchorPoint({0.0f, 1.0f});
     setPosition(homePosition);

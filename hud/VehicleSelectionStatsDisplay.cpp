@@ -10,7 +10,7 @@
 #include "vehicle/VehicleStats.h"
 
 VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithFile(const std::string& fileName,
-                                                                         HUDContext& context) {
+                                                                           HUDContext& context) {
   auto* display = new VehicleSelectionStatsDisplay();
   display->context = &context;
   if (!display->initWithFile(fileName)) {
@@ -23,7 +23,7 @@ VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithFile(const
 }
 
 VehicleSelectionStatsDisplay* VehicleSelectionStatsDisplay::createWithSpriteFrameName(const std::string& frameName,
-                                                                                    HUDContext& context) {
+                                                                                      HUDContext& context) {
   auto* display = new VehicleSelectionStatsDisplay();
   display->context = &context;
   if (!display->initWithSpriteFrameName(frameName)) {
@@ -53,10 +53,11 @@ void VehicleSelectionStatsDisplay::initStatsDisplay() {
 
 void VehicleSelectionStatsDisplay::updateDisplayForVehicleNumber(int n) {
   engine::Array* details = context->getVehicleDetails();
-  auto* record = details && n >= 1 ? details->objectAtIndexAs<VehicleStatsOneVehicle>(static_cast<std::size_t>(n - 1))
-                                   : nullptr;
+  auto* record =
+      details && n >= 1 ? details->objectAtIndexAs<VehicleStatsOneVehicle>(static_cast<std::size_t>(n - 1)) : nullptr;
   if (!record) {
-    engine::logWarning("VehicleSelectionStatsDisplay: no truck %d in the vehicle stats table; the panel stays as it is", n);
+    engine::logWarning("VehicleSelectionStatsDisplay: no truck %d in the vehicle stats table; the panel stays as it is",
+                       n);
     return;
   }
   if (nameLabel) nameLabel->setString(record->getVehicleName());

@@ -92,8 +92,8 @@ bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const 
       treasure->setScale(0.75f);
       addChild(treasure, 10);
     }
-    for (engine::Label* label : {myTrackTime.get(), myBestTrackTime.get(), computerTrackTime.get(),
-                                 foundHiddenTreasure.get()})
+    for (engine::Label* label :
+         {myTrackTime.get(), myBestTrackTime.get(), computerTrackTime.get(), foundHiddenTreasure.get()})
       if (label) label->setVisible(false);
   }
   return true;

@@ -1,8 +1,8 @@
 #include "menus/KestroMenu.h"
 
 #include "engine/actions/ActionInstant.h"
-#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
+#include "interfaces/GameMode.h"
 #include "menus/FinishLineStats.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"

@@ -5,10 +5,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
-#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "menus/FinishLineStats.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
@@ -59,9 +59,8 @@ void MenuFinishLine::initializeFinishLineStats() {
   const int level = delegate ? delegate->getLevelNumber() : 0;
   const std::string name = delegate ? delegate->getTrackName(terrain, level) : std::string();
   const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
-  FinishLineStats* panel =
-      FinishLineStats::createWithFile(hd ? "finishedRaceStatsDisplay-hd.png" : "finishedRaceStatsDisplay.png", terrain,
-                                      level, name);
+  FinishLineStats* panel = FinishLineStats::createWithFile(
+      hd ? "finishedRaceStatsDisplay-hd.png" : "finishedRaceStatsDisplay.png", terrain, level, name);
   engine::Node* layer = hudLayer();
   if (!panel || !layer) {
     engine::logWarning("MenuFinishLine: no results panel for this race (picture or HUD layer missing)");
@@ -79,12 +78,12 @@ void MenuFinishLine::initializeFinishLineStats() {
 
   actions->setObject(engine::MoveTo::create(0.3f, shownPosition), kSlideInKey);
   // The panel is destroyed once it is out of sight; the menu outlives its own panel.
-  actions->setObject(engine::Sequence::create(engine::MoveTo::create(0.2f, hiddenPosition),
-                                              engine::CallFunc::create([this] {
-                                                engine::RefPtr<MenuFinishLine> keep(this);
-                                                destroyMenu();
-                                              })),
-                     kSlideOutKey);
+  actions->setObject(
+      engine::Sequence::create(engine::MoveTo::create(0.2f, hiddenPosition), engine::CallFunc::create([this] {
+                                 engine::RefPtr<MenuFinishLine> keep(this);
+                                 destroyMenu();
+                               })),
+      kSlideOutKey);
   panel->setVisible(false);
   buttons->setObject(panel, kPanelKey);
   setupButtons();

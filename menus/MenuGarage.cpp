@@ -50,9 +50,8 @@ void MenuGarage::createContainer() {
   // Two columns of four, truck 1 at the top left; sized to the window height.
   float cellWidth = 0, cellHeight = 0;
   for (int n = 1; n <= kTrucks; ++n) {
-    SoundMenuItem* button =
-        SoundMenuItem::addButton(truckName(n), "selectV" + std::to_string(n) + ".png", "", "", container, callback,
-                                 buttons.get());
+    SoundMenuItem* button = SoundMenuItem::addButton(truckName(n), "selectV" + std::to_string(n) + ".png", "", "",
+                                                     container, callback, buttons.get());
     if (!button) continue;
     button->setScale(kButtonScale);
     cellWidth = std::max(cellWidth, button->getContentSize().width * kButtonScale);
@@ -121,10 +120,9 @@ void MenuGarage::createLockPanel() {
 
 void MenuGarage::createPlayButton() {
   const engine::Size win = engine::Director::getInstance().getWinSize();
-  SoundMenuItem* play = SoundMenuItem::addButton("selectLocation", "playSmall.png", "playSmallSelected.png",
-                                                 "locked.png", this,
-                                                 [this](SoundMenuItem* button) { allButtonsCallback(button); },
-                                                 buttons.get());
+  SoundMenuItem* play = SoundMenuItem::addButton(
+      "selectLocation", "playSmall.png", "playSmallSelected.png", "locked.png", this,
+      [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
   if (!play) return;
   SoundMenuItem::scaleButtonToPercentageOfScreenHeight("selectLocation", 0.18f, buttons.get());
   const engine::Size size = SoundMenuItem::getScaledButtonSize("selectLocation", buttons.get());
@@ -144,8 +142,8 @@ void MenuGarage::showSelectVehicleButtons(bool show) {
     if (SoundMenuItem::getNode(kContainerKey, buttons.get())) return;
     createContainer();
     createLockPanel();
-    SoundMenuItem::addBackButton("menu", this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
-                                 buttons.get());
+    SoundMenuItem::addBackButton(
+        "menu", this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
     createPlayButton();
     return;
   }

@@ -120,8 +120,8 @@ bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats) {
              {0.0f, 1.0f});
   }
 
-  SoundMenuItem::addButton("exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem*) { close(); },
-                           buttons.get());
+  SoundMenuItem::addButton(
+      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem*) { close(); }, buttons.get());
   SoundMenuItem::setButtonPosition("exit", {size.width - 30, size.height - 30}, buttons.get());
   return true;
 }

@@ -32,8 +32,8 @@ void MenuLockedNotice::show(const std::string& text) {
   label->stopAllActions();
   label->setOpacity(255);
   label->setVisible(true);
-  label->runAction(engine::Sequence::create(
-      {engine::DelayTime::create(kShownSeconds), engine::FadeTo::create(kFadeSeconds, 0)}));
+  label->runAction(
+      engine::Sequence::create({engine::DelayTime::create(kShownSeconds), engine::FadeTo::create(kFadeSeconds, 0)}));
 }
 
 bool MenuLockedNotice::isShownOnScreen() const {

@@ -5,8 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ParticleSystem.h"
-#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -20,9 +20,12 @@ struct PauseButton {
 
 // In the order they are made.
 constexpr PauseButton kButtons[6] = {
-    {"pause", "pause.png", "pauseSelected.png", 4},     {"play", "playSmall.png", "playSmallSelected.png", 4},
-    {"menu", "home.png", "homeSelected.png", 1},        {"garage", "garage.png", "garageSelected.png", 2},
-    {"configure", "configure.png", "configureSelected.png", 3}, {"redo", "redo.png", "redoSelected.png", 0},
+    {"pause", "pause.png", "pauseSelected.png", 4},
+    {"play", "playSmall.png", "playSmallSelected.png", 4},
+    {"menu", "home.png", "homeSelected.png", 1},
+    {"garage", "garage.png", "garageSelected.png", 2},
+    {"configure", "configure.png", "configureSelected.png", 3},
+    {"redo", "redo.png", "redoSelected.png", 0},
 };
 
 // A button at scale s is 96 × s tall and wide.
@@ -52,8 +55,9 @@ std::string MenuRacingPause::smokeFileForWindowWidth(float width) {
 
 void MenuRacingPause::buildMenu() {
   for (const PauseButton& b : kButtons)
-    SoundMenuItem::addButton(b.name, b.normal, b.selected, b.selected, this,
-                             [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+    SoundMenuItem::addButton(
+        b.name, b.normal, b.selected, b.selected, this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
+        buttons.get());
   const engine::Size win = engine::Director::getInstance().getWinSize();
   const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;
   if (configureHeight > 0) {

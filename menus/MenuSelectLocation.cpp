@@ -52,8 +52,8 @@ void MenuSelectLocation::createButtons() {
   const bool hd = isHighResolution();
   for (int i = 0; i < 3; ++i) {
     const std::string picture = "mountain" + std::to_string(i + 1) + (hd ? "-hd.jpg" : ".jpg");
-    SoundMenuItem* button = SoundMenuItem::addButton(kLocationNames[i], picture, picture, picture, this, callback,
-                                                     buttons.get());
+    SoundMenuItem* button =
+        SoundMenuItem::addButton(kLocationNames[i], picture, picture, picture, this, callback, buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
     if (engine::Sprite* ring = SoundMenuItem::spriteForPicture(hd ? "selectWorldRing-hd.png" : "selectWorldRing.png")) {

@@ -6,8 +6,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "interfaces/GameManagerDelegate.h"
 #include "game/KestroGameManager.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroGameActivityBridge.h"
@@ -62,8 +62,9 @@ void MenuStartScene::showMenu(bool show) {
 
 void MenuStartScene::createButtons() {
   for (const ButtonPictures& b : kButtons)
-    SoundMenuItem::addButton(b.name, b.normal, b.selected, b.selected, this,
-                             [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+    SoundMenuItem::addButton(
+        b.name, b.normal, b.selected, b.selected, this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
+        buttons.get());
 
   const engine::Size win = engine::Director::getInstance().getWinSize();
   const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;

@@ -8,9 +8,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "interfaces/GameMode.h"
 #include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
 
@@ -71,8 +71,9 @@ bool OptionsNode::init() {
   addToggle("tilt", "balanceTiltButtonTinted.png", "balanceTiltButton.png", "balanceTiltButton.png", {150, 128}, 0.7f);
   addToggle("touch", "balanceTouchButtonTinted.png", "balanceTouchButton.png", "balanceTouchButton.png", {330, 128},
             0.7f);
-  SoundMenuItem::addButton("exit", "buttonX.png", "buttonX.png", "", panel.get(),
-                           [this](SoundMenuItem* button) { butttonExit(button); }, buttons.get());
+  SoundMenuItem::addButton(
+      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem* button) { butttonExit(button); },
+      buttons.get());
   SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
                                    buttons.get());
 
@@ -116,8 +117,9 @@ bool OptionsNode::init() {
 
 void OptionsNode::addToggle(const char* name, const char* normal, const char* selected, const char* disabled,
                             engine::Vec2 at, float scale) {
-  SoundMenuItem::addButton(name, normal, selected, disabled, panel.get(),
-                           [this](SoundMenuItem* button) { optionButtonPressed(button); }, buttons.get());
+  SoundMenuItem::addButton(
+      name, normal, selected, disabled, panel.get(), [this](SoundMenuItem* button) { optionButtonPressed(button); },
+      buttons.get());
   SoundMenuItem::setButtonPosition(name, at, buttons.get());
   SoundMenuItem::setButtonScale(name, scale, buttons.get());
 }

@@ -13,7 +13,7 @@ namespace chipmunk {
 // constraints joined to them, so that members are torn down constraints and shapes first.
 template <class T, void (*Free)(T*)>
 class Owned {
- public:
+public:
   Owned() = default;
   explicit Owned(T* object) : object_(object) {}
   Owned(Owned&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
@@ -32,7 +32,7 @@ class Owned {
     if (old) Free(old);
   }
 
- private:
+private:
   T* object_ = nullptr;
 };
 

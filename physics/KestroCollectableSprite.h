@@ -34,8 +34,8 @@ public:
   void setCircleShapeWithRadiusatLocation(float radius, engine::Vec2 location);
   // The circle is always a sensor, whatever isSensor says.
   void setCircleShapeWithRadiusatLocationisSensorcollisionTypecollisionGroup(float radius, engine::Vec2 location,
-                                                                               bool isSensor, int collisionType,
-                                                                               int collisionGroup);
+                                                                             bool isSensor, int collisionType,
+                                                                             int collisionGroup);
   // The vehicle whose part began to touch takes the boost (only the player's truck has bodies).
   void vehicleStartedContact(VehicleCollisionTarget* vehicle);
   void vehicleContactingSprite();

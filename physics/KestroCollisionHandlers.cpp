@@ -97,7 +97,8 @@ cpBool startContactCollectableObject(cpArbiter* arb, cpSpace*, cpDataPointer) {
 cpBool contactCollectableObject(cpArbiter* arb, cpSpace*, cpDataPointer) {
   CP_ARBITER_GET_SHAPES(arb, part, pickupShape);
   (void)part;
-  if (auto* pickup = static_cast<KestroCollectableSprite*>(cpShapeGetUserData(pickupShape))) pickup->vehicleContactingSprite();
+  if (auto* pickup = static_cast<KestroCollectableSprite*>(cpShapeGetUserData(pickupShape)))
+    pickup->vehicleContactingSprite();
   return cpTrue;
 }
 
@@ -117,7 +118,8 @@ void registerKestroCollisionHandlers(cpSpace* space, KestroPhysics* physics) {
     addHandler(space, part, kCollisionSensor, vehicleStartContactingSensor, vehicleContactingSensor, physics);
   addHandler(space, kCollisionFrontWheel, kCollisionTrack, nullptr, frontWheelContactingTrack, physics);
   addHandler(space, kCollisionRearWheel, kCollisionTrack, nullptr, rearWheelContactingTrack, physics);
-  addHandler(space, kCollisionVehicleTop, kCollisionTrack, vehicleTopStartContactingTrack, vehicleTopContactingTrack, physics);
+  addHandler(space, kCollisionVehicleTop, kCollisionTrack, vehicleTopStartContactingTrack, vehicleTopContactingTrack,
+             physics);
   for (cpCollisionType part : {kCollisionFrontWheel, kCollisionRearWheel, kCollisionVehicleTop})
     addHandler(space, part, kCollisionPickup, startContactCollectableObject, contactCollectableObject, physics);
   for (cpCollisionType part : {kCollisionVehicleTop, kCollisionFrontWheel, kCollisionRearWheel})

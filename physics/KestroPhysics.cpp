@@ -134,8 +134,10 @@ cpShape* KestroPhysics::addStaticSegment(cpVect a, cpVect b, int collisionType) 
 bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVect anchor, float degrees,
                                     int collisionType, std::string* problem) {
   auto refuse = [&](const std::string& why) {
-    if (problem) *problem = why;
-    else engine::logError("ground shape '%s': %s; not laid", name.c_str(), why.c_str());
+    if (problem)
+      *problem = why;
+    else
+      engine::logError("ground shape '%s': %s; not laid", name.c_str(), why.c_str());
     return false;
   };
   elasticity_ = 0.0f;
@@ -228,8 +230,10 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
                                                         float degrees, float, float, bool springy, bool fromBottom,
                                                         std::string* problem) {
   auto refuse = [&](const std::string& why) {
-    if (problem) *problem = why;
-    else engine::logError("dynamic box: %s; not laid", why.c_str());
+    if (problem)
+      *problem = why;
+    else
+      engine::logError("dynamic box: %s; not laid", why.c_str());
     return DynamicBoxConstraints{};
   };
   const double w = boxSize.width, h = boxSize.height;

@@ -123,8 +123,8 @@ public:
                        std::string* problem = nullptr);
   // A box pinned to the world at its hinge; sizes must be positive and every number finite and
   // in range (else nothing is laid; the problem goes to *problem when given, to the log otherwise).
-  DynamicBoxConstraints addDynamicBoxShape(cpVect position, engine::Size size, cpVect hinge, float degrees, float, float,
-                                           bool springy, bool fromBottom, std::string* problem = nullptr);
+  DynamicBoxConstraints addDynamicBoxShape(cpVect position, engine::Size size, cpVect hinge, float degrees, float,
+                                           float, bool springy, bool fromBottom, std::string* problem = nullptr);
 
   cpVect getGroundSegmentEndPoint() const { return segmentEndPoint_; }
   cpVect getPreviousShapeEndPointTop() const { return segmentEndPoint_; }
@@ -158,7 +158,8 @@ public:
   const std::vector<cpShape*>& getGroundSegments() const { return groundSegments_; }
   const std::vector<DynamicBoxRecord>& getDynamicBoxes() const { return dynamicBoxes_; }
 
-  void addToTrackActionTheRotaryLimitConstraint(cpConstraint* angleConstraint, cpConstraint* slideJoint, int actionNumber);
+  void addToTrackActionTheRotaryLimitConstraint(cpConstraint* angleConstraint, cpConstraint* slideJoint,
+                                                int actionNumber);
   const std::vector<TrackAction>& getTrackActions() const { return trackActions_; }
   int getTrackActionCount() const { return static_cast<int>(trackActions_.size()); }
 

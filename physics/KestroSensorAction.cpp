@@ -35,14 +35,16 @@ void KestroSensorAction::addToSensorAction(Sprite* marker, Node* batch) {
   if (width > 0.0f) marker->setScale(2.0f * sensorRadius / width);
   if (batch) batch->addChild(marker, 2000);
 
-  burst_ = Spawn::create(
-      Sequence::create(SkewBy::create(0.1f, 150, 0), SkewBy::create(0.1f, -150, 0), SkewBy::create(0.1f, 0, 0),
-                       FadeOut::create(0.1f)),
-      RotateBy::create(0.3f, 180), Sequence::create(ScaleBy::create(0.1f, 2), ScaleTo::create(0.2f, 0.1f)));
+  burst_ = Spawn::create(Sequence::create(SkewBy::create(0.1f, 150, 0), SkewBy::create(0.1f, -150, 0),
+                                          SkewBy::create(0.1f, 0, 0), FadeOut::create(0.1f)),
+                         RotateBy::create(0.3f, 180),
+                         Sequence::create(ScaleBy::create(0.1f, 2), ScaleTo::create(0.2f, 0.1f)));
 
-  auto* spin = Sequence::create(Repeat::create(RotateBy::create(0.5f, 360), 3), Repeat::create(RotateBy::create(0.5f, -360), 3));
-  auto* wobble = Sequence::create(SkewTo::create(0.5f, 10, 0), SkewTo::create(0.5f, -10, 0), SkewTo::create(0.5f, 10, -10),
-                                  SkewTo::create(0.5f, -5, -10), SkewTo::create(0.5f, 5, -10), SkewTo::create(0.5f, -2, 5));
+  auto* spin =
+      Sequence::create(Repeat::create(RotateBy::create(0.5f, 360), 3), Repeat::create(RotateBy::create(0.5f, -360), 3));
+  auto* wobble =
+      Sequence::create(SkewTo::create(0.5f, 10, 0), SkewTo::create(0.5f, -10, 0), SkewTo::create(0.5f, 10, -10),
+                       SkewTo::create(0.5f, -5, -10), SkewTo::create(0.5f, 5, -10), SkewTo::create(0.5f, -2, 5));
   marker->runAction(RepeatForever::create(Spawn::create(spin, wobble)));
 }
 
@@ -63,7 +65,8 @@ void KestroSensorAction::doSensorAction() {
         break;
       }
       cpConstraintSetMaxBias(track.slideJoint, maxBias);
-      cpSlideJointSetAnchorA(track.slideJoint, cpvadd(cpSlideJointGetAnchorA(track.slideJoint), cpv(moveByVect.x, moveByVect.y)));
+      cpSlideJointSetAnchorA(track.slideJoint,
+                             cpvadd(cpSlideJointGetAnchorA(track.slideJoint), cpv(moveByVect.x, moveByVect.y)));
     }
   }
   GameManagerDelegate* delegate = physics_ ? physics_->getGameManagerDelegate() : nullptr;

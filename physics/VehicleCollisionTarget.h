@@ -6,7 +6,7 @@
 // its contact counters and crash force, its health and its boosts. A vehicle's bodies carry it in
 // their user data (attachTo), so the physics world never needs to know what a truck is.
 class VehicleCollisionTarget {
- public:
+public:
   virtual float getLandMineImpulseMagnitude() const = 0;
   virtual void setCountSinceFrontWheelStoppedContactingTrack(int count) = 0;
   virtual void setCountSinceRearWheelStoppedContactingTrack(int count) = 0;
@@ -26,6 +26,6 @@ class VehicleCollisionTarget {
     return static_cast<VehicleCollisionTarget*>(cpBodyGetUserData(body));
   }
 
- protected:
+protected:
   ~VehicleCollisionTarget() = default;
 };

@@ -102,12 +102,12 @@ void KestroPlayerDataManager::loadPlayerDataForPlayer(const std::string& playerI
       if (!scores_->objectForKey(key)) scores_->setObject(engine::String::create("10"), key);
     }
     if (!currency_->objectForKey("balance")) currency_->setObject(engine::String::create("0"), "balance");
-    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"balanceControlType", "0"},
-             {"enableGameMusic", "1"},
-             {"showHowToPlayInstructions", "1"},
-             {"gameSoundVolume", "0.5"},
-             {"balanceSensitivity", "0.5"}})
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"balanceControlType", "0"},
+                                                                    {"enableGameMusic", "1"},
+                                                                    {"showHowToPlayInstructions", "1"},
+                                                                    {"gameSoundVolume", "0.5"},
+                                                                    {"balanceSensitivity", "0.5"}})
       if (!preferences_->objectForKey(key)) preferences_->setObject(engine::String::create(value), key);
     return;
   }

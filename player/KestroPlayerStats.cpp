@@ -180,6 +180,4 @@ void KestroPlayerStats::setPlayersPreferredTruck(int truckNumber) {
   dataManager_.setPlayerPreferenceNumber(NumberString(truckNumber), "playersTruckNumber");
 }
 
-int KestroPlayerStats::getPlayersPreferredTruck() const {
-  return storedTruckNumber("playersTruckNumber", false);
-}
+int KestroPlayerStats::getPlayersPreferredTruck() const { return storedTruckNumber("playersTruckNumber", false); }

@@ -120,8 +120,8 @@ engine::Sprite* KestroBackgroundParallax::makeSceneSprite(const std::string& fra
   }
   const engine::Size size = frame->getOriginalSize();
   if (!(size.width > 0 && size.height > 0)) {
-    engine::logWarning("Scenery: frame \"%s\" of sheet \"%s\" has no size; that picture is left out",
-                       frameName.c_str(), baseFilename_.c_str());
+    engine::logWarning("Scenery: frame \"%s\" of sheet \"%s\" has no size; that picture is left out", frameName.c_str(),
+                       baseFilename_.c_str());
     return nullptr;
   }
   engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(frame);
@@ -141,8 +141,8 @@ KestroParallaxObject* KestroBackgroundParallax::appendObject(engine::Vec2 speedD
   return object;
 }
 
-void KestroBackgroundParallax::addParallaxLayer(const std::string& frameName, engine::Vec2 speedDepth,
-                                                float yFraction, int z, engine::Vec2 sizeFraction) {
+void KestroBackgroundParallax::addParallaxLayer(const std::string& frameName, engine::Vec2 speedDepth, float yFraction,
+                                                int z, engine::Vec2 sizeFraction) {
   KestroParallaxObject* object = appendObject(speedDepth, true, false);
   engine::Sprite* first = makeSceneSprite(frameName, z);
   if (!first) return;
@@ -175,7 +175,8 @@ void KestroBackgroundParallax::addBackgroundLayer(const std::string& frameName, 
   const engine::Size window = currentWindowSize();
   const engine::Size frame = sprite->getContentSize();
   sprite->setAnchorPoint({0, 0});
-  sprite->setScale(window.width / frame.width * sizeFactor.x, window.height / frame.height * heightFraction * sizeFactor.y);
+  sprite->setScale(window.width / frame.width * sizeFactor.x,
+                   window.height / frame.height * heightFraction * sizeFactor.y);
   sprite->setPosition(0, yFraction * window.height);
   object->setSprite1(sprite);
 }
@@ -204,9 +205,8 @@ void KestroBackgroundParallax::setLastAddedObjectConstantSpeed(engine::Vec2 spee
 }
 
 void KestroBackgroundParallax::addBackgroundGradient(engine::Color4B colourTopLeft, engine::Color4B colourBottomLeft,
-                                                     engine::Color4B colourTopRight,
-                                                     engine::Color4B colourBottomRight, engine::Vec2,
-                                                     engine::Color4B) {
+                                                     engine::Color4B colourTopRight, engine::Color4B colourBottomRight,
+                                                     engine::Vec2, engine::Color4B) {
   if (!backgroundGradient_) return;
   const engine::Size window = currentWindowSize();
   // One gradient is one quad: a later line replaces the colours rather than extending the strip.
@@ -290,8 +290,8 @@ std::vector<KestroBackgroundParallax::SceneryObject> KestroBackgroundParallax::g
   objects.reserve(parallaxObjects_->count());
   for (const auto& entry : *parallaxObjects_) {
     const auto* object = static_cast<const KestroParallaxObject*>(entry.get());
-    objects.push_back({object->getIsMirrored(), object->getIsMovingBySelf(), object->getSpeedDepth(),
-                       object->getSpeedBase()});
+    objects.push_back(
+        {object->getIsMirrored(), object->getIsMovingBySelf(), object->getSpeedDepth(), object->getSpeedBase()});
   }
   return objects;
 }

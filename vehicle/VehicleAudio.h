@@ -13,7 +13,7 @@ class GameManagerDelegate;
 // speed, the "vroom" of a pressed gas pedal in a race, crash, explosion and flip sounds, and the
 // noises of a destroyed truck. Every sound goes through the game manager's effect operations.
 class VehicleAudio final : public engine::Node {
- public:
+public:
   static constexpr unsigned kNoEngineSound = static_cast<unsigned>(-1);
   static constexpr float kBasePitch = 0.5f;
   static constexpr float kPitchRange = 1.25f;
@@ -70,7 +70,7 @@ class VehicleAudio final : public engine::Node {
   // The update counter all engine sounds share; tests start from 0.
   static void resetSharedUpdateCounter() { sharedUpdateCounter_ = 0; }
 
- private:
+private:
   VehicleAudio() = default;
   bool initWithVehicleNumber(int vehicleNumber);
   GameManagerDelegate* gameManager() const { return gameManager_; }

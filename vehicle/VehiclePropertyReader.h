@@ -11,7 +11,7 @@
 // Reads numbers out of one truck's entry in the "vehicles" section. Every key is required: the
 // first one that is missing or not a finite number is remembered (as a path) and reads as 0.
 class VehiclePropertyReader final {
- public:
+public:
   explicit VehiclePropertyReader(const engine::Dictionary* entry) : entry_(entry) {}
 
   // The entry for a truck number, or null.
@@ -59,7 +59,7 @@ class VehiclePropertyReader final {
   bool ok() const { return problem_.empty(); }
   const std::string& problem() const { return problem_; }
 
- private:
+private:
   const engine::Dictionary* entry_;
   std::string problem_;
 };

@@ -3,7 +3,7 @@
 namespace {
 
 class NeutralRaceContext final : public VehicleRaceContext {
- public:
+public:
   double getRaceDuration() override { return 0.0; }
   bool getIsFoundBankOnCashBonusLevel() override { return false; }
   void setIsVehicleCrashed(bool) override {}

@@ -5,7 +5,7 @@
 // What the player's truck needs from the race around it. The game hands one in between
 // createWithName and setupVehicle; tests and tools hand in neutral().
 class VehicleRaceContext {
- public:
+public:
   // The race timer's reading in seconds; the ghost recorder and the sprites run on it.
   virtual double getRaceDuration() = 0;
   // The hidden bank of a cash-bonus level ends that race: the truck no longer explodes.
@@ -20,6 +20,6 @@ class VehicleRaceContext {
   // No race around: time 0, no bank, nothing scored, draws give min.
   static VehicleRaceContext& neutral();
 
- protected:
+protected:
   ~VehicleRaceContext() = default;
 };

@@ -8,7 +8,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 
-
 // One truck of the table: its name, ratings (fractions 0 ... 1) and price in cash.
 class VehicleStatsOneVehicle final : public engine::Node {
 public:

@@ -83,7 +83,8 @@ void VehicleTruckPhysics::detachFromGame() {
 
 void VehicleTruckPhysics::setRaceContext(VehicleRaceContext* context) {
   raceContext_ = context;
-  if (audio_ && context) audio_->setRandomInRange([context](int min, int max) { return context->getRandWithMinandMax(min, max); });
+  if (audio_ && context)
+    audio_->setRandomInRange([context](int min, int max) { return context->getRandWithMinandMax(min, max); });
 }
 
 bool VehicleTruckPhysics::raceComplete() const {

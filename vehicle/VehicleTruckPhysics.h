@@ -23,7 +23,7 @@ class VehicleTruckPhysicsDelegate;
 // The player's truck: a chassis and two wheels joined by groove joints, springs and motors in the
 // physics world's space, driven once per frame by updateVehicle.
 class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTarget {
- public:
+public:
   static constexpr float kFlipThreshold = 3.4557519f;  // 1.1 pi
 
   static VehicleTruckPhysics* createWithName(const std::string& name, KestroPhysics* physics);
@@ -128,13 +128,17 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
   float getForceOfLastCrash() const { return forceOfLastCrash_; }
   int getCountSinceBodyContactingGround() const override { return countSinceBodyContactingGround_; }
   void setCountSinceBodyContactingGround(int count) override { countSinceBodyContactingGround_ = count; }
-  void setCountSinceFrontWheelStoppedContactingTrack(int count) override { countSinceFrontWheelStoppedContactingTrack_ = count; }
+  void setCountSinceFrontWheelStoppedContactingTrack(int count) override {
+    countSinceFrontWheelStoppedContactingTrack_ = count;
+  }
   int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack_; }
   // A race truck resting on its roof this long is wrecked: the balance torque cannot lift it back
   // against its own weight, and the player would wait with the clock running.
   static constexpr float kRoofRestSeconds = 2.0f;
   float getSecondsAtRestOnRoof() const { return secondsAtRestOnRoof_; }
-  void setCountSinceRearWheelStoppedContactingTrack(int count) override { countSinceRearWheelStoppedContactingTrack_ = count; }
+  void setCountSinceRearWheelStoppedContactingTrack(int count) override {
+    countSinceRearWheelStoppedContactingTrack_ = count;
+  }
   int getCountSinceRearWheelStoppedContactingTrack() const { return countSinceRearWheelStoppedContactingTrack_; }
 
   void addHealthPercentage(float percent) override;
@@ -162,7 +166,7 @@ class VehicleTruckPhysics final : public engine::Node, public VehicleCollisionTa
   void noteBlownUp() { blownUp_ = true; }
   bool getIsBlownUp() const { return blownUp_; }
 
- private:
+private:
   static constexpr float kPi = 3.14159265358979f;
 
   VehicleTruckPhysics() = default;

@@ -35,7 +35,8 @@ void vehicleVelocityFunc(cpBody* body, cpVect gravity, cpFloat damping, cpFloat 
 void vehiclePositionFunc(cpBody* body, cpFloat dt) {
   const cpVect v = cpBodyGetVelocity(body);
   const cpFloat w = cpBodyGetAngularVelocity(body);
-  const bool speedOk = std::fabs(v.x) <= VehicleTruckPhysics::kMaxBodySpeed && std::fabs(v.y) <= VehicleTruckPhysics::kMaxBodySpeed;
+  const bool speedOk =
+      std::fabs(v.x) <= VehicleTruckPhysics::kMaxBodySpeed && std::fabs(v.y) <= VehicleTruckPhysics::kMaxBodySpeed;
   const bool spinOk = std::fabs(w) <= VehicleTruckPhysics::kMaxBodySpin;
   if (speedOk && spinOk) {
     cpBodyUpdatePosition(body, dt);
@@ -93,7 +94,8 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
     return;
   }
   const cpVect start = cpv(toSingle(startPoint.x), toSingle(startPoint.y));
-  if (!(std::fabs(start.x) <= KestroPhysics::kMaxWorldCoordinate && std::fabs(start.y) <= KestroPhysics::kMaxWorldCoordinate)) {
+  if (!(std::fabs(start.x) <= KestroPhysics::kMaxWorldCoordinate &&
+        std::fabs(start.y) <= KestroPhysics::kMaxWorldCoordinate)) {
     engine::logError("truck %d: the start point (%g, %g) is outside the world; the truck is not built", vehicleNumber,
                      start.x, start.y);
     return;
@@ -108,7 +110,8 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
   vehicleBody_.reset(cpBodyNew(vehicleBodyMass_, chassisMoment));
   frontWheelBody_.reset(
       cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero)));
-  rearWheelBody_.reset(cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero)));
+  rearWheelBody_.reset(
+      cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero)));
   cpBodySetPosition(vehicleBody_.get(), start);
   cpBodySetPosition(frontWheelBody_.get(), cpvadd(start, frontWheelOffset_));
   cpBodySetPosition(rearWheelBody_.get(), cpvadd(start, rearWheelOffset_));
@@ -159,7 +162,8 @@ void VehicleTruckPhysics::buildConstraints() {
              rearRestLength_, rearGroove_, rearSpring_);
   frontMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), frontWheelBody_.get(), 0));
   rearMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), rearWheelBody_.get(), 0));
-  for (cpConstraint* c : {frontGroove_.get(), frontSpring_.get(), rearGroove_.get(), rearSpring_.get(), frontMotor_.get(), rearMotor_.get()})
+  for (cpConstraint* c : {frontGroove_.get(), frontSpring_.get(), rearGroove_.get(), rearSpring_.get(),
+                          frontMotor_.get(), rearMotor_.get()})
     cpSpaceAddConstraint(space_, c);
   for (cpConstraint* motor : {frontMotor_.get(), rearMotor_.get()}) {
     cpSimpleMotorSetRate(motor, 0);
@@ -168,7 +172,8 @@ void VehicleTruckPhysics::buildConstraints() {
 }
 
 void VehicleTruckPhysics::removeConstraints() {
-  for (chipmunk::ConstraintOwner* c : {&frontGroove_, &rearGroove_, &frontSpring_, &rearSpring_, &frontMotor_, &rearMotor_})
+  for (chipmunk::ConstraintOwner* c :
+       {&frontGroove_, &rearGroove_, &frontSpring_, &rearSpring_, &frontMotor_, &rearMotor_})
     c->reset();
 }
 

@@ -97,7 +97,8 @@ void VehicleTruckPhysics::mendBlownUpBodies() {
 void VehicleTruckPhysics::updateRoofRest(float dt) {
   // Turned more than 120 degrees and barely moving: lying on the roof, perhaps propped on one wheel,
   // where neither the motors nor the balance torque can bring it back.
-  const bool onRoof = cpBodyGetRotation(vehicleBody_.get()).x < -0.5 && cpvlength(cpBodyGetVelocity(vehicleBody_.get())) < 40.0 &&
+  const bool onRoof = cpBodyGetRotation(vehicleBody_.get()).x < -0.5 &&
+                      cpvlength(cpBodyGetVelocity(vehicleBody_.get())) < 40.0 &&
                       std::fabs(cpBodyGetAngularVelocity(vehicleBody_.get())) < 1.0;
   if (!onRoof || exploded_ || finishedRace_ || !isRaceMode(gameMode_) || raceComplete()) {
     secondsAtRestOnRoof_ = 0;
@@ -141,7 +142,8 @@ void VehicleTruckPhysics::updateChassisTorque() {
         cpBodyActivate(body);
         cpBodySetVelocity(body, cpvzero);
       }
-      for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) chipmunk::resetForces(body);
+      for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()})
+        chipmunk::resetForces(body);
     }
     // The torque left from before keeps accumulating the damping.
     t = static_cast<float>(cpBodyGetTorque(vehicleBody_.get()));

@@ -138,7 +138,8 @@ bool VehicleTruckPhysics::checkValuesForChipmunk(int n) const {
                 {"wheels/rearWheelOffset_y", rearWheelOffset_.y, -kMaxLength, kMaxLength}};
   for (const auto& r : ranges)
     if (!(r.value >= r.min && r.value <= r.max)) {
-      engine::logError("vehicles/%d/%s is %g, outside %g .. %g; the truck is not built", n, r.path, r.value, r.min, r.max);
+      engine::logError("vehicles/%d/%s is %g, outside %g .. %g; the truck is not built", n, r.path, r.value, r.min,
+                       r.max);
       return false;
     }
   const auto circles = [&](const char* key, const std::vector<float>& radii, const std::vector<cpVect>& offsets) {

@@ -13,7 +13,7 @@ class Action;
 // The pictures of one truck: body, two wheels and two suspension arms stretched between body and
 // wheels. It has no physics; its owner poses it every frame.
 class VehicleTruckSprite final : public engine::Node {
- public:
+public:
   static VehicleTruckSprite* create();
   bool init() override;
   ~VehicleTruckSprite() override;
@@ -61,7 +61,7 @@ class VehicleTruckSprite final : public engine::Node {
   float getFrontWheelRadius() const { return frontWheelRadius_; }
   float getRearWheelRadius() const { return rearWheelRadius_; }
 
- private:
+private:
   engine::Sprite* makeSprite(const char* format, int number, int zOrder);
   void poseArm(engine::Sprite* arm, engine::Vec2 mountOffset, engine::Sprite* wheel, engine::Vec2 wheelPosition,
                float minimumScale, float dynamicFactor, float rotation);

@@ -19,7 +19,7 @@ enum : tDrawMode {
 // A node that draws a growing list of coloured vertices in one draw call per frame, through
 // the renderer's custom command. The minimap draws its track outline with it.
 class KestroGLDrawLayer final : public engine::CustomDrawNode {
- public:
+public:
   static constexpr int kInitialCapacity = 512;
 
   static KestroGLDrawLayer* create();
@@ -43,10 +43,10 @@ class KestroGLDrawLayer final : public engine::CustomDrawNode {
   void setReadyToDrawDynamicVerts(bool ready);
   void clearDynamicDrawArray();
 
- protected:
+protected:
   void onDraw(engine::Renderer& renderer, const engine::AffineTransform& transform) override;
 
- private:
+private:
   KestroGLDrawLayer() = default;
   // Everything a new GL context needs again; the vertices are kept.
   void setupDrawState();

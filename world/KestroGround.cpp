@@ -46,7 +46,8 @@ void KestroGround::removeAllGroundSpritesFromLayer() {
 
 bool KestroGround::addGroundShape(const std::string& shapeName, const std::string& frame, Vec2 scale, Vec2 anchor,
                                   float degrees, int collisionType, std::string* problem) {
-  if (!physics_ || !physics_->addGroundShapes(shapeName, units::toPhysics(scale), units::toPhysics(anchor), degrees, collisionType, problem))
+  if (!physics_ || !physics_->addGroundShapes(shapeName, units::toPhysics(scale), units::toPhysics(anchor), degrees,
+                                              collisionType, problem))
     return false;
   addToCurrentGroundShapeTheSpritewithScale(frame, scale);
   return true;
@@ -102,8 +103,9 @@ void KestroGround::addGroundFillUnderCurrentShape(const std::string& frame) {
   addToBatch(fill, kGroundFillZ);
 }
 
-DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame, Vec2 scale, Vec2 position, float degrees,
-                                                       Vec2 hinge, bool springy, bool fromBottom, std::string* problem) {
+DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame, Vec2 scale, Vec2 position,
+                                                       float degrees, Vec2 hinge, bool springy, bool fromBottom,
+                                                       std::string* problem) {
   KestroPhysicsSprite* picture = KestroPhysicsSprite::createWithSpriteFrameName(frame);
   if (!picture || !physics_) {
     if (problem) *problem = "no such sprite frame, so the box has no size";
@@ -113,8 +115,8 @@ DynamicBoxConstraints KestroGround::addDynamicBoxShape(const std::string& frame,
   const Size content = picture->getContentSize();
   const float w = static_cast<float>(content.width * 0.95) * scale.x;
   const float h = static_cast<float>(content.height * 0.95) * scale.y;
-  const DynamicBoxConstraints pair =
-      physics_->addDynamicBoxShape(units::toPhysics(position), Size(w, h), units::toPhysics(hinge), degrees, 0, 0, springy, fromBottom, problem);
+  const DynamicBoxConstraints pair = physics_->addDynamicBoxShape(
+      units::toPhysics(position), Size(w, h), units::toPhysics(hinge), degrees, 0, 0, springy, fromBottom, problem);
   if (!pair.slideJoint) return pair;
   addToBatch(picture, kGroundZ);
 

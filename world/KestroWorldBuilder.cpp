@@ -59,13 +59,20 @@ const std::unordered_map<std::string, Signature>& signatures() {
 // The argument kinds of each form of `shape`, by token count.
 const char* shapeKinds(std::size_t tokens) {
   switch (tokens) {
-    case 2: return "f";
-    case 3: return "pf";
-    case 4: return "ppf";
-    case 5: return "tppf";
-    case 6: return "ttppf";
-    case 7: return "ttppfs";
-    default: return tokens >= 8 ? "ttppfsf" : nullptr;
+    case 2:
+      return "f";
+    case 3:
+      return "pf";
+    case 4:
+      return "ppf";
+    case 5:
+      return "tppf";
+    case 6:
+      return "ttppf";
+    case 7:
+      return "ttppfs";
+    default:
+      return tokens >= 8 ? "ttppfsf" : nullptr;
   }
 }
 
@@ -90,14 +97,16 @@ std::string checkSensor(std::size_t i, const std::string& token) {
   if (s.actionKey == "actionAngle") ok = ok && usable(static_cast<float>(std::strtod(s.actionValue.c_str(), nullptr)));
   if (s.actionKey == "actionMoveBy") ok = ok && usable(P::getPointFromCommaSepertedString(s.actionValue));
   if (!ok) return unusable(i, token);
-  if (s.radiusFactor < 0) return "argument " + std::to_string(i) + " '" + token + "' gives the sensor a negative radius";
+  if (s.radiusFactor < 0)
+    return "argument " + std::to_string(i) + " '" + token + "' gives the sensor a negative radius";
   return {};
 }
 
 std::string checkKinds(const char* kinds, const KestroWorldBuilder::Tokens& t) {
   const std::size_t needed = std::char_traits<char>::length(kinds);
   if (t.size() < needed + 1)
-    return "needs " + std::to_string(needed) + " argument" + (needed == 1 ? "" : "s") + ", has " + std::to_string(t.size() - 1);
+    return "needs " + std::to_string(needed) + " argument" + (needed == 1 ? "" : "s") + ", has " +
+           std::to_string(t.size() - 1);
   for (std::size_t i = 0; i < needed; ++i) {
     const std::string& token = t[i + 1];
     const int components = P::getComponentCountFromCmdKVP(token);
@@ -194,7 +203,8 @@ std::string KestroWorldBuilder::checkArguments(const std::string& command, const
   if (command == "shape") {
     const char* kinds = shapeKinds(t.size());
     if (!kinds) return "needs at least 1 argument, has 0";
-    if (t.size() < 6 && lastShapeName_.empty()) return "repeats the previous shape, but no shape line with a name came before";
+    if (t.size() < 6 && lastShapeName_.empty())
+      return "repeats the previous shape, but no shape line with a name came before";
     return checkKinds(kinds, t);
   }
   auto it = signatures().find(command);
@@ -304,7 +314,8 @@ void KestroWorldBuilder::group(const Tokens& t) {
 
 void KestroWorldBuilder::stopExpansion(const std::string& why, const std::string& where) {
   // Said once, naming the group that passed the limit; nothing after it is run.
-  report("world " + why + " (limit passed in " + where + "; does a group call itself?); the rest of the world is skipped");
+  report("world " + why + " (limit passed in " + where +
+         "; does a group call itself?); the rest of the world is skipped");
   expansionStopped_ = true;
 }
 
@@ -355,8 +366,8 @@ void KestroWorldBuilder::shape(const Tokens& t) {
   if (n >= 8) angle *= P::getFloatFromCmdKVP(t[7]);
 
   std::string problem;
-  if (!ground_ || !ground_->addGroundShape(shapeName, spriteName, units::toPicture(scale), units::toPicture(anchor), angle,
-                                           crash ? kCollisionCrashTerrain : kCollisionTrack, &problem)) {
+  if (!ground_ || !ground_->addGroundShape(shapeName, spriteName, units::toPicture(scale), units::toPicture(anchor),
+                                           angle, crash ? kCollisionCrashTerrain : kCollisionTrack, &problem)) {
     report("shape '" + shapeName + "': " + (problem.empty() ? "no ground to lay it on" : problem));
     return;
   }
@@ -407,14 +418,16 @@ void KestroWorldBuilder::dynamicBox(const Tokens& t) {
     return;
   }
   std::string problem;
-  const DynamicBoxConstraints pair = ground_->addDynamicBoxShape(frame, units::toPicture(scale), units::toPicture(position), angle, units::toPicture(hinge),
-                                                                 springy, !hingeGiven, &problem);
+  const DynamicBoxConstraints pair =
+      ground_->addDynamicBoxShape(frame, units::toPicture(scale), units::toPicture(position), angle,
+                                  units::toPicture(hinge), springy, !hingeGiven, &problem);
   if (!pair.slideJoint) {
     report("dynamicBox '" + frame + "': " + (problem.empty() ? "not laid" : problem));
     return;
   }
   if (actionNumber > 0)
-    ground_->getPhysics()->addToTrackActionTheRotaryLimitConstraint(pair.angleConstraint, pair.slideJoint, actionNumber);
+    ground_->getPhysics()->addToTrackActionTheRotaryLimitConstraint(pair.angleConstraint, pair.slideJoint,
+                                                                    actionNumber);
 }
 
 KestroWorldBuilder::PickupPlace KestroWorldBuilder::pickupPlace(const std::string& positionToken) const {
@@ -427,9 +440,10 @@ KestroWorldBuilder::PickupPlace KestroWorldBuilder::pickupPlace(const std::strin
 
 void KestroWorldBuilder::turbo(const Tokens& t) {
   const PickupPlace at = pickupPlace(t[3]);
-  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset,
-                                      P::getValueFromCmdKVP(t[4]), P::getFloatFromCmdKVP(t[5]), P::getFloatFromCmdKVP(t[6]),
-                                      P::getValueFromCmdKVP(t[7]), P::getFloatFromCmdKVP(t[8]), P::getFloatFromCmdKVP(t[9]));
+  ground_->addCollectableCircleObject(
+      at.end, P::getValueFromCmdKVP(t[1]), units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset,
+      P::getValueFromCmdKVP(t[4]), P::getFloatFromCmdKVP(t[5]), P::getFloatFromCmdKVP(t[6]),
+      P::getValueFromCmdKVP(t[7]), P::getFloatFromCmdKVP(t[8]), P::getFloatFromCmdKVP(t[9]));
 }
 
 void KestroWorldBuilder::cashBonusLevel(const Tokens& t) {
@@ -448,8 +462,9 @@ void KestroWorldBuilder::cashBonus(const Tokens& t) {
 }
 
 void KestroWorldBuilder::addTreasure(const Tokens& t, const PickupPlace& at) {
-  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]), units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset,
-                                      "treasure", 0, 0, "C5.wav", 1.0f, 0.5f);
+  ground_->addCollectableCircleObject(at.end, P::getValueFromCmdKVP(t[1]),
+                                      units::toPicture(P::getPointFromCmdKVP(t[2])), at.offset, "treasure", 0, 0,
+                                      "C5.wav", 1.0f, 0.5f);
 }
 
 void KestroWorldBuilder::star(const Tokens& t) {
@@ -461,7 +476,8 @@ void KestroWorldBuilder::move(const Tokens& t) {
   if (t.size() != 2) return;
   KestroPhysics* physics = ground_->getPhysics();
   const cpVect to = cpvadd(physics->getGroundSegmentEndPoint(), P::getPointFromCmdKVP(t[1]));
-  if (!(std::fabs(to.x) <= KestroPhysics::kMaxWorldCoordinate && std::fabs(to.y) <= KestroPhysics::kMaxWorldCoordinate)) {
+  if (!(std::fabs(to.x) <= KestroPhysics::kMaxWorldCoordinate &&
+        std::fabs(to.y) <= KestroPhysics::kMaxWorldCoordinate)) {
     report("move would leave the world (a coordinate beyond +-1e9)");
     return;
   }
@@ -501,7 +517,9 @@ void KestroWorldBuilder::raceTimerCountDown(const Tokens& t) {
 
 void KestroWorldBuilder::cameraFinishDestination(const Tokens& t) {
   const cpVect offset = t.size() == 2 ? P::getPointFromCmdKVP(t[1]) : cpvzero;
-  if (delegate) delegate->setCameraFinishDestination(units::toPicture(cpvadd(ground_->getPhysics()->getVehicleFinishPoint(), offset)));
+  if (delegate)
+    delegate->setCameraFinishDestination(
+        units::toPicture(cpvadd(ground_->getPhysics()->getVehicleFinishPoint(), offset)));
 }
 
 void KestroWorldBuilder::startLightAssembly(const Tokens& t) {
@@ -557,7 +575,8 @@ void KestroWorldBuilder::background(const Tokens& t) {
   const float height = P::getFloatFromCmdKVP(t[4]);
   const float y = P::getFloatFromCmdKVP(t[5]);
   const cpVect size = P::getPointFromCmdKVP(t[6]);
-  if (background_) background_->addBackgroundLayer(frame, units::toPicture(speed), z, height, y, units::toPicture(size));
+  if (background_)
+    background_->addBackgroundLayer(frame, units::toPicture(speed), z, height, y, units::toPicture(size));
 }
 
 void KestroWorldBuilder::backgroundGradient(const Tokens& t) {
@@ -582,7 +601,8 @@ void KestroWorldBuilder::movingSprite(const Tokens& t) {
   const cpVect position = P::getPointFromCmdKVP(t[3]);
   const int z = P::getIntFromCmdKVP(t[4]);
   const cpVect size = P::getPointFromCmdKVP(t[5]);
-  if (background_) background_->addMovingSprite(frame, units::toPicture(speed), units::toPicture(position), z, units::toPicture(size));
+  if (background_)
+    background_->addMovingSprite(frame, units::toPicture(speed), units::toPicture(position), z, units::toPicture(size));
 }
 
 void KestroWorldBuilder::lastObjProperties(const Tokens& t) {

@@ -24,7 +24,9 @@ std::string LevelScriptParser::getValueFromCmdKVP(const std::string& token) {
   return pieces.size() < 2 ? std::string() : pieces[1];
 }
 
-int LevelScriptParser::getIntFromCmdKVP(const std::string& token) { return std::atoi(getValueFromCmdKVP(token).c_str()); }
+int LevelScriptParser::getIntFromCmdKVP(const std::string& token) {
+  return std::atoi(getValueFromCmdKVP(token).c_str());
+}
 
 long LevelScriptParser::getLongFromCmdKVP(const std::string& token) {
   const long value = std::strtol(getValueFromCmdKVP(token).c_str(), nullptr, 10);

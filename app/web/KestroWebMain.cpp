@@ -46,8 +46,11 @@ void afterFrame() {
   const int mode = m ? m->getGameMode() : -1;
   if (mode == game->lastMode) return;
   game->lastMode = mode;
-  EM_ASM({ if (Module.onKestroMode) Module.onKestroMode($0, $1); }, mode,
-         static_cast<double>(game->driver->getFramesDrawn()));
+  EM_ASM(
+      {
+        if (Module.onKestroMode) Module.onKestroMode($0, $1);
+      },
+      mode, static_cast<double>(game->driver->getFramesDrawn()));
 }
 
 const engine::Node* findButton(const engine::Node& node, const std::string& name) {
@@ -139,7 +142,9 @@ int main(int argc, char** argv) {
   web.sound = options.sound;
   game->driver = engine::web::WebDriver::create(web);
   if (!game->driver) {
-    EM_ASM({ if (Module.onKestroFailed) Module.onKestroFailed("This browser offers no WebGL."); });
+    EM_ASM({
+      if (Module.onKestroFailed) Module.onKestroFailed("This browser offers no WebGL.");
+    });
     return 1;
   }
   if (!game->app.applicationDidFinishLaunching()) {

@@ -44,9 +44,10 @@ int main() {
   driver.touchEnded(1, {512, 384});
   driver.runFrames(60, 1.0f / 60.0f);
 
-  std::printf("{\"frames\":%llu,\"seconds\":%.3f,\"truck\":[%.1f,%.1f],\"rotation\":%.1f,\"ticks\":%d,\"touches\":%d}\n",
-              static_cast<unsigned long long>(director.getTotalFrames()), director.getClock().now(),
-              truck->getPositionX(), truck->getPositionY(), truck->getRotation(), ticks, touches);
+  std::printf(
+      "{\"frames\":%llu,\"seconds\":%.3f,\"truck\":[%.1f,%.1f],\"rotation\":%.1f,\"ticks\":%d,\"touches\":%d}\n",
+      static_cast<unsigned long long>(director.getTotalFrames()), director.getClock().now(), truck->getPositionX(),
+      truck->getPositionY(), truck->getRotation(), ticks, touches);
   director.reset();
   return 0;
 }

@@ -43,8 +43,12 @@ public:
   // as large as fits, centred, with bars on the two sides it does not fill.
   void refreshSizes();
   // Where the picture goes: in drawable pixels from the lower left, and in screen coordinates.
-  Rect getViewportInPixels() const { return letterbox(static_cast<float>(drawableW_), static_cast<float>(drawableH_), points_); }
-  Rect getViewportInWindow() const { return letterbox(static_cast<float>(windowW_), static_cast<float>(windowH_), points_); }
+  Rect getViewportInPixels() const {
+    return letterbox(static_cast<float>(drawableW_), static_cast<float>(drawableH_), points_);
+  }
+  Rect getViewportInWindow() const {
+    return letterbox(static_cast<float>(windowW_), static_cast<float>(windowH_), points_);
+  }
   // The largest rectangle of the design's shape inside an area, centred in it.
   static Rect letterbox(float areaWidth, float areaHeight, Size design);
   void setFullscreen(bool fullscreen);

@@ -65,8 +65,8 @@ std::unique_ptr<WebDriver> WebDriver::create(const Options& options) {
   director.setAudioEngine(driver->audio_);
   director.startAnimation();
   driver->installCallbacks();
-  logInfo("web: %gx%g points at scale %g on a %gx%g CSS pixel canvas", driver->points_.width,
-          driver->points_.height, driver->contentScale_, driver->css_.width, driver->css_.height);
+  logInfo("web: %gx%g points at scale %g on a %gx%g CSS pixel canvas", driver->points_.width, driver->points_.height,
+          driver->contentScale_, driver->css_.width, driver->css_.height);
   return driver;
 }
 
@@ -124,10 +124,16 @@ EM_BOOL WebDriver::onMouse(int type, const EmscriptenMouseEvent* event, void* us
   WebInput& input = self(user)->getInput();
   const auto x = static_cast<float>(event->targetX), y = static_cast<float>(event->targetY);
   switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN: input.mouseDown(x, y); break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE: input.mouseMove(x, y); break;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      input.mouseDown(x, y);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      input.mouseMove(x, y);
+      break;
     // Leaving the canvas with the button held lets go: the page would not see the release.
-    default: input.mouseUp(x, y); break;
+    default:
+      input.mouseUp(x, y);
+      break;
   }
   return EM_TRUE;
 }
@@ -139,10 +145,18 @@ EM_BOOL WebDriver::onTouch(int type, const EmscriptenTouchEvent* event, void* us
     if (!point.isChanged) continue;
     const auto x = static_cast<float>(point.targetX), y = static_cast<float>(point.targetY);
     switch (type) {
-      case EMSCRIPTEN_EVENT_TOUCHSTART: input.fingerDown(point.identifier, x, y); break;
-      case EMSCRIPTEN_EVENT_TOUCHMOVE: input.fingerMove(point.identifier, x, y); break;
-      case EMSCRIPTEN_EVENT_TOUCHEND: input.fingerUp(point.identifier, x, y, false); break;
-      default: input.fingerUp(point.identifier, x, y, true); break;
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        input.fingerDown(point.identifier, x, y);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        input.fingerMove(point.identifier, x, y);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHEND:
+        input.fingerUp(point.identifier, x, y, false);
+        break;
+      default:
+        input.fingerUp(point.identifier, x, y, true);
+        break;
     }
   }
   // Handled here: the browser then sends no mouse events of its own for these fingers.

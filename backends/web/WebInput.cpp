@@ -16,10 +16,14 @@ struct KeyPad {
 };
 
 constexpr KeyPad kKeyPads[] = {
-    {"ArrowUp", TouchPad::Gas, false},       {"ArrowDown", TouchPad::Brake, false},
-    {"ArrowLeft", TouchPad::RotateLeft, false}, {"ArrowRight", TouchPad::RotateRight, false},
-    {"KeyW", TouchPad::Gas, true},           {"KeyS", TouchPad::Brake, true},
-    {"KeyA", TouchPad::RotateLeft, true},    {"KeyD", TouchPad::RotateRight, true},
+    {"ArrowUp", TouchPad::Gas, false},
+    {"ArrowDown", TouchPad::Brake, false},
+    {"ArrowLeft", TouchPad::RotateLeft, false},
+    {"ArrowRight", TouchPad::RotateRight, false},
+    {"KeyW", TouchPad::Gas, true},
+    {"KeyS", TouchPad::Brake, true},
+    {"KeyA", TouchPad::RotateLeft, true},
+    {"KeyD", TouchPad::RotateRight, true},
 };
 
 }  // namespace
@@ -62,8 +66,8 @@ void WebInput::mouseUp(float x, float y) {
 }
 
 WebInput::Finger* WebInput::findFinger(long id) {
-  auto finger = std::find_if(fingers_.begin(), fingers_.end(),
-                             [id](const Finger& f) { return f.down && f.browserId == id; });
+  auto finger =
+      std::find_if(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.down && f.browserId == id; });
   return finger == fingers_.end() ? nullptr : &*finger;
 }
 
@@ -103,8 +107,8 @@ bool WebInput::key(std::string_view code, bool down, bool repeat, double seconds
     }
     return true;
   }
-  const auto* entry = std::find_if(std::begin(kKeyPads), std::end(kKeyPads),
-                                   [code](const KeyPad& k) { return k.code == code; });
+  const auto* entry =
+      std::find_if(std::begin(kKeyPads), std::end(kKeyPads), [code](const KeyPad& k) { return k.code == code; });
   if (entry == std::end(kKeyPads)) return false;
   if (!repeat) pads_.key(entry->pad, entry->letter ? kLetterKey : kArrowKey, down, seconds);
   return true;

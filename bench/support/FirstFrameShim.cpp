@@ -39,8 +39,9 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
   if (presented == 1) firstFrame = now;
   if (presented == skip) cpuAtSkip = seconds(CLOCK_THREAD_CPUTIME_ID);
   if (presented < frames) return;
-  const double cpuPerFrame =
-      skip > 0 && frames > skip ? (seconds(CLOCK_THREAD_CPUTIME_ID) - cpuAtSkip) / static_cast<double>(frames - skip) * 1e3 : 0;
+  const double cpuPerFrame = skip > 0 && frames > skip ? (seconds(CLOCK_THREAD_CPUTIME_ID) - cpuAtSkip) /
+                                                             static_cast<double>(frames - skip) * 1e3
+                                                       : 0;
   if (const char* path = std::getenv("KESTRO_SHIM_OUT")) {
     if (std::FILE* out = std::fopen(path, "a")) {
       std::fprintf(out, "%.6f %.6f %.4f\n", now, firstFrame, cpuPerFrame);

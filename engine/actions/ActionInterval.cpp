@@ -59,7 +59,9 @@ void MoveTo::update(float t) {
   if (target_) target_->setPosition({lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)});
 }
 
-ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) { return autoreleased(new ScaleTo(duration, scaleX, scaleY)); }
+ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
+  return autoreleased(new ScaleTo(duration, scaleX, scaleY));
+}
 
 void ScaleTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -71,7 +73,9 @@ void ScaleTo::update(float t) {
   if (target_) target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) { return autoreleased(new ScaleBy(duration, factorX, factorY)); }
+ScaleBy* ScaleBy::create(float duration, float factorX, float factorY) {
+  return autoreleased(new ScaleBy(duration, factorX, factorY));
+}
 
 void ScaleBy::startWithTarget(Node* target) {
   ScaleTo::startWithTarget(target);
@@ -79,7 +83,9 @@ void ScaleBy::startWithTarget(Node* target) {
   endY_ = startY_ * factorY_;
 }
 
-SkewTo* SkewTo::create(float duration, float skewX, float skewY) { return autoreleased(new SkewTo(duration, skewX, skewY)); }
+SkewTo* SkewTo::create(float duration, float skewX, float skewY) {
+  return autoreleased(new SkewTo(duration, skewX, skewY));
+}
 
 void SkewTo::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -93,7 +99,9 @@ void SkewTo::update(float t) {
   target_->setSkewY(lerp(startY_, endY_, t));
 }
 
-SkewBy* SkewBy::create(float duration, float deltaX, float deltaY) { return autoreleased(new SkewBy(duration, deltaX, deltaY)); }
+SkewBy* SkewBy::create(float duration, float deltaX, float deltaY) {
+  return autoreleased(new SkewBy(duration, deltaX, deltaY));
+}
 
 void SkewBy::startWithTarget(Node* target) {
   SkewTo::startWithTarget(target);
@@ -152,7 +160,9 @@ Sequence::Sequence(std::vector<FiniteTimeAction*> actions) : ActionInterval(0.0f
   duration_ = static_cast<float>(end);
 }
 
-Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) { return autoreleased(new Sequence(std::move(actions))); }
+Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
+  return autoreleased(new Sequence(std::move(actions)));
+}
 
 void Sequence::startWithTarget(Node* target) {
   ActionInterval::startWithTarget(target);
@@ -253,7 +263,8 @@ void Repeat::update(float t) {
   if (!target_ || completed_ >= times_) return;
   const double span = inner_->getDuration();
   const double time = t >= 1.0f ? duration_ : static_cast<double>(t) * duration_;
-  const unsigned due = t >= 1.0f || span <= 0.0 ? times_ : std::min<unsigned>(times_, static_cast<unsigned>(time / span));
+  const unsigned due =
+      t >= 1.0f || span <= 0.0 ? times_ : std::min<unsigned>(times_, static_cast<unsigned>(time / span));
   while (completed_ < due && target_) {
     inner_->update(1.0f);
     inner_->stop();
@@ -288,7 +299,8 @@ void RepeatForever::step(float dt) {
   }
 }
 
-EaseOut::EaseOut(ActionInterval* action, float rate) : ActionInterval(action->getDuration()), inner_(action), rate_(rate) {}
+EaseOut::EaseOut(ActionInterval* action, float rate)
+    : ActionInterval(action->getDuration()), inner_(action), rate_(rate) {}
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
   ENGINE_ASSERT(action, "EaseOut of a null action");

@@ -90,8 +90,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   const Element* element = find(target);
   if (!element) return 0;
-  return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
-                                                [](const Entry& e) { return !e.removed; }));
+  return static_cast<std::size_t>(
+      std::count_if(element->actions.begin(), element->actions.end(), [](const Entry& e) { return !e.removed; }));
 }
 
 void ActionManager::pauseTarget(const Node* target) {

@@ -21,10 +21,14 @@ AssertHandler& assertHandler() {
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -49,12 +53,12 @@ void log(LogLevel level, const char* format, ...) {
   va_end(args);
 }
 
-#define KESTRO_DEFINE_LOG(name, level)   \
-  void name(const char* format, ...) {   \
-    va_list args;                        \
-    va_start(args, format);              \
-    emit(level, format, args);           \
-    va_end(args);                        \
+#define KESTRO_DEFINE_LOG(name, level) \
+  void name(const char* format, ...) { \
+    va_list args;                      \
+    va_start(args, format);            \
+    emit(level, format, args);         \
+    va_end(args);                      \
   }
 KESTRO_DEFINE_LOG(logDebug, LogLevel::Debug)
 KESTRO_DEFINE_LOG(logInfo, LogLevel::Info)

@@ -28,7 +28,7 @@ void assertFailed(const char* expression, const char* message, const char* file,
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, message)                                        \
-  do {                                                                      \
+#define ENGINE_ASSERT(cond, message)                                           \
+  do {                                                                         \
     if (!(cond)) ::engine::assertFailed(#cond, (message), __FILE__, __LINE__); \
   } while (false)

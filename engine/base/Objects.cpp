@@ -27,12 +27,11 @@ void Array::addObject(Ref* object) {
 
 void Array::insertObject(Ref* object, std::size_t index) {
   ENGINE_ASSERT(object, "Array::insertObject with a null object");
-  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(std::min(index, objects_.size())), RefPtr<Ref>(object));
+  objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(std::min(index, objects_.size())),
+                  RefPtr<Ref>(object));
 }
 
-Ref* Array::objectAtIndex(std::size_t index) const {
-  return index < objects_.size() ? objects_[index].get() : nullptr;
-}
+Ref* Array::objectAtIndex(std::size_t index) const { return index < objects_.size() ? objects_[index].get() : nullptr; }
 
 std::size_t Array::indexOfObject(const Ref* object) const {
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](const RefPtr<Ref>& p) { return p.get() == object; });

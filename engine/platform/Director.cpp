@@ -1,8 +1,8 @@
 #include "engine/platform/Director.h"
 
 #include "engine/actions/ActionManager.h"
-#include "engine/base/Ref.h"
 #include "engine/base/AffineTransform.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/EventDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"

@@ -54,7 +54,8 @@ private:
 // Views the caller's touches; dispatching one allocates nothing.
 class EventTouch final : public Event {
 public:
-  EventTouch(TouchPhase phase, std::span<Touch* const> touches) : Event(Type::Touch), phase_(phase), touches_(touches) {}
+  EventTouch(TouchPhase phase, std::span<Touch* const> touches)
+      : Event(Type::Touch), phase_(phase), touches_(touches) {}
   EventTouch(TouchPhase phase, Touch* touch) : Event(Type::Touch), phase_(phase), one_(touch), touches_(&one_, 1) {}
   EventTouch(const EventTouch&) = delete;
   EventTouch& operator=(const EventTouch&) = delete;
@@ -78,7 +79,8 @@ private:
 
 class EventCustom final : public Event {
 public:
-  EventCustom(std::string name, void* userData = nullptr) : Event(Type::Custom), name_(std::move(name)), userData_(userData) {}
+  EventCustom(std::string name, void* userData = nullptr)
+      : Event(Type::Custom), name_(std::move(name)), userData_(userData) {}
   const std::string& getEventName() const { return name_; }
   void* getUserData() const { return userData_; }
 

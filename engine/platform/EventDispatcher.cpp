@@ -41,7 +41,8 @@ EventListenerAcceleration* EventListenerAcceleration::create(std::function<void(
   return listener;
 }
 
-EventListenerCustom* EventListenerCustom::create(const std::string& eventName, std::function<void(EventCustom*)> callback) {
+EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
+                                                 std::function<void(EventCustom*)> callback) {
   auto* listener = new EventListenerCustom();
   listener->eventName_ = eventName;
   listener->onEvent = std::move(callback);
@@ -168,7 +169,8 @@ const std::vector<RefPtr<EventListener>>& EventDispatcher::orderedListeners(Even
     // Negative fixed priorities first, then the scene graph front to back, then positive ones.
     if (l->fixedPriority_ < 0) return std::make_tuple(0, l->fixedPriority_, l->order_);
     if (l->node_) {
-      auto it = std::lower_bound(drawOrder_.begin(), drawOrder_.end(), std::make_pair(static_cast<const Node*>(l->node_), 0));
+      auto it =
+          std::lower_bound(drawOrder_.begin(), drawOrder_.end(), std::make_pair(static_cast<const Node*>(l->node_), 0));
       const bool found = it != drawOrder_.end() && it->first == l->node_;
       return std::make_tuple(1, found ? -it->second : 1, l->order_);
     }
@@ -209,7 +211,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
           if (claim != claimed.end()) {
             handled = true;
             claimed.erase(claim);
-            auto& handler = event->getPhase() == TouchPhase::Ended ? listener->onTouchEnded : listener->onTouchCancelled;
+            auto& handler =
+                event->getPhase() == TouchPhase::Ended ? listener->onTouchEnded : listener->onTouchCancelled;
             if (handler) handler(touch, event);
           }
           break;
@@ -228,7 +231,8 @@ void EventDispatcher::dispatchEvent(Event* event) {
     return;
   }
   ++dispatching_;
-  const auto type = event->getType() == Event::Type::Acceleration ? EventListener::Type::Acceleration : EventListener::Type::Custom;
+  const auto type =
+      event->getType() == Event::Type::Acceleration ? EventListener::Type::Acceleration : EventListener::Type::Custom;
   const auto& ordered = orderedListeners(type);
   for (const auto& held : ordered) {
     EventListener* listener = held.get();

@@ -45,9 +45,8 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused, Callback
     pendingUpdates_.push_back(std::move(entry));
     return;
   }
-  auto at = std::upper_bound(updates_.begin(), updates_.end(), entry, [](const auto& a, const auto& b) {
-    return a->priority < b->priority;
-  });
+  auto at = std::upper_bound(updates_.begin(), updates_.end(), entry,
+                             [](const auto& a, const auto& b) { return a->priority < b->priority; });
   updates_.insert(at, std::move(entry));
 }
 
@@ -171,9 +170,8 @@ void Scheduler::update(float dt) {
   updating_ = false;
   // Entries made during this update start with the next one.
   for (auto& entry : pendingUpdates_) {
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry, [](const auto& a, const auto& b) {
-      return a->priority < b->priority;
-    });
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry,
+                               [](const auto& a, const auto& b) { return a->priority < b->priority; });
     updates_.insert(at, std::move(entry));
   }
   pendingUpdates_.clear();

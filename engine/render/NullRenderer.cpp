@@ -9,8 +9,8 @@ void NullRenderer::onBeginFrame() {
   calls_.clear();
 }
 
-void NullRenderer::drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program,
-                             const Quad* quads, std::size_t count) {
+void NullRenderer::drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program, const Quad* quads,
+                             std::size_t count) {
   ++current_.drawCalls;
   DrawCall& call = calls_.emplace_back();
   call.texture = texture;

@@ -56,14 +56,14 @@ public:
   virtual void endFrame();
 
   // Quads are in world-space points. A null texture draws untextured with the colour only.
-  void addQuads(float globalZ, const Texture2D* texture, const BlendFunc& blend, const Quad* quads,
-                std::size_t count, ShaderProgram program = ShaderProgram::PositionTextureColor);
+  void addQuads(float globalZ, const Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count,
+                ShaderProgram program = ShaderProgram::PositionTextureColor);
   void addCustomCommand(float globalZ, const AffineTransform& transform, CustomCallback callback);
 
   // For custom callbacks: draws count vertices of the buffer (from the start) with the program.
   // Lines are one unit wide.
-  virtual void drawVertices(const VertexBuffer& buffer, std::size_t count, Primitive primitive,
-                            ShaderProgram program, const BlendFunc& blend, const AffineTransform& transform) {}
+  virtual void drawVertices(const VertexBuffer& buffer, std::size_t count, Primitive primitive, ShaderProgram program,
+                            const BlendFunc& blend, const AffineTransform& transform) {}
 
   // The commands of the last finished frame in drawing order, and the quads they refer to.
   const std::vector<Command>& getLastFrameCommands() const { return sorted_; }
@@ -76,8 +76,8 @@ protected:
   virtual void onBeginFrame() {}
   virtual void onEndFrame() {}
   // One draw call: count quads of the same texture, blend and program.
-  virtual void drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program,
-                         const Quad* quads, std::size_t count) {}
+  virtual void drawQuads(const Texture2D* texture, const BlendFunc& blend, ShaderProgram program, const Quad* quads,
+                         std::size_t count) {}
 
 private:
   std::vector<Command> queue_;

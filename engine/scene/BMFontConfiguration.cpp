@@ -132,7 +132,8 @@ bool BMFontConfiguration::parse(const std::string& text) {
         continue;
       }
       if (line.find("page") && (!line.number("page", page) || !(page >= 0 && page <= 255))) {
-        logWarning("BMFont: %s:%d: char line with page '%s' skipped", file_.c_str(), lineNumber, line.find("page")->c_str());
+        logWarning("BMFont: %s:%d: char line with page '%s' skipped", file_.c_str(), lineNumber,
+                   line.find("page")->c_str());
         continue;
       }
       Glyph glyph;
@@ -177,8 +178,7 @@ float BMFontConfiguration::getKerning(std::uint32_t first, std::uint32_t second)
 }
 
 void BMFontConfiguration::reportMissingGlyph(std::uint32_t codepoint) const {
-  if (reportedMissing_.insert(codepoint).second)
-    logWarning("BMFont: %s has no character %u", file_.c_str(), codepoint);
+  if (reportedMissing_.insert(codepoint).second) logWarning("BMFont: %s has no character %u", file_.c_str(), codepoint);
 }
 
 }  // namespace engine

@@ -21,9 +21,7 @@ constexpr std::uint32_t kMaxDimension = 8192;
 
 struct PngImage {
   png_image image{};
-  PngImage() {
-    image.version = PNG_IMAGE_VERSION;
-  }
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
   ~PngImage() { png_image_free(&image); }
   PngImage(const PngImage&) = delete;
   PngImage& operator=(const PngImage&) = delete;
@@ -84,8 +82,8 @@ void jpegErrorExit(j_common_ptr info) {
 
 // Only plain C objects live in this frame, so the longjmp back to setjmp skips no destructor.
 // The header only when `out` is null.
-bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, int& width,
-                    int& height, JpegError& error, std::vector<std::uint8_t>& row) {
+bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out, int& width, int& height,
+                    JpegError& error, std::vector<std::uint8_t>& row) {
   jpeg_decompress_struct info;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
@@ -99,8 +97,7 @@ bool decodeJpegInto(const std::uint8_t* data, std::size_t size, std::vector<std:
   jpeg_read_header(&info, TRUE);
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxDimension ||
       info.image_height > kMaxDimension) {
-    std::snprintf(error.message, sizeof error.message, "unsupported size %ux%u", info.image_width,
-                  info.image_height);
+    std::snprintf(error.message, sizeof error.message, "unsupported size %ux%u", info.image_width, info.image_height);
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -154,7 +151,8 @@ bool readJpeg(const std::uint8_t* data, std::size_t size, const std::string& sou
 bool readPicture(const std::uint8_t* data, std::size_t size, const std::string& source, std::vector<std::uint8_t>* out,
                  int& width, int& height, std::string& error) {
   static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) return readPng(data, size, source, out, width, height, error);
+  if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
+    return readPng(data, size, source, out, width, height, error);
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
     return readJpeg(data, size, source, out, width, height, error);
   error = describe(source, "is neither PNG nor JPEG");

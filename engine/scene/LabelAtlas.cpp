@@ -6,14 +6,14 @@
 
 namespace engine {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startChar) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               int startChar) {
   auto* label = new LabelAtlas();
   return autoreleaseIfInitialised(label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar));
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, int startChar) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startChar) {
   Texture2D* texture = TextureCache::getInstance().addImage(charMapFile);
   if (!texture) return false;
   const float scale = texture->getContentScale();
@@ -44,7 +44,8 @@ void LabelAtlas::setString(const std::string& text) {
 void LabelAtlas::updateQuads() {
   quads_.clear();
   const float scale = texture_->getContentScale();
-  const float texW = static_cast<float>(texture_->getPixelsWide()), texH = static_cast<float>(texture_->getPixelsHigh());
+  const float texW = static_cast<float>(texture_->getPixelsWide()),
+              texH = static_cast<float>(texture_->getPixelsHigh());
   const float cellW = itemWidth_ * scale, cellH = itemHeight_ * scale;
   for (std::size_t i = 0; i < text_.size(); ++i) {
     const int index = static_cast<unsigned char>(text_[i]) - startChar_;

@@ -7,7 +7,9 @@ namespace engine {
 
 Menu* Menu::create() { return createWithArray({}); }
 
-Menu* Menu::createWithItem(MenuItem* item) { return createWithArray(item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{}); }
+Menu* Menu::createWithItem(MenuItem* item) {
+  return createWithArray(item ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
   auto* menu = new Menu();

@@ -4,8 +4,7 @@
 
 namespace engine {
 
-MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage,
-                                       Callback callback) {
+MenuItemSprite* MenuItemSprite::create(Node* normalImage, Node* selectedImage, Node* disabledImage, Callback callback) {
   auto* item = new MenuItemSprite();
   return autoreleaseIfInitialised(
       item, item->initWithNormalSprite(normalImage, selectedImage, disabledImage, std::move(callback)));

@@ -17,7 +17,6 @@ std::uint64_t nextArrival = 0;
 
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 
-
 }  // namespace
 
 Node* Node::create() {
@@ -111,7 +110,8 @@ const AffineTransform& Node::getNodeToParentTransform() const {
   if (rotation_ != 0.0f) t = t * AffineTransform::rotationClockwise(rotation_);
   t = t * AffineTransform::scale(scaleX_, scaleY_);
   if (skewX_ != 0.0f || skewY_ != 0.0f) {
-    const AffineTransform skew{1.0f, std::tan(skewY_ * kDegreesToRadians), std::tan(skewX_ * kDegreesToRadians), 1.0f, 0, 0};
+    const AffineTransform skew{
+        1.0f, std::tan(skewY_ * kDegreesToRadians), std::tan(skewX_ * kDegreesToRadians), 1.0f, 0, 0};
     t = t * skew;
   }
   if (anchor.x != 0.0f || anchor.y != 0.0f) t = t * AffineTransform::translation(-anchor.x, -anchor.y);
@@ -226,7 +226,8 @@ void Node::removeChild(Node* child, bool cleanup) {
   if (it == children_.end()) return;
   RefPtr<Node> keepAlive = *it;  // the child may hold the last reference to itself through us
   detachChild(child, cleanup);
-  children_.erase(std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& c) { return c.get() == child; }));
+  children_.erase(
+      std::find_if(children_.begin(), children_.end(), [&](const RefPtr<Node>& c) { return c.get() == child; }));
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
@@ -298,7 +299,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
   lastVisitTransform_ = parentTransform * getNodeToParentTransform();
   sortAllChildren();
   std::size_t i = 0;
-  for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, lastVisitTransform_);
+  for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+    children_[i]->visit(renderer, lastVisitTransform_);
   draw(renderer, lastVisitTransform_);
   for (; i < children_.size(); ++i) children_[i]->visit(renderer, lastVisitTransform_);
 }
@@ -316,7 +318,9 @@ void Node::stopAction(Action* action) { Director::getInstance().getActionManager
 
 void Node::stopActionByTag(int tag) { Director::getInstance().getActionManager().removeActionByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const { return Director::getInstance().getActionManager().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+  return Director::getInstance().getActionManager().getActionByTag(tag, this);
+}
 
 std::size_t Node::getNumberOfRunningActions() const {
   return Director::getInstance().getActionManager().getNumberOfRunningActionsInTarget(this);
@@ -342,7 +346,9 @@ void Node::scheduleOnce(ScheduleCallback callback, float delay, const std::strin
 
 void Node::unschedule(const std::string& key) { Director::getInstance().getScheduler().unschedule(key, this); }
 
-bool Node::isScheduled(const std::string& key) const { return Director::getInstance().getScheduler().isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+  return Director::getInstance().getScheduler().isScheduled(key, this);
+}
 
 void Node::unscheduleAllCallbacks() { Director::getInstance().getScheduler().unscheduleAllForTarget(this); }
 

@@ -38,7 +38,9 @@ public:
   // Normalised: (0,0) lower left, (1,1) upper right of the content size.
   virtual void setAnchorPoint(const Vec2& anchor);
   const Vec2& getAnchorPoint() const { return anchorPoint_; }
-  Vec2 getAnchorPointInPoints() const { return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height}; }
+  Vec2 getAnchorPointInPoints() const {
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+  }
   // Layers and scenes place their origin, not their anchor, at the position.
   void setIgnoreAnchorPointForPosition(bool ignore);
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }

@@ -278,8 +278,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
   const float opacity = getDisplayedOpacity() / 255.0f;
   for (const Particle& p : particles_) {
     const float half = p.size * 0.5f;
-    const AffineTransform local =
-        transform * AffineTransform::translation(p.position.x, p.position.y) * AffineTransform::rotationClockwise(p.rotation);
+    const AffineTransform local = transform * AffineTransform::translation(p.position.x, p.position.y) *
+                                  AffineTransform::rotationClockwise(p.rotation);
     const Color4B c{toByte(p.color.r * tint.r / 255.0f), toByte(p.color.g * tint.g / 255.0f),
                     toByte(p.color.b * tint.b / 255.0f), toByte(p.color.a * opacity)};
     Quad& q = quads_.emplace_back();

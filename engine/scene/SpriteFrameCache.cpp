@@ -63,10 +63,10 @@ bool readPair(const Dictionary* d, const char* key, float& a, float& b) {
 bool readFrame(const Dictionary* d, int format, RawFrame& out, const char*& badKey) {
   switch (format) {
     case 0: {
-      out.rect = Rect(static_cast<float>(PlistReader::numberFor(d, "x")),
-                      static_cast<float>(PlistReader::numberFor(d, "y")),
-                      static_cast<float>(PlistReader::numberFor(d, "width")),
-                      static_cast<float>(PlistReader::numberFor(d, "height")));
+      out.rect =
+          Rect(static_cast<float>(PlistReader::numberFor(d, "x")), static_cast<float>(PlistReader::numberFor(d, "y")),
+               static_cast<float>(PlistReader::numberFor(d, "width")),
+               static_cast<float>(PlistReader::numberFor(d, "height")));
       out.offset = {static_cast<float>(PlistReader::numberFor(d, "offsetX")),
                     static_cast<float>(PlistReader::numberFor(d, "offsetY"))};
       const float ow = static_cast<float>(PlistReader::numberFor(d, "originalWidth"));
@@ -170,8 +170,8 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Dictionary* dict, Tex
       continue;
     }
     const Rect rect(raw.rect.origin / scale, raw.rect.size / scale);
-    SpriteFrame* frame = SpriteFrame::createWithTexture(texture, rect, raw.rotated, raw.offset / scale,
-                                                        raw.originalSize / scale);
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(texture, rect, raw.rotated, raw.offset / scale, raw.originalSize / scale);
     if (!frame) continue;
     addSpriteFrame(frame, name);
     for (const std::string& alias : raw.aliases) addSpriteFrame(frame, alias);

@@ -81,9 +81,8 @@ void Texture2D::prefetchPixels() const {
   // The file is read here, on the calling thread; only the decoding moves to the worker.
   std::vector<std::uint8_t> bytes = FileUtils::getInstance().getDataFromFile(sourceFile_);
   pending_ = std::make_unique<PendingDecode>();
-  pending_->result = std::async(kDecodeLaunch, [bytes = std::move(bytes), source = sourceFile_] {
-    return decodeBytes(bytes, source);
-  });
+  pending_->result = std::async(
+      kDecodeLaunch, [bytes = std::move(bytes), source = sourceFile_] { return decodeBytes(bytes, source); });
 }
 
 const std::vector<std::uint8_t>& Texture2D::getPixels() const {
@@ -102,7 +101,8 @@ const std::vector<std::uint8_t>& Texture2D::getPixels() const {
 void Texture2D::takeDecoded(Image& image, std::string error) const {
   if (error.empty() && (image.getWidth() != width_ || image.getHeight() != height_)) {
     error = "Texture2D: " + sourceFile_ + " now holds " + std::to_string(image.getWidth()) + "x" +
-            std::to_string(image.getHeight()) + " pixels, not " + std::to_string(width_) + "x" + std::to_string(height_);
+            std::to_string(image.getHeight()) + " pixels, not " + std::to_string(width_) + "x" +
+            std::to_string(height_);
   }
   if (!error.empty()) {
     // Drawn as nothing from now on; the file is not tried again every frame.

@@ -137,16 +137,20 @@ TEST(ScreenshotTourTest, TheLayoutRulesCatchWhatTheyAreFor) {
     std::size_t faults;
   };
   const Case cases[] = {
-      {"two buttons overlapping", {item("a", "button", {0, 0, 50, 50}, 1), item("b", "button", {40, 40, 50, 50}, 2)}, 1},
+      {"two buttons overlapping",
+       {item("a", "button", {0, 0, 50, 50}, 1), item("b", "button", {40, 40, 50, 50}, 2)},
+       1},
       {"two buttons touching", {item("a", "button", {0, 0, 50, 50}, 1), item("b", "button", {49, 0, 50, 50}, 2)}, 0},
       {"a panel over a label", {item("t", "label", {10, 10, 50, 20}, 1), item("p", "panel", {0, 0, 100, 100}, 2)}, 1},
       {"a label on its panel", {item("p", "panel", {0, 0, 100, 100}, 1), item("t", "label", {10, 10, 50, 20}, 2)}, 0},
       {"a figure over a button", {item("b", "button", {0, 0, 50, 50}, 1), item("f", "figure", {10, 10, 90, 90}, 2)}, 1},
       {"a pressed-out picture under a title",
-       {item("m1", "button", {0, 0, 100, 100}, 1, false), item("title", "panel", {0, 0, 100, 20}, 2)}, 0},
+       {item("m1", "button", {0, 0, 100, 100}, 1, false), item("title", "panel", {0, 0, 100, 20}, 2)},
+       0},
       {"a button past the left edge", {item("a", "button", {-3, 0, 50, 50}, 1)}, 1},
       {"the options panel over a button",
-       {item("a", "button", {0, 0, 50, 50}, 1), item("optionsPanel", "panel", {0, 0, 400, 300}, 2)}, 0},
+       {item("a", "button", {0, 0, 50, 50}, 1), item("optionsPanel", "panel", {0, 0, 400, 300}, 2)},
+       0},
   };
   for (const Case& c : cases) {
     ScreenLayout screen{"case", {800, 600}, 1.0f, c.items};

@@ -24,7 +24,8 @@ protected:
     FlatTrackGameTest::SetUp();
     manager->updatePlayerPreferenceNumber(NumberString(1), "balanceControlType");  // the autopilot tilts
     // Levels 0 and 1 done, so level 2 (the fixture's race) is open.
-    for (int level = 0; level < 2; ++level) manager->getKestroPlayerStats()->submitRaceTimeFixedDecimal(60000, 0, level);
+    for (int level = 0; level < 2; ++level)
+      manager->getKestroPlayerStats()->submitRaceTimeFixedDecimal(60000, 0, level);
     player = std::make_unique<SessionPlayer>(driver, app, *manager);
   }
   void TearDown() override {
@@ -83,7 +84,8 @@ TEST_F(SessionPlayerTest, TapsLeadFromTheStartScreenIntoRacesAndEveryRaceIsRecor
   EXPECT_EQ(races[1].bankAfter, 110000);
   const std::string json = player->racesJson();
   EXPECT_EQ(json.front(), '[');
-  EXPECT_NE(json.find("\"world\":\"0_2\",\"truck\":1,\"finished\":true,\"crashed\":false,\"raceTime\":"), std::string::npos);
+  EXPECT_NE(json.find("\"world\":\"0_2\",\"truck\":1,\"finished\":true,\"crashed\":false,\"raceTime\":"),
+            std::string::npos);
   EXPECT_NE(json.find("\"resultsShown\":true,\"crashPanelShown\":false,\"bestTime\":"), std::string::npos);
 }
 

@@ -7,7 +7,9 @@ namespace {
 TEST(SimulationScriptTest, ReadsTimedEventsInTimeOrder) {
   SimulationScript script;
   std::string error;
-  ASSERT_TRUE(script.parse("# warm up\n2.5 release gas\n0 press gas   # go\n\n3 tilt -0.25\n4 pause\n4.5 resume\n", error)) << error;
+  ASSERT_TRUE(
+      script.parse("# warm up\n2.5 release gas\n0 press gas   # go\n\n3 tilt -0.25\n4 pause\n4.5 resume\n", error))
+      << error;
   const auto& events = script.getEvents();
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].kind, SimulationEvent::Kind::Press);
@@ -20,12 +22,16 @@ TEST(SimulationScriptTest, ReadsTimedEventsInTimeOrder) {
 }
 
 TEST(SimulationScriptTest, MistakesNameTheirLine) {
-  struct Case { const char* text; const char* message; };
+  struct Case {
+    const char* text;
+    const char* message;
+  };
   const Case cases[] = {
       {"1 press horn", "input line 1: pads are gas, brake, left and right, not 'horn'"},
       {"\nsoon press gas", "input line 2: 'soon' is not a time in seconds"},
       {"1 tilt lots", "input line 1: tilt wants a number, not 'lots'"},
-      {"1 jump", "input line 1: unknown action 'jump' (press, release, tilt, pause, resume, tap, background, foreground)"},
+      {"1 jump",
+       "input line 1: unknown action 'jump' (press, release, tilt, pause, resume, tap, background, foreground)"},
       {"-1 pause", "input line 1: '-1' is not a time in seconds"},
       {"1 pause now", "input line 1: pause takes no argument"},
       {"1 press gas brake", "input line 1: unexpected 'brake'"},
@@ -45,7 +51,8 @@ TEST(SimulationScriptTest, MistakesNameTheirLine) {
 TEST(SimulationScriptTest, TapsNameAButtonOrAPointAndTheApplicationComesAndGoes) {
   SimulationScript script;
   std::string error;
-  ASSERT_TRUE(script.parse("1 tap retry\n2 tap level 3\n3 tap 512.5,384\n4 background\n5 foreground\n", error)) << error;
+  ASSERT_TRUE(script.parse("1 tap retry\n2 tap level 3\n3 tap 512.5,384\n4 background\n5 foreground\n", error))
+      << error;
   const auto& events = script.getEvents();
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].kind, SimulationEvent::Kind::Tap);

@@ -47,7 +47,8 @@ TEST(StartupErrorsTest, BadInvocationsSayOneLineAndExitOne) {
   const std::string data = (dir.path() / "data").string();
   const std::string missing = (dir.path() / "missing").string();
   std::filesystem::create_directories(empty);
-  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir.path().string();
+  const std::string noDisplay =
+      "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" + dir.path().string();
 
   struct Case {
     std::string arguments;
@@ -82,9 +83,11 @@ TEST(StartupErrorsTest, BadInvocationsSayOneLineAndExitOne) {
 TEST(StartupErrorsTest, UnreachableDisplayIsRefusedBeforeTheSoundDevice) {
   kestro::test::TempDir dir;
   // The offscreen window's GL driver leaves allocations at exit that LeakSanitizer cannot name.
-  const Outcome outcome = runKestroCommand("--frames 2 --data " + (dir.path() / "data").string(),
-                                           "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 "
-                                           "XDG_RUNTIME_DIR=" + dir.path().string());
+  const Outcome outcome =
+      runKestroCommand("--frames 2 --data " + (dir.path() / "data").string(),
+                       "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 ASAN_OPTIONS=detect_leaks=0 "
+                       "XDG_RUNTIME_DIR=" +
+                           dir.path().string());
   EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
   EXPECT_THAT(outcome.output, testing::HasSubstr("no window could be opened"));
   EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("ALSA")));
@@ -96,9 +99,8 @@ TEST(StartupErrorsTest, DemoRunsOnlyWhenAskedAndWithoutContent) {
   kestro::test::TempDir dir;
   const std::string empty = (dir.path() / "empty").string();
   std::filesystem::create_directories(empty);
-  const Outcome demo = runKestroCommand("--demo --headless --frames 2 --assets " + empty + " --data " +
-                                            (dir.path() / "data").string(),
-                                        "-u DISPLAY");
+  const Outcome demo = runKestroCommand(
+      "--demo --headless --frames 2 --assets " + empty + " --data " + (dir.path() / "data").string(), "-u DISPLAY");
   EXPECT_EQ(demo.exitCode, 0) << demo.output;
   EXPECT_THAT(demo.output, testing::HasSubstr("\"mode\":\"headless\""));
 }
@@ -130,25 +132,28 @@ TEST(StartupErrorsTest, BadGhostFilesSayOneLineAndExitOne) {
   std::string backwards = ghostText(20);
   backwards.replace(backwards.rfind("\n", backwards.size() - 2) + 1, 5, "0.001");
   struct Case {
-    std::string file;   // written under dir, unless empty contents and no such name
+    std::string file;  // written under dir, unless empty contents and no such name
     std::string bytes;
-    std::string more;   // further arguments
+    std::string more;  // further arguments
     std::string message;
   };
   const std::vector<Case> cases = {
       {"missing-0_0-10", "", "", "missing-0_0-10: there is no such file"},
       {"comp-0_0-10", "\x01", "", "comp-0_0-10: not a ghost file (is not a complete zlib stream)"},
-      {"0_0-10", zipped("0.000 1 2 3 4 5 6 1 0 0\n0.067 1 2 3 4 5 6 1 0 0\n"), "", "0_0-10: not a ghost file (2 lines, too few to play)"},
+      {"0_0-10", zipped("0.000 1 2 3 4 5 6 1 0 0\n0.067 1 2 3 4 5 6 1 0 0\n"), "",
+       "0_0-10: not a ghost file (2 lines, too few to play)"},
       {"0_1-10", zipped(backwards), "", "not a ghost file (line 21 goes back in time)"},
       {"0_2-10", zipped(ghostText(20)) + "junk", "", "not a ghost file (has bytes after its zlib stream)"},
-      {"my-run.ghost", zipped(ghostText(20)), "", "my-run.ghost: the name does not say which track it is; add --world L_N"},
+      {"my-run.ghost", zipped(ghostText(20)), "",
+       "my-run.ghost: the name does not say which track it is; add --world L_N"},
       {"comp-0_0-10.good", zipped(ghostText(20)), "--world 9_9", "the game has no track \"9_9\" to replay it on"},
       {"0_8-10", zipped(ghostText(20)), "", "0_8-10: 0_8 is a cash-bonus level, where no runs are recorded"},
   };
   for (const Case& c : cases) {
     const std::filesystem::path path = dir.path() / c.file;
     if (!c.bytes.empty()) dir.write(c.file, c.bytes);
-    const Outcome outcome = runKestroCommand("--replay " + path.string() + " " + c.more + " --data " + data, "-u DISPLAY");
+    const Outcome outcome =
+        runKestroCommand("--replay " + path.string() + " " + c.more + " --data " + data, "-u DISPLAY");
     EXPECT_EQ(outcome.exitCode, 1) << c.file << "\n" << outcome.output;
     EXPECT_THAT(outcome.output, testing::StartsWith("kestro: ")) << c.file;
     EXPECT_THAT(outcome.output, testing::HasSubstr(c.message)) << c.file;
@@ -182,8 +187,7 @@ ReplayEnd replayEnd(const std::string& output) {
 TEST(StartupErrorsTest, ReplaysTheComputersRunAndAPlayersKeptBest) {
   kestro::test::TempDir dir;
   const std::string data = (dir.path() / "data").string();
-  const Outcome race =
-      runKestroCommand("--headless --world 0_0 --truck 3 --autopilot --seconds 30 --data " + data, "");
+  const Outcome race = runKestroCommand("--headless --world 0_0 --truck 3 --autopilot --seconds 30 --data " + data, "");
   ASSERT_EQ(race.exitCode, 0) << race.output;
   const std::filesystem::path kept = dir.path() / "data" / "TrundlewindPlayerData" / "0_0-10";
   ASSERT_TRUE(std::filesystem::exists(kept)) << "a first finished race is kept as the player's best";
@@ -193,9 +197,9 @@ TEST(StartupErrorsTest, ReplaysTheComputersRunAndAPlayersKeptBest) {
     const std::string shot = (dir.path() / "replay.png").string();
     std::filesystem::remove(shot);
     // Mesa's driver leaves allocations at exit that LeakSanitizer cannot name (see the GL tests).
-    const Outcome outcome = runKestroCommand(
-        "--replay " + file + " --screenshot " + shot + " --frames 420 --window 320x240 --data " + data,
-        "-u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0");
+    const Outcome outcome =
+        runKestroCommand("--replay " + file + " --screenshot " + shot + " --frames 420 --window 320x240 --data " + data,
+                         "-u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0");
     ASSERT_EQ(outcome.exitCode, 0) << file << "\n" << outcome.output;
     engine::Image image;
     ASSERT_TRUE(image.initWithFile(shot)) << outcome.output;

@@ -14,7 +14,7 @@ namespace kestro::test {
 
 // The game on a tiny configuration, heard through the recording null audio engine.
 class AudioGameTest : public GameTest {
- protected:
+protected:
   void SetUp() override {
     engine::Director::getInstance().setAudioEngine(&audio);
     GameTest::SetUp();

@@ -21,7 +21,7 @@ using testing::ElementsAre;
 
 // The audio front on its own, before the null engine.
 class KestroAudioTest : public testing::Test {
- protected:
+protected:
   void SetUp() override {
     engine::Director::getInstance().setAudioEngine(&platform);
     previousLog_ = engine::setLogHandler([this](engine::LogLevel, const std::string& line) { logged.push_back(line); });
@@ -41,7 +41,7 @@ class KestroAudioTest : public testing::Test {
   KestroAudio audio;
   std::vector<std::string> logged;
 
- private:
+private:
   engine::LogHandler previousLog_;
 };
 

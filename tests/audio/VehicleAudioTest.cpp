@@ -9,8 +9,8 @@
 
 #include "AudioGameTest.h"
 #include "engine/base/RefPtr.h"
-#include "interfaces/GameMode.h"
 #include "game/KestroGameManager.h"
+#include "interfaces/GameMode.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using testing::ElementsAre;
 
 // A truck's sound in a race world of the running game, heard through the null engine.
 class VehicleAudioTest : public kestro::test::AudioGameTest {
- protected:
+protected:
   void SetUp() override {
     AudioGameTest::SetUp();
     loadWorld("0_1");

@@ -13,8 +13,8 @@
 #include "backends/sdl/SdlWindow.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
-#include "engine/render/VertexBuffer.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/VertexBuffer.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
 #include "engine/scene/TextureCache.h"
@@ -111,10 +111,10 @@ TEST_F(GlesRendererTest, ALetterboxedViewDrawsItsPointsBetweenBlackBars) {
     const Quad red = makeQuad({0, 0, 8, 48}, kRed);  // the design's left edge
     renderer_->addQuads(0, nullptr, BlendFunc::disable(), &red, 1, ShaderProgram::PositionColor);
   });
-  for (const auto& [x, colour] : {std::pair{2, Color4B{0, 0, 0, 255}}, std::pair{15, Color4B{0, 0, 0, 255}},
-                                   std::pair{17, kRed}, std::pair{22, kRed}, std::pair{30, Color4B{0, 0, 255, 255}},
-                                   std::pair{47, Color4B{0, 0, 255, 255}}, std::pair{49, Color4B{0, 0, 0, 255}},
-                                   std::pair{62, Color4B{0, 0, 0, 255}}})
+  for (const auto& [x, colour] :
+       {std::pair{2, Color4B{0, 0, 0, 255}}, std::pair{15, Color4B{0, 0, 0, 255}}, std::pair{17, kRed},
+        std::pair{22, kRed}, std::pair{30, Color4B{0, 0, 255, 255}}, std::pair{47, Color4B{0, 0, 255, 255}},
+        std::pair{49, Color4B{0, 0, 0, 255}}, std::pair{62, Color4B{0, 0, 0, 255}}})
     EXPECT_EQ(pixel(x, 24), colour) << "x " << x;
 }
 
@@ -183,8 +183,8 @@ TEST_F(GlesRendererTest, LinesAreOnePixelWideAtOneToOneScale) {
   lines.push({40.5f, 40.0f, kYellow});
   draw([&] {
     renderer_->addCustomCommand(0, engine::AffineTransform::translation(0, 2), [&](engine::Renderer& r, const auto& t) {
-      r.drawVertices(lines, lines.size(), engine::Primitive::Lines, ShaderProgram::PositionColor,
-                     BlendFunc::disable(), t);
+      r.drawVertices(lines, lines.size(), engine::Primitive::Lines, ShaderProgram::PositionColor, BlendFunc::disable(),
+                     t);
     });
   });
   EXPECT_EQ(pixel(16, 12), kWhite);

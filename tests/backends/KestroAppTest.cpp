@@ -71,9 +71,9 @@ TEST(KestroAppTest, ScreenshotWritesThePictureOfTheLastFrame) {
   const std::string shot = (dir.path() / "shot.png").string();
   // Mesa's driver is unloaded at exit with allocations LeakSanitizer then cannot name; the GL
   // tests of the backend check for leaks with the driver pinned instead.
-  const std::string output =
-      run("--demo --screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
-          "ASAN_OPTIONS=detect_leaks=0");
+  const std::string output = run(
+      "--demo --screenshot " + shot + " --frames 3 --window 160x120 --scale 2 --data " + (dir.path() / "data").string(),
+      "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_THAT(output, testing::Not(testing::HasSubstr("[exit code not 0]"))) << output;
 
   engine::Image image;

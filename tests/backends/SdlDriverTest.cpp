@@ -103,8 +103,8 @@ TEST_F(SdlDriverTest, AWindowOfAnotherShapeLetterboxesThePicture) {
     engine::Rect viewport;  // drawable pixels from the lower left
   };
   // The design is 160x120 points at scale 2.
-  for (const Case c : {Case{640, 240, {160, 0, 320, 240}}, Case{320, 480, {0, 120, 320, 240}},
-                       Case{800, 600, {0, 0, 800, 600}}}) {
+  for (const Case c :
+       {Case{640, 240, {160, 0, 320, 240}}, Case{320, 480, {0, 120, 320, 240}}, Case{800, 600, {0, 0, 800, 600}}}) {
     SDL_SetWindowSize(driver_->getWindow().getWindow(), c.width, c.height);
     driver_->step();
     EXPECT_EQ(driver_->getWindow().getViewportInPixels(), c.viewport) << c.width << "x" << c.height;
@@ -180,7 +180,8 @@ public:
   }
   void draw(engine::Renderer& renderer, const engine::AffineTransform&) override {
     for (std::size_t i = 0; i < textures_.size(); ++i)
-      renderer.addQuads(0, textures_[i].get(), engine::BlendFunc::alphaNonPremultiplied(), quads_.data(), quads_.size());
+      renderer.addQuads(0, textures_[i].get(), engine::BlendFunc::alphaNonPremultiplied(), quads_.data(),
+                        quads_.size());
   }
 
 private:

@@ -25,7 +25,6 @@ protected:
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     input_.setView(200, 100, {400, 200});
     engine::TouchPadMapping::setProvider(&pads_);
-
   }
   void TearDown() override {
     engine::TouchPadMapping::setProvider(nullptr);

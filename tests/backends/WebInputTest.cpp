@@ -72,9 +72,9 @@ TEST_F(WebInputTest, KeysHoldFingersOnThePads) {
     const char* code;
     const char* began;
   };
-  const Case cases[] = {{"ArrowUp", "began 100 350,30"},   {"KeyW", "began 100 350,30"},
-                        {"ArrowDown", "began 101 250,30"}, {"KeyS", "began 101 250,30"},
-                        {"ArrowLeft", "began 102 50,30"},  {"KeyA", "began 102 50,30"},
+  const Case cases[] = {{"ArrowUp", "began 100 350,30"},    {"KeyW", "began 100 350,30"},
+                        {"ArrowDown", "began 101 250,30"},  {"KeyS", "began 101 250,30"},
+                        {"ArrowLeft", "began 102 50,30"},   {"KeyA", "began 102 50,30"},
                         {"ArrowRight", "began 103 150,30"}, {"KeyD", "began 103 150,30"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

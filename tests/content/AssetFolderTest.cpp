@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/Image.h"
@@ -92,7 +92,7 @@ std::vector<std::string> sheetNames() {
 }
 
 class AssetFolder : public ::testing::Test {
- protected:
+protected:
   void TearDown() override {
     engine::BMFontConfiguration::purgeCachedData();
     engine::AutoreleasePool::getInstance().clear();
@@ -108,7 +108,8 @@ TEST_F(AssetFolder, HasEveryRequiredFileAndFrame) {
   std::map<std::string, Sheet> sheets;
   for (const auto& [sheet, frame] : required.frames) {
     for (const std::string& variant : {sheet, sheet + "-hd"}) {
-      if (!sheets.count(variant) && !loadSheet(variant + ".plist", sheets[variant])) missing.push_back(variant + ".plist");
+      if (!sheets.count(variant) && !loadSheet(variant + ".plist", sheets[variant]))
+        missing.push_back(variant + ".plist");
       if (!sheets[variant].frames.count(frame)) missing.push_back(frame + " on " + variant);
     }
   }
@@ -206,7 +207,8 @@ TEST_F(AssetFolder, BitmapFontsCoverPrintableTextAtBothScales) {
 }
 
 TEST_F(AssetFolder, DigitAtlasHasOneVisibleCellPerCharacterFromDotToColon) {
-  for (const auto& [name, cellW, cellH] : {std::tuple{"number_fonts_2.png", 16, 22}, {"number_fonts_2-hd.png", 32, 44}}) {
+  for (const auto& [name, cellW, cellH] :
+       {std::tuple{"number_fonts_2.png", 16, 22}, {"number_fonts_2-hd.png", 32, 44}}) {
     SCOPED_TRACE(name);
     engine::Image atlas;
     ASSERT_TRUE(atlas.initWithFile(path(name)));
@@ -216,7 +218,8 @@ TEST_F(AssetFolder, DigitAtlasHasOneVisibleCellPerCharacterFromDotToColon) {
     for (int cell = 0; cell < 13; ++cell) {
       int covered = 0;
       for (int y = 0; y < cellH; ++y)
-        for (int x = cell * cellW; x < (cell + 1) * cellW; ++x) covered += rgba[(y * atlas.getWidth() + x) * 4 + 3] > 128;
+        for (int x = cell * cellW; x < (cell + 1) * cellW; ++x)
+          covered += rgba[(y * atlas.getWidth() + x) * 4 + 3] > 128;
       EXPECT_GT(covered, 0) << "cell " << cell << " is empty";
     }
   }

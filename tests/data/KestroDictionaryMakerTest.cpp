@@ -26,7 +26,9 @@ const char* kHeader =
 // An object the writer has no element for.
 class Opaque final : public engine::Ref {};
 
-std::string plist(const std::string& body) { return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>"; }
+std::string plist(const std::string& body) {
+  return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>";
+}
 
 std::string text(const Dictionary* dictionary, const std::string& key) {
   const String* value = dictionary ? dictionary->valueForKey(key) : nullptr;
@@ -96,7 +98,8 @@ TEST_F(KestroDictionaryMakerTest, BothDoctypeFormsAreSkipped) {
       std::string(kHeader) + body,
       // The older writer closed the DOCTYPE as an empty element.
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n" + body,
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n" +
+          body,
       body,
   };
   for (const auto& xml : forms) EXPECT_EQ(text(read(xml), "k"), "v") << xml;
@@ -144,22 +147,21 @@ TEST_F(KestroDictionaryMakerTest, PrintedFormIsIndentedPropertyListText) {
   auto* opaque = new Opaque;
   opaque->autorelease();
   root->setObject(opaque, "opaque");
-  EXPECT_EQ(KestroDictionaryMaker::createPlistString(root),
-            std::string(kHeader) +
-                "<plist version=\"1.0\">\n"
-                "    <dict>\n"
-                "        <key>s</key>\n"
-                "        <string>a&lt;b</string>\n"
-                "        <key>l</key>\n"
-                "        <array>\n"
-                "            <integer>7</integer>\n"
-                "            <true/>\n"
-                "            <dict/>\n"
-                "        </array>\n"
-                "        <key>d</key>\n"
-                "        <real>0.25</real>\n"
-                "    </dict>\n"
-                "</plist>\n");
+  EXPECT_EQ(KestroDictionaryMaker::createPlistString(root), std::string(kHeader) +
+                                                                "<plist version=\"1.0\">\n"
+                                                                "    <dict>\n"
+                                                                "        <key>s</key>\n"
+                                                                "        <string>a&lt;b</string>\n"
+                                                                "        <key>l</key>\n"
+                                                                "        <array>\n"
+                                                                "            <integer>7</integer>\n"
+                                                                "            <true/>\n"
+                                                                "            <dict/>\n"
+                                                                "        </array>\n"
+                                                                "        <key>d</key>\n"
+                                                                "        <real>0.25</real>\n"
+                                                                "    </dict>\n"
+                                                                "</plist>\n");
 }
 
 TEST_F(KestroDictionaryMakerTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
@@ -232,10 +234,12 @@ tree = {
 with open(theirs, "wb") as f:
     plistlib.dump(tree, f)
 )";
-  ASSERT_EQ(kestro::test::runPython(writable, script,
-                                    {(writable.path() / "ours.plist").string(), (writable.path() / "theirs.plist").string()}),
-            0);
-  Dictionary* theirs = KestroDictionaryMaker().dictionaryWithContentsOfFile((writable.path() / "theirs.plist").string());
+  ASSERT_EQ(
+      kestro::test::runPython(writable, script,
+                              {(writable.path() / "ours.plist").string(), (writable.path() / "theirs.plist").string()}),
+      0);
+  Dictionary* theirs =
+      KestroDictionaryMaker().dictionaryWithContentsOfFile((writable.path() / "theirs.plist").string());
   ASSERT_NE(theirs, nullptr);
   EXPECT_EQ(text(theirs, "count"), "42");
   EXPECT_EQ(text(theirs, "real"), "2.5");
@@ -256,8 +260,18 @@ with open(theirs, "wb") as f:
 
 TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndInPlistlib) {
   // Key and value alike: blanks only, carriage returns, edges of blanks, markup, non-ASCII.
-  const std::vector<std::string> texts = {" ",      "   ",  "\t",     "\n",        "\r",      "a\rb",
-                                          "\r\n",   " lead", "trail ", "x]]>y&<z", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", ""};
+  const std::vector<std::string> texts = {" ",
+                                          "   ",
+                                          "\t",
+                                          "\n",
+                                          "\r",
+                                          "a\rb",
+                                          "\r\n",
+                                          " lead",
+                                          "trail ",
+                                          "x]]>y&<z",
+                                          "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+                                          ""};
   auto* root = Dictionary::create();
   auto* list = Array::create();
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -296,7 +310,8 @@ TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndIn
     }
     EXPECT_EQ(back->objectForKeyAs<Array>("list")->objectAtIndexAs<String>(i)->getString(), texts[i]);
   }
-  for (const char* gone : {"control", "notUtf8", "overlong", "opaque"}) EXPECT_EQ(back->objectForKey(gone), nullptr) << gone;
+  for (const char* gone : {"control", "notUtf8", "overlong", "opaque"})
+    EXPECT_EQ(back->objectForKey(gone), nullptr) << gone;
   EXPECT_EQ(back->count(), 2 * texts.size() - 1 + 2) << "values, non-empty keys, list and mixed";
   ASSERT_EQ(back->objectForKeyAs<Array>("mixed")->count(), 1u);
 
@@ -315,13 +330,16 @@ TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndIn
   expected += "'list': [";
   for (const auto& t : texts) expected += quoted(t) + ",";
   expected += "], 'mixed': ['kept']}";
-  const std::string script = "import plistlib, sys\n"
-                             "with open(sys.argv[1], 'rb') as f:\n"
-                             "    data = plistlib.load(f)\n"
-                             "expected = " + expected + "\n"
-                             "if data != expected:\n"
-                             "    print(data)\n"
-                             "    sys.exit(1)\n";
+  const std::string script =
+      "import plistlib, sys\n"
+      "with open(sys.argv[1], 'rb') as f:\n"
+      "    data = plistlib.load(f)\n"
+      "expected = " +
+      expected +
+      "\n"
+      "if data != expected:\n"
+      "    print(data)\n"
+      "    sys.exit(1)\n";
   EXPECT_EQ(kestro::test::runPython(writable, script, {path.string()}), 0);
 }
 

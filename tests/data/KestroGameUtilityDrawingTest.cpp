@@ -17,12 +17,13 @@ protected:
     writePng(name + ".png", 16, 16);
     dir.write(name + ".fnt", "common lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"" + name +
                                  ".png\"\nchars count=1\nchar id=65 x=0 y=0 width=4 height=6 xoffset=0 yoffset=0 "
-                                 "xadvance=" + std::to_string(advance) + " page=0\n");
+                                 "xadvance=" +
+                                 std::to_string(advance) + " page=0\n");
   }
   engine::Sprite* sprite(float width, float height) {
-    auto* texture = engine::Texture2D::createWithRGBA(
-        std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 255), static_cast<int>(width),
-        static_cast<int>(height));
+    auto* texture =
+        engine::Texture2D::createWithRGBA(std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 255),
+                                          static_cast<int>(width), static_cast<int>(height));
     return engine::Sprite::createWithTexture(texture);
   }
 };

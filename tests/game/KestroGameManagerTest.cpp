@@ -27,9 +27,11 @@ protected:
     config->setObject(Dictionary::create(), "grp");
     config->setObject(Dictionary::create(), "vehicles");
     auto* levels = Dictionary::create();
-    const std::string track = "shape name=slab sprite=road.png scale=1,1 anchor=0,0 angle=0\nvsp\nshape angle=0\n"
-                              "vehicleFinishPoint\nshape angle=0\n";
-    for (const char* world : {"menu", "garage", "selectLocation", "0_1", "0_2", "0_3", "0_4", "0_5", "0_6", "0_8", "1_9", "2_0"})
+    const std::string track =
+        "shape name=slab sprite=road.png scale=1,1 anchor=0,0 angle=0\nvsp\nshape angle=0\n"
+        "vehicleFinishPoint\nshape angle=0\n";
+    for (const char* world :
+         {"menu", "garage", "selectLocation", "0_1", "0_2", "0_3", "0_4", "0_5", "0_6", "0_8", "1_9", "2_0"})
       levels->setObject(String::create(track), world);
     config->setObject(levels, "level");
     resources().write("kestroUnencrypted.plist", KestroDictionaryMaker::createPlistString(config));
@@ -54,9 +56,11 @@ TEST_F(KestroGameManagerTest, StartsInTheMainMenuWithItsLayersAndWorld) {
 }
 
 TEST_F(KestroGameManagerTest, PhysicsStepIsClampedButModesSeeTheRawFrame) {
-  struct Case { float dt, step; };
-  for (const Case c : {Case{0.0009f, 0.05f}, Case{0.001f, 0.001f}, Case{0.05f, 0.05f}, Case{0.2f, 0.05f}, Case{0.016f, 0.016f},
-                       Case{std::nanf(""), 0.05f}, Case{-INFINITY, 0.05f}})
+  struct Case {
+    float dt, step;
+  };
+  for (const Case c : {Case{0.0009f, 0.05f}, Case{0.001f, 0.001f}, Case{0.05f, 0.05f}, Case{0.2f, 0.05f},
+                       Case{0.016f, 0.016f}, Case{std::nanf(""), 0.05f}, Case{-INFINITY, 0.05f}})
     EXPECT_FLOAT_EQ(KestroGameManager::clampedPhysicsStep(c.dt), c.step) << c.dt;
   manager->loadNewWorld("garage");
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
@@ -92,7 +96,10 @@ TEST_F(KestroGameManagerTest, PausingTwiceIsOnePauseAndResigningKeepsWhatThePlay
 }
 
 TEST_F(KestroGameManagerTest, WorldNamesChooseModesAndTheNextTrack) {
-  struct Case { int terrain, level; const char* expected; };
+  struct Case {
+    int terrain, level;
+    const char* expected;
+  };
   for (const Case c : {Case{1, 9, "2_0"}, Case{2, 9, "menu"}, Case{0, 3, "0_4"}}) {
     manager->setTerrainNumber(c.terrain);
     manager->setLevelNumber(c.level);

@@ -53,7 +53,8 @@ TEST_F(RaceFlowTest, StartLightsCountDownToTheGreenThenThePadsAndTheTimerStart) 
   ASSERT_NE(ground->getGreenLight(), nullptr);
   EXPECT_TRUE(ground->getRedLight1()->isVisible());
   EXPECT_FALSE(ground->getRedLight2()->isVisible());
-  EXPECT_FALSE(engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas).has_value()) << "no driving before green";
+  EXPECT_FALSE(engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas).has_value())
+      << "no driving before green";
   driver.runFor(0.6, kFrame);
   EXPECT_TRUE(ground->getRedLight2()->isVisible());
   driver.runFor(0.6, kFrame);
@@ -87,12 +88,14 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_EQ(stats->getMoneyEarnedThisTrack()->getString(), "$55,000");
   EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
   const int ms = static_cast<int>(manager->getPlayerTrackTime() * 1000);
-  EXPECT_EQ(stats->getMyTrackTime()->getString(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001)) << "whole milliseconds";
+  EXPECT_EQ(stats->getMyTrackTime()->getString(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001))
+      << "whole milliseconds";
   KestroPlayerStats* player = manager->getKestroPlayerStats();
   EXPECT_EQ(player->getStarCountForWorldNamed("0_2"), 2);
   EXPECT_EQ(player->getVirtualCurrencyBalance(), 55000);
   EXPECT_NEAR(player->getScoreForWorldNamed("0_2"), ms * 0.001, 1e-9) << "the first time is the best time";
-  EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() + "TrundlewindPlayerData/KestroGameStats"));
+  EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() +
+                                      "TrundlewindPlayerData/KestroGameStats"));
 
   EXPECT_TRUE(truck->getGhostRecorder()->getIsRecording()) << "the run is still being recorded";
   driver.runFor(3.1, kFrame);
@@ -128,8 +131,8 @@ TEST_F(RaceFlowTest, TheCameraFollowsInRacesAndStandsStillInTheGarage) {
   const engine::Size win = engine::Director::getInstance().getWinSize();
   EXPECT_FLOAT_EQ(manager->getGameWorldScale(), 1.0f);
   // The start point sits mid-screen, 0.35 of the height plus 300 above the bottom.
-  const engine::Vec2 onScreen = manager->getGameWorldLayer()->convertToWorldSpace(
-      {static_cast<float>(start.x), static_cast<float>(start.y)});
+  const engine::Vec2 onScreen =
+      manager->getGameWorldLayer()->convertToWorldSpace({static_cast<float>(start.x), static_cast<float>(start.y)});
   EXPECT_NEAR(onScreen.x, win.width / 2, 0.01);
   EXPECT_NEAR(onScreen.y, win.height * 0.35f + 300, 0.01);
 

@@ -37,8 +37,9 @@ protected:
   std::vector<std::pair<std::string, std::string>> worlds() const override {
     auto all = FlatTrackGameTest::worlds();
     const std::string slab = "shape name=slab sprite=roadFlat.png scale=1,1 anchor=0,0 angle=0\n";
-    all.emplace_back("0_4", slab + "move by=-900,0\nvehicleFinishPoint\nmove by=400,0\nvsp\n"
-                                   "startLightAssembly at=-200,0\nmove by=500,0\nshape angle=0\nshape angle=0\n");
+    all.emplace_back("0_4", slab +
+                                "move by=-900,0\nvehicleFinishPoint\nmove by=400,0\nvsp\n"
+                                "startLightAssembly at=-200,0\nmove by=500,0\nshape angle=0\nshape angle=0\n");
     all.emplace_back("0_5", trackStart() + "shape angle=0\nshape angle=0\nshape angle=0\n");
     return all;
   }
@@ -185,7 +186,8 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
   bool found = false;
   auto* batch = manager->getBatchSpriteSheets()->objectForKeyAs<engine::Node>("vehiclesBatchNode");
   for (const auto& child : batch->getChildren())
-    if (child->getLocalZOrder() == -1001 && child->getColor() == engine::Color3B::black() && child->getOpacity() == 155) {
+    if (child->getLocalZOrder() == -1001 && child->getColor() == engine::Color3B::black() &&
+        child->getOpacity() == 155) {
       found = true;
       EXPECT_NEAR(child->getPosition().x, live.x, 5.0f);
       EXPECT_NEAR(child->getPosition().y, live.y, 5.0f) << "not hovering above the waiting truck";

@@ -16,8 +16,8 @@
 #include "engine/platform/TouchPadMapping.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/KestroGameManager.h"
-#include "game/VehicleSpritePlace.h"
 #include "game/KestroUserInput.h"
+#include "game/VehicleSpritePlace.h"
 #include "ghost/ComputerVehicle.h"
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
@@ -36,7 +36,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 bool showsFrame(const engine::Sprite* sprite, const std::string& frame) {
   const engine::SpriteFrame* wanted = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
-  return sprite && wanted && sprite->getTexture() == wanted->getTexture() && sprite->getTextureRect() == wanted->getRect();
+  return sprite && wanted && sprite->getTexture() == wanted->getTexture() &&
+         sprite->getTextureRect() == wanted->getRect();
 }
 
 // The sprites of the vehicles batch node showing `frame` at drawing order `z`.
@@ -84,7 +85,8 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   const auto drive = [&] {
     driver.step(kFrame);
     const double t = raceTimer(manager)->getRaceDuration();
-    if (path.empty() || t > path.back().first) path.emplace_back(t, truck->getVehicleSprites()->getVehicleSprite()->getPosition());
+    if (path.empty() || t > path.back().first)
+      path.emplace_back(t, truck->getVehicleSprites()->getVehicleSprite()->getPosition());
   };
   for (int frame = 0; frame < 60 * 30 && !manager->getIsRaceComplete(); ++frame) drive();
   ASSERT_TRUE(manager->getIsRaceComplete());
@@ -102,7 +104,8 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
 
   // The ghost is posed by the race time its frame is drawn at; compare with the first run there.
   const auto pathAt = [&path](double t) {
-    auto after = std::lower_bound(path.begin(), path.end(), t, [](const auto& p, double time) { return p.first < time; });
+    auto after =
+        std::lower_bound(path.begin(), path.end(), t, [](const auto& p, double time) { return p.first < time; });
     if (after == path.begin() || after == path.end()) return Vec2{NAN, NAN};
     const auto before = after - 1;
     const float f = static_cast<float>((t - before->first) / (after->first - before->first));
@@ -135,7 +138,7 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
 
 // The shipped game: the real configuration and pictures, with a fresh player.
 class ShippedComputerRunTest : public kestro::test::GameTest {
- protected:
+protected:
   std::vector<std::string> moreSearchPaths() const override { return {KESTRO_ASSET_DIR}; }
   void writeConfiguration() override {}
 };
@@ -193,12 +196,12 @@ TEST_F(ShippedComputerRunTest, TheComputerAppearsAtTheGreenLightAndFinishesTheTr
 TEST_F(ShippedComputerRunTest, OpponentsAreDrawnByTheirRecordedTruck) {
   const auto storeRun = [](const std::string& name, int truck) {
     std::string text = KestroGameUtility::stringWithFormat("1.9 0 0 0 0 0 0 %d 0 0\n", truck);
-    for (int i = 0; i < 20; ++i) text += KestroGameUtility::stringWithFormat("%.1f %d 50 %d 20 %d 20 %d %d %d\n", 0.1 * i, 10 * i, 10 * i + 40, 10 * i - 40, i, 30 * i, 30 * i);
+    for (int i = 0; i < 20; ++i)
+      text += KestroGameUtility::stringWithFormat("%.1f %d 50 %d 20 %d 20 %d %d %d\n", 0.1 * i, 10 * i, 10 * i + 40,
+                                                  10 * i - 40, i, 30 * i, 30 * i);
     ASSERT_TRUE(KestroGameUtility::writeDataToFile(KestroCrypto::compressString(text, 9), name));
   };
-  const struct {
-    int recorded, drawn;
-  } computers[] = {{1, 9}, {5, 9}, {6, 10}, {7, 10}, {8, 10}};
+  const struct { int recorded, drawn; } computers[] = {{1, 9}, {5, 9}, {6, 10}, {7, 10}, {8, 10}};
   for (const auto& c : computers) {
     SCOPED_TRACE(c.recorded);
     storeRun("comp-9_9-10", c.recorded);

@@ -20,7 +20,7 @@ using engine::Vec2;
 
 // A ghost object with a temporary writable folder and a temporary resource folder.
 class VehicleGhostDataTest : public kestro::test::EngineTest {
- protected:
+protected:
   void SetUp() override {
     EngineTest::SetUp();
     auto& files = engine::FileUtils::getInstance();
@@ -82,7 +82,7 @@ class VehicleGhostDataTest : public kestro::test::EngineTest {
   kestro::test::TempDir resources, writable;
   engine::RefPtr<VehicleGhostData> ghost;
 
- private:
+private:
   std::vector<std::string> savedPaths_;
   std::string savedWritable_;
 };
@@ -142,7 +142,8 @@ TEST_F(VehicleGhostDataTest, ALongRunIsCutTo7500LinesWithTheLastSampleTimeInTheH
   ghost->saveGhostData("long-10", 2);
   const std::vector<std::string> lines = storedLines("long-10");
   ASSERT_EQ(lines.size(), 7500u);
-  EXPECT_EQ(lines[0].substr(0, lines[0].find(' ')), KestroGameUtility::stringWithFormat("%.3f", static_cast<double>(static_cast<float>(759.9))));
+  EXPECT_EQ(lines[0].substr(0, lines[0].find(' ')),
+            KestroGameUtility::stringWithFormat("%.3f", static_cast<double>(static_cast<float>(759.9))));
   EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "749.800") << "sample 7499";
   ASSERT_TRUE(ghost->loadVehicleData("long-10"));
   EXPECT_EQ(ghost->getFrameCount(), 7490);
@@ -260,7 +261,7 @@ TEST_F(VehicleGhostDataTest, TolerableIrregularitiesStillLoad) {
 // Samples at 0.1 s steps, 10 units apart, except a pair 0.005 s apart with a jump between them;
 // twenty lines, so record 10 is the final pose and records 11 to 19 are never played.
 class GhostPlaybackTest : public VehicleGhostDataTest {
- protected:
+protected:
   void SetUp() override {
     VehicleGhostDataTest::SetUp();
     std::string text = header(1.7, 2);
@@ -334,7 +335,8 @@ TEST_F(VehicleGhostDataTest, OlderBinaryRunsConvertToEveryEighthRecordFromTheirS
   ASSERT_TRUE(VehicleGhostData::convertVehicleFileToNewFormat("comp-1_4-0"));
   // Records 3, 11 and 19 lie below count - 8 = 22; the first starts the clock.
   EXPECT_EQ(KestroCrypto::decompressString(KestroGameUtility::readDataFromFile("comp-1_4-10", false)),
-            VehicleGhostData::formatRecord(sample(0.0, 3)) + VehicleGhostData::formatRecord(sample(0.5 + 8 / 60.0, 11)) +
+            VehicleGhostData::formatRecord(sample(0.0, 3)) +
+                VehicleGhostData::formatRecord(sample(0.5 + 8 / 60.0, 11)) +
                 VehicleGhostData::formatRecord(sample(0.5 + 16 / 60.0, 19)));
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "HudGameTest.h"
 #include "data/KestroGameUtility.h"
 #include "interfaces/GameMode.h"
-#include "HudGameTest.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ struct PadCase {
 // The brake is dimmer than the others in both looks.
 const PadCase kPads[] = {
     {"gas", &HUDFeedback::getGasPadSprite, &KestroUserInput::getGasPadRect, "forwardPad.png", false, 0.8f, 250, 7, 200},
-    {"brake", &HUDFeedback::getBrakePadSprite, &KestroUserInput::getBrakePadRect, "reversePad.png", false, 0.8f, 200, -7,
-     140},
-    {"rotate left", &HUDFeedback::getRotateLeftPadSprite, &KestroUserInput::getRotateLeftPadRect, "rotate.png", true, 1.0f,
-     250, -10, 200},
-    {"rotate right", &HUDFeedback::getRotateRightPadSprite, &KestroUserInput::getRotateRightPadRect, "rotate.png", false,
-     1.0f, 250, 10, 200},
+    {"brake", &HUDFeedback::getBrakePadSprite, &KestroUserInput::getBrakePadRect, "reversePad.png", false, 0.8f, 200,
+     -7, 140},
+    {"rotate left", &HUDFeedback::getRotateLeftPadSprite, &KestroUserInput::getRotateLeftPadRect, "rotate.png", true,
+     1.0f, 250, -10, 200},
+    {"rotate right", &HUDFeedback::getRotateRightPadSprite, &KestroUserInput::getRotateRightPadRect, "rotate.png",
+     false, 1.0f, 250, 10, 200},
 };
 
 TEST_F(HUDFeedbackTest, TouchPadsAreDrawnOnTheirAreas) {
@@ -335,7 +335,8 @@ TEST_F(HUDFeedbackTest, GarageStatsPanelIsMadeOnceAndRemovedOnRequest) {
   hud()->showVehicleSelectionStatsDisplay(true);
   EXPECT_EQ(hud()->getVehicleSelectionStatsDisplay(), panel);
   int panels = 0;
-  for (const auto& child : hud()->getChildren()) panels += dynamic_cast<VehicleSelectionStatsDisplay*>(child.get()) ? 1 : 0;
+  for (const auto& child : hud()->getChildren())
+    panels += dynamic_cast<VehicleSelectionStatsDisplay*>(child.get()) ? 1 : 0;
   EXPECT_EQ(panels, 1);
   EXPECT_EQ(panel->getLocalZOrder(), 0);
   EXPECT_NE(panel->getTexture()->getPath().find("statsBackground.png"), std::string::npos);

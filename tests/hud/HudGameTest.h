@@ -42,7 +42,9 @@ protected:
   }
   KestroUserInput* input() const { return manager->getKestroUserInput(); }
   HUDFeedback* hud() const { return input()->getHudFeedback(); }
-  engine::Node* hudBatchNode() const { return manager->getBatchSpriteSheets()->objectForKeyAs<engine::Node>("hudBatchNode"); }
+  engine::Node* hudBatchNode() const {
+    return manager->getBatchSpriteSheets()->objectForKeyAs<engine::Node>("hudBatchNode");
+  }
   static bool shows(const engine::Sprite* sprite, const char* frame) {
     return sprite && sprite->isFrameDisplayed(engine::SpriteFrameCache::getInstance().findSpriteFrame(frame));
   }

@@ -32,12 +32,24 @@ struct Bar {
 };
 
 const Bar kBars[] = {
-    {"speed", &VehicleRaceStatsDisplay::getSpeedBar, &VehicleRaceStatsDisplay::forceToSpeedPercent,
-     &VehicleRaceStatsDisplay::setSpeedPercent, "raceStatsYellowBar.png", {75, 76}},
-    {"power", &VehicleRaceStatsDisplay::getPowerBar, &VehicleRaceStatsDisplay::forceToPowerPercent,
-     &VehicleRaceStatsDisplay::setPowerPercent, "raceStatsRedBar.png", {75, 55.5f}},
-    {"health", &VehicleRaceStatsDisplay::getHealthBar, &VehicleRaceStatsDisplay::forceToHealthPercent,
-     &VehicleRaceStatsDisplay::setHealthPercent, "raceStatsGreenBar.png", {75, 36}},
+    {"speed",
+     &VehicleRaceStatsDisplay::getSpeedBar,
+     &VehicleRaceStatsDisplay::forceToSpeedPercent,
+     &VehicleRaceStatsDisplay::setSpeedPercent,
+     "raceStatsYellowBar.png",
+     {75, 76}},
+    {"power",
+     &VehicleRaceStatsDisplay::getPowerBar,
+     &VehicleRaceStatsDisplay::forceToPowerPercent,
+     &VehicleRaceStatsDisplay::setPowerPercent,
+     "raceStatsRedBar.png",
+     {75, 55.5f}},
+    {"health",
+     &VehicleRaceStatsDisplay::getHealthBar,
+     &VehicleRaceStatsDisplay::forceToHealthPercent,
+     &VehicleRaceStatsDisplay::setHealthPercent,
+     "raceStatsGreenBar.png",
+     {75, 36}},
 };
 
 TEST_F(VehicleStatDisplaysTest, InARaceThePanelSitsTopLeftWithItsBankUnderTheCorner) {

@@ -10,14 +10,14 @@
 
 #include "data/NumberString.h"
 #include "engine/base/Ref.h"
+#include "engine/drawing/DrawingTest.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
-#include "interfaces/GameMode.h"
-#include "world/NullGameManagerDelegate.h"
-#include "engine/drawing/DrawingTest.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "interfaces/GameMode.h"
 #include "support/EngineTest.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace {
 
@@ -41,9 +41,7 @@ public:
   }
   int getTerrainNumber() override { return terrain; }
   int getLevelNumber() override { return level; }
-  void addChildToSkyboxLayer(engine::Node* node, int z) override {
-    skyLayer->addChild(node, z);
-  }
+  void addChildToSkyboxLayer(engine::Node* node, int z) override { skyLayer->addChild(node, z); }
   bool getIsRaceComplete() override { return raceComplete; }
   bool getIsVehicleCrashed() override { return crashed; }
   void setGamePaused(bool paused) override { pauseRequests += paused ? 1 : 0; }
@@ -101,14 +99,32 @@ TEST_F(KestroUserInputTest, PadsAreLaidOutForTheScreenAndTheBalanceControl) {
   };
   const Case cases[] = {
       // Touch balancing, wide enough: two pads at each lower corner.
-      {"tablet", {1024, 768}, 1.0f, BalanceControlTouch, {870.4f, 0, 153.6f, 230.4f}, {716.8f, 0, 153.6f, 230.4f},
-       {0, 0, 153.6f, 230.4f}, {153.6f, 0, 153.6f, 230.4f}},
+      {"tablet",
+       {1024, 768},
+       1.0f,
+       BalanceControlTouch,
+       {870.4f, 0, 153.6f, 230.4f},
+       {716.8f, 0, 153.6f, 230.4f},
+       {0, 0, 153.6f, 230.4f},
+       {153.6f, 0, 153.6f, 230.4f}},
       // 0.15 x 480 = 72 points is under 90: large squares in the four corners' columns.
-      {"small phone", {480, 320}, 1.0f, BalanceControlTouch, {288, 0, 192, 192}, {288, 128, 192, 192},
-       {0, 0, 192, 192}, {0, 192, 192, 192}},
+      {"small phone",
+       {480, 320},
+       1.0f,
+       BalanceControlTouch,
+       {288, 0, 192, 192},
+       {288, 128, 192, 192},
+       {0, 0, 192, 192},
+       {0, 192, 192, 192}},
       // The threshold grows with the content scale factor: 153.6 < 180.
-      {"high-resolution", {1024, 768}, 2.0f, BalanceControlTouch, {614.4f, 0, 409.6f, 409.6f},
-       {614.4f, 358.4f, 409.6f, 409.6f}, {0, 0, 409.6f, 409.6f}, {0, 409.6f, 409.6f, 409.6f}},
+      {"high-resolution",
+       {1024, 768},
+       2.0f,
+       BalanceControlTouch,
+       {614.4f, 0, 409.6f, 409.6f},
+       {614.4f, 358.4f, 409.6f, 409.6f},
+       {0, 0, 409.6f, 409.6f},
+       {0, 409.6f, 409.6f, 409.6f}},
       // Tilt balancing: gas and brake only, a quarter of the width each.
       {"tilt", {1024, 768}, 1.0f, BalanceControlTilt, {768, 0, 256, 230.4f}, {0, 0, 256, 230.4f}, {}, {}},
   };

@@ -13,9 +13,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "hud/HUDFeedback.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuRacingPause.h"
@@ -166,7 +166,11 @@ TEST_F(MenuFlowsTest, TheEffectsComeBackWhenTheScreenThatMutedThemGoesAway) {
          driver.runFor(0.4, kFrame);
          tap(button(input()->getOptionsNode()->getButtons(), "exit"));
        }},
-      {"crash, retry", [&] { crash(); tap(pauseButton("redo")); }},
+      {"crash, retry",
+       [&] {
+         crash();
+         tap(pauseButton("redo"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -271,7 +275,9 @@ TEST_F(MenuFlowsTest, EscapeTogglesThePauseColumnOnlyWhileTheRaceIsDriven) {
   EXPECT_FALSE(keys->getIsOptionsNodeActive());
 
   for (const auto& [panel, reach] : std::vector<std::pair<const char*, std::function<void()>>>{
-           {"crash", [&] { crash(); }}, {"results", [&] { finishRace(); }}, {"cash-bonus results", [&] { findTheBank(); }}}) {
+           {"crash", [&] { crash(); }}, {"results", [&] { finishRace(); }}, {"cash-bonus results", [&] {
+                                                                               findTheBank();
+                                                                             }}}) {
     SCOPED_TRACE(panel);
     reach();
     keys->onPauseRequested();

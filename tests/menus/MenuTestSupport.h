@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/base/Dictionary.h"
-#include "world/NullGameManagerDelegate.h"
 #include "menus/SoundMenuItem.h"
 #include "support/GameTest.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace kestro::test {
 

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "MenuTestSupport.h"
 #include "audio/KestroAudio.h"
+#include "data/KestroGameUtility.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "ghost/VehicleGhostData.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
@@ -23,12 +26,9 @@
 #include "menus/OptionsNode.h"
 #include "menus/SliderControl.h"
 #include "menus/ThreeStarBadge.h"
-#include "data/KestroGameUtility.h"
-#include "ghost/VehicleGhostData.h"
+#include "support/FakeGameActivity.h"
 #include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"
-#include "MenuTestSupport.h"
-#include "support/FakeGameActivity.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ TEST_F(MenusTest, WithoutAGamesServiceTheRecordButtonsShowThePlayersOwnRecords) 
     std::replace(name.begin(), name.end(), '\n', ' ');
     return name;
   };
-  EXPECT_EQ(lines[2], "3 " + trackName(2) + "\n41.25  2 stars  " +
-                          manager->getVehicleStats()->getVehicle(3)->getVehicleName());
+  EXPECT_EQ(lines[2],
+            "3 " + trackName(2) + "\n41.25  2 stars  " + manager->getVehicleStats()->getVehicle(3)->getVehicleName());
   EXPECT_EQ(lines[0], "1 " + trackName(0) + "\nnot raced yet");
   EXPECT_FALSE(button(start->getButtons(), "play")->isVisible()) << "the records stand alone";
   tap(button(records->getButtons(), "exit"));

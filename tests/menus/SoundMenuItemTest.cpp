@@ -18,8 +18,9 @@ protected:
     saved = engine::FileUtils::getInstance().getSearchPaths();
     engine::FileUtils::getInstance().setSearchPaths({KESTRO_ASSET_DIR});
     registry = engine::Dictionary::create();
-    button = SoundMenuItem::addButton("b", "configure.png", "configureSelected.png", "configureSelected.png", scene,
-                                      [this](SoundMenuItem*) { ++presses; }, registry.get());
+    button = SoundMenuItem::addButton(
+        "b", "configure.png", "configureSelected.png", "configureSelected.png", scene,
+        [this](SoundMenuItem*) { ++presses; }, registry.get());
     ASSERT_NE(button, nullptr);
     button->setPosition(300, 300);
   }

@@ -9,17 +9,20 @@ namespace {
 
 int countBodies(cpSpace* space) {
   int n = 0;
-  cpSpaceEachBody(space, [](cpBody*, void* count) { ++*static_cast<int*>(count); }, &n);
+  cpSpaceEachBody(
+      space, [](cpBody*, void* count) { ++*static_cast<int*>(count); }, &n);
   return n;
 }
 int countShapes(cpSpace* space) {
   int n = 0;
-  cpSpaceEachShape(space, [](cpShape*, void* count) { ++*static_cast<int*>(count); }, &n);
+  cpSpaceEachShape(
+      space, [](cpShape*, void* count) { ++*static_cast<int*>(count); }, &n);
   return n;
 }
 int countConstraints(cpSpace* space) {
   int n = 0;
-  cpSpaceEachConstraint(space, [](cpConstraint*, void* count) { ++*static_cast<int*>(count); }, &n);
+  cpSpaceEachConstraint(
+      space, [](cpConstraint*, void* count) { ++*static_cast<int*>(count); }, &n);
   return n;
 }
 
@@ -37,7 +40,7 @@ struct Pinned {
 };
 
 class ChipmunkHandlesTest : public testing::Test {
- protected:
+protected:
   void TearDown() override { cpSpaceFree(space); }
   cpSpace* space = cpSpaceNew();
 };

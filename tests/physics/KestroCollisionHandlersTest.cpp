@@ -45,7 +45,10 @@ protected:
 };
 
 TEST_F(KestroCollisionHandlersTest, DeepContactThrowsThePartOutAndSkipsTheCounter) {
-  struct Case { double depth; bool rescued; };
+  struct Case {
+    double depth;
+    bool rescued;
+  };
   for (const Case c : {Case{10.5, true}, Case{9.9, false}}) {
     Part wheel(space(), truck, kCollisionFrontWheel, cpv(0, 20 - c.depth), 20);
     truck->setCountSinceFrontWheelStoppedContactingTrack(5);
@@ -71,7 +74,12 @@ TEST_F(KestroCollisionHandlersTest, OnlyWheelsResetTheirCounters) {
 }
 
 TEST_F(KestroCollisionHandlersTest, RoofHitsRecordACrashOnlyWhenFastAndNotRecent) {
-  struct Case { double speed; int countBefore; float force; int countAfter; };
+  struct Case {
+    double speed;
+    int countBefore;
+    float force;
+    int countAfter;
+  };
   const Case cases[] = {{299, 30, 0.0f, 30}, {600, 30, 0.1f, 0}, {600, 29, 0.0f, 29}};
   for (const Case& c : cases) {
     Part top(space(), truck, kCollisionVehicleTop, cpv(0, 10.5));

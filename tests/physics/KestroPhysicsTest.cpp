@@ -17,11 +17,15 @@ protected:
   };
   std::vector<Segment> segments() {
     std::vector<Segment> out;
-    cpSpaceEachShape(physics.getKestroPhysicsSpace(), [](cpShape* s, void* data) {
-      if (cpShapeGetBody(s) == cpSpaceGetStaticBody(cpShapeGetSpace(s)) && !cpShapeGetSensor(s) &&
-          cpShapeGetCollisionType(s) != kCollisionPickup)
-        static_cast<std::vector<Segment>*>(data)->push_back({cpSegmentShapeGetA(s), cpSegmentShapeGetB(s), cpShapeGetCollisionType(s)});
-    }, &out);
+    cpSpaceEachShape(
+        physics.getKestroPhysicsSpace(),
+        [](cpShape* s, void* data) {
+          if (cpShapeGetBody(s) == cpSpaceGetStaticBody(cpShapeGetSpace(s)) && !cpShapeGetSensor(s) &&
+              cpShapeGetCollisionType(s) != kCollisionPickup)
+            static_cast<std::vector<Segment>*>(data)->push_back(
+                {cpSegmentShapeGetA(s), cpSegmentShapeGetB(s), cpShapeGetCollisionType(s)});
+        },
+        &out);
     return out;
   }
 };
@@ -32,7 +36,10 @@ void expectPoint(cpVect actual, double x, double y, double tolerance = 1e-4) {
 }
 
 TEST_F(KestroPhysicsTest, OneFrameIsTwelveStepsOfTwiceItsTime) {
-  struct Case { float dt; double step; };
+  struct Case {
+    float dt;
+    double step;
+  };
   for (const Case c : {Case{0.05f, 0.1 / 12}, Case{0.01f, 0.02 / 12}, Case{1.0f, 0.1}}) {
     physics.reset();
     cpBody* body = cpBodyNew(1, 1);
@@ -58,10 +65,14 @@ TEST_F(KestroPhysicsTest, SquareShapeLaysItsOutlineFromTheEndIndexAndEndsTwentyU
   const auto s = segments();
   ASSERT_EQ(s.size(), 4u);
   // 2->3, 3->0 (closing), 0->1, 1->2.
-  expectPoint(s[0].a, 100, 100); expectPoint(s[0].b, 0, 100);
-  expectPoint(s[1].a, 0, 100);   expectPoint(s[1].b, 0, 0);
-  expectPoint(s[2].a, 0, 0);     expectPoint(s[2].b, 100, 0);
-  expectPoint(s[3].a, 100, 0);   expectPoint(s[3].b, 100, 100);
+  expectPoint(s[0].a, 100, 100);
+  expectPoint(s[0].b, 0, 100);
+  expectPoint(s[1].a, 0, 100);
+  expectPoint(s[1].b, 0, 0);
+  expectPoint(s[2].a, 0, 0);
+  expectPoint(s[2].b, 100, 0);
+  expectPoint(s[3].a, 100, 0);
+  expectPoint(s[3].b, 100, 100);
   EXPECT_EQ(s[0].type, kCollisionTrack);
   const double back = 20 / std::sqrt(2.0);
   expectPoint(physics.getGroundSegmentEndPoint(), 100 - back, 100 - back);
@@ -97,7 +108,8 @@ TEST_F(KestroPhysicsTest, FirstShapeAfterResetIgnoresMovesAndBoxesStartFromOrigi
 
 TEST_F(KestroPhysicsTest, BoxIsPinnedAtItsHingeAndHoldsItsAngle) {
   physics.setShouldAddCoordsToGPSMapData(true);
-  const DynamicBoxConstraints pair = physics.addDynamicBoxShape(cpv(0, 0), engine::Size(100, 20), cpv(0, 0), 30, 0, 0, false, false);
+  const DynamicBoxConstraints pair =
+      physics.addDynamicBoxShape(cpv(0, 0), engine::Size(100, 20), cpv(0, 0), 30, 0, 0, false, false);
   ASSERT_TRUE(pair.angleConstraint && pair.slideJoint);
   cpBody* box = cpShapeGetBody(physics.getPreviousShapeData().lastShape);
   EXPECT_NEAR(cpBodyGetAngle(box), -30 * 0.017453292, 1e-6);
@@ -115,7 +127,10 @@ TEST_F(KestroPhysicsTest, BoxIsPinnedAtItsHingeAndHoldsItsAngle) {
 TEST_F(KestroPhysicsTest, BadDefinitionsLayNothingAndSayWhy) {
   defineShape("lonely", {{"5,5"}, 0});
   defineShape("pastTheEnd", {{"0,0", "1,0", "1,1"}, 3});
-  struct Case { const char* name; const char* reason; };
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
   for (const Case c : {Case{"missing", "no such ground shape"}, Case{"lonely", "at least two vertices"},
                        Case{"pastTheEnd", "outside its 3 vertices"}}) {
     std::string problem;

@@ -76,7 +76,10 @@ TEST_F(KestroPickupsTest, ACrashedTruckCannotCollectButCanLater) {
 }
 
 TEST_F(KestroPickupsTest, EachTypeGivesItsOwnThingAndUnknownOnesNothing) {
-  struct Case { const char* type; float power, health; };
+  struct Case {
+    const char* type;
+    float power, health;
+  };
   // A truck that was never set up starts with no health; health pickups add up to at most 1.
   const Case cases[] = {{"power", 0.4f, 0}, {"health", 0, 0.4f}, {"jelly", 0, 0}};
   float x = 0;

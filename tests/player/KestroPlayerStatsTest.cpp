@@ -231,8 +231,13 @@ protected:
 };
 
 TEST_F(DamagedPlayerFileTest, DamagedTimesAndCountsReadAsAbsentAndTheNextGoodValueReplacesThem) {
-  writePlayer(section({{"0_1", "-3500"}, {"0_2", "nan"}, {"0_3", "12abc"}, {"0_4", "0"}, {"0_5", "41000"},
-                       {"TOTAL_RACE_COUNT", "seven"}, {"levelCountLocation_0", "10"}}),
+  writePlayer(section({{"0_1", "-3500"},
+                       {"0_2", "nan"},
+                       {"0_3", "12abc"},
+                       {"0_4", "0"},
+                       {"0_5", "41000"},
+                       {"TOTAL_RACE_COUNT", "seven"},
+                       {"levelCountLocation_0", "10"}}),
               "2", "2");
   KestroPlayerStats stats;
   stats.loadPlayerDataForAnonymousPlayer();
@@ -260,8 +265,8 @@ TEST_F(DamagedPlayerFileTest, ATruckNumberOutsideTheTableReadsAsNoChoiceYet) {
     int preferred;
     bool truck2Open;
   };
-  for (const Case c : {Case{"99", "42", 1, false}, Case{"-1", "0", 1, false}, Case{"2x", "3.5", 1, false},
-                       Case{"2", "2", 2, true}}) {
+  for (const Case c :
+       {Case{"99", "42", 1, false}, Case{"-1", "0", 1, false}, Case{"2x", "3.5", 1, false}, Case{"2", "2", 2, true}}) {
     SCOPED_TRACE(std::string(c.bestTruckUsed) + " / " + c.truck);
     writePlayer(section({}), c.bestTruckUsed, c.truck);
     KestroPlayerStats stats;

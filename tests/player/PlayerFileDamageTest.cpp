@@ -105,7 +105,8 @@ TEST_F(PlayerFileDamageTest, DamagedSaveFallsBackToTheLastGoodOneAndSaysSo) {
     EXPECT_EQ(manager.getVirtualCurrencyBalance("Anonymous"), 100) << "the save before the damaged one";
     EXPECT_EQ(damagedCopies(), 1);
     EXPECT_TRUE(loggedContaining("KestroGameStats is damaged; loaded the last good save KestroGameStats.backup"));
-    EXPECT_TRUE(loggedContaining("could not be read; kept it as ")) << "and the damaged file is named where it was kept";
+    EXPECT_TRUE(loggedContaining("could not be read; kept it as "))
+        << "and the damaged file is named where it was kept";
     manager.setVirtualCurrencyAmount("Anonymous", 250);
     ASSERT_TRUE(manager.writeDataForAllPlayers());
   }

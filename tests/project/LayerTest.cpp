@@ -19,21 +19,21 @@ namespace fs = std::filesystem;
 const fs::path kRoot = KESTRO_SOURCE_ROOT;
 
 // The folders whose sources build the game, its tools and its shells.
-const std::vector<std::string> kSourceFolders = {"engine", "backends",  "data",  "interfaces", "player", "audio",
-                                                 "scenery", "physics", "world", "vehicle",   "ghost",  "hud",
-                                                 "menus",  "game",    "app",   "tools",     "fuzz"};
+const std::vector<std::string> kSourceFolders = {"engine",  "backends", "data",  "interfaces", "player", "audio",
+                                                 "scenery", "physics",  "world", "vehicle",    "ghost",  "hud",
+                                                 "menus",   "game",     "app",   "tools",      "fuzz"};
 // Folders that may include game/ headers: the game itself and what runs or checks it.
 const std::set<std::string> kGameIncluders = {"game", "app", "bench", "tests"};
 
 // Files below the game that still reach the game manager directly. Each is a debt: the list may
 // only shrink, and a file that no longer includes game/ must leave it.
 const std::set<std::string> kKnownGameIncluders = {
-    "menus/FinishLineStats.cpp", "menus/KestroMenu.cpp",   "menus/MenuFinishLine.cpp",  "menus/MenuRacingPause.cpp",
-    "menus/MenuStartScene.cpp",  "menus/OptionsNode.cpp",  "menus/SoundMenuItem.cpp",
+    "menus/FinishLineStats.cpp", "menus/KestroMenu.cpp",  "menus/MenuFinishLine.cpp", "menus/MenuRacingPause.cpp",
+    "menus/MenuStartScene.cpp",  "menus/OptionsNode.cpp", "menus/SoundMenuItem.cpp",
 };
 // Folder pairs that still include each other, by the same rule.
 const std::set<std::pair<std::string, std::string>> kKnownLoops = {
-    {"menus", "game"},    // the menus above
+    {"menus", "game"},     // the menus above
     {"ghost", "vehicle"},  // the computer opponent draws with the truck's sprites; the truck records a ghost
 };
 
@@ -110,9 +110,9 @@ TEST(LayerTest, OnlyTheGameAndItsShellsIncludeGameHeaders) {
 TEST(LayerTest, TheEngineIncludesOnlyItselfAndTheSystem) {
   std::vector<std::string> offenders;
   for (const Include& inc : includesUnder({"engine"})) {
-    const bool bad = inc.quoted ? inc.target.rfind("engine/", 0) != 0
-                                : startsWithAny(inc.target, kPlatformPrefixes) ||
-                                      startsWithAny(inc.target, kGameLibraryPrefixes);
+    const bool bad =
+        inc.quoted ? inc.target.rfind("engine/", 0) != 0
+                   : startsWithAny(inc.target, kPlatformPrefixes) || startsWithAny(inc.target, kGameLibraryPrefixes);
     if (bad) offenders.push_back(inc.file + " includes " + inc.target);
   }
   EXPECT_TRUE(offenders.empty()) << joined(offenders);

@@ -16,8 +16,8 @@
 namespace {
 
 std::string frameEntry(const std::string& name, int x, int y, int w, int h) {
-  const std::string rect = "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
-                           std::to_string(h) + "}}";
+  const std::string rect =
+      "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," + std::to_string(h) + "}}";
   const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
   return "<key>" + name + "</key><dict><key>frame</key><string>" + rect +
          "</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>" +
@@ -46,7 +46,8 @@ protected:
                   frameEntry("hills.png", 0, 0, 240, 40) + frameEntry("cloud.png", 0, 40, 20, 10) +
                   frameEntry("sky.png", 0, 50, 100, 50) +
                   "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key>"
-                  "<string>" + base + ".png</string></dict></dict></plist>");
+                  "<string>" +
+                  base + ".png</string></dict></dict></plist>");
   }
 
   // Destroys the background (the pool holds the creation reference until it drains).

@@ -40,8 +40,8 @@ protected:
     std::string xml;
     ASSERT_TRUE(engine::FileUtils::readWholeFile(KESTRO_VEHICLE_FIXTURE, xml));
     auto* config = engine::Dictionary::create();
-    config->setObject(engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"),
-                      "vehicles");
+    config->setObject(
+        engine::PlistReader::dictionaryWithContentsOfData(xml, "vehicles.plist")->objectForKey("vehicles"), "vehicles");
     auto* ground = engine::Dictionary::create();
     ground->setObject(boxShape(1000, 40, -40), "slab");
     config->setObject(ground, "groundObjects");

@@ -49,7 +49,8 @@ protected:
     auto* shape = engine::Dictionary::create();
     auto* vectors = engine::Array::create();
     const std::string w = std::to_string(width), b = std::to_string(bottom), t = std::to_string(bottom + height);
-    for (const std::string& v : {"0," + b, w + "," + b, w + "," + t, "0," + t}) vectors->addObject(engine::String::create(v));
+    for (const std::string& v : {"0," + b, w + "," + b, w + "," + t, "0," + t})
+      vectors->addObject(engine::String::create(v));
     shape->setObject(vectors, "vectors");
     shape->setObject(engine::String::create("2"), "segmentEndCoord");
     shape->setObject(engine::String::create("0"), "shapeDefaultOffsetY");

@@ -33,9 +33,10 @@ protected:
   // Frame name -> size in points on the shared texture.
   static const std::map<std::string, engine::Size>& frameSizes() {
     static const std::map<std::string, engine::Size> sizes = {
-        {"ground.png", {200, 50}}, {"box.png", {100, 40}},     {"blueBall.png", {40, 40}},  {"treasure.png", {40, 40}},
-        {"turbo.png", {40, 40}},   {"manHoleCover.png", {20, 20}}, {"startLight.png", {60, 120}}, {"redLight.png", {10, 10}},
-        {"greenLight.png", {10, 10}}, {"flag.png", {50, 80}},
+        {"ground.png", {200, 50}},     {"box.png", {100, 40}},     {"blueBall.png", {40, 40}},
+        {"treasure.png", {40, 40}},    {"turbo.png", {40, 40}},    {"manHoleCover.png", {20, 20}},
+        {"startLight.png", {60, 120}}, {"redLight.png", {10, 10}}, {"greenLight.png", {10, 10}},
+        {"flag.png", {50, 80}},
     };
     return sizes;
   }
@@ -52,7 +53,8 @@ protected:
     batch = engine::SpriteBatchNode::createWithTexture(texture, 100);
     scene->addChild(batch);
     config = engine::Dictionary::create();
-    for (const char* section : {"groundObjects", "grp", "level"}) config->setObject(engine::Dictionary::create(), section);
+    for (const char* section : {"groundObjects", "grp", "level"})
+      config->setObject(engine::Dictionary::create(), section);
     physics.setGameConfigData(config);
     physics.setGameManagerDelegate(&delegate);
     physics.setGroundBatchNode(batch);

@@ -128,14 +128,18 @@ TEST_F(ContentPackerTest, UnknownKeysInTrucksAndGroundShapesNameFileAndLine) {
   const Case cases[] = {
       {"vehicles/1.txt", "mass.vehicleBody = 100\nwheels.maxWheelTorqe = 9\n",
        "vehicles/1.txt:2: unknown key \"wheels.maxWheelTorqe\": the game reads no such key from a truck"},
-      {"vehicles/1.txt", "# truck\n\ntopShapes[0].x = 1\ntopShapes[0].radius = 3\n", "vehicles/1.txt:4: unknown key \"topShapes[].radius\""},
+      {"vehicles/1.txt", "# truck\n\ntopShapes[0].x = 1\ntopShapes[0].radius = 3\n",
+       "vehicles/1.txt:4: unknown key \"topShapes[].radius\""},
       {"vehicles/1.txt", "Mass.vehicleBody = 100\n", "vehicles/1.txt:1: unknown key \"Mass.vehicleBody\""},
       {"vehicles/1.txt", "mass = 100\n", "vehicles/1.txt:1: unknown key \"mass\""},
       {"ground/flat.txt", "vectors[] = 0,0\nsegmentEndCord = 1\n",
        "ground/flat.txt:2: unknown key \"segmentEndCord\": the game reads no such key from a ground shape"},
-      {"ground/flat.txt", "vectors[] = 0,0\nvectors[1] = 1,0\nsegmentEndCoord = 1\nshapeDefaultOffsetY = 0\nspriteAnchorPoint = 0,1\n", ""},
+      {"ground/flat.txt",
+       "vectors[] = 0,0\nvectors[1] = 1,0\nsegmentEndCoord = 1\nshapeDefaultOffsetY = 0\nspriteAnchorPoint = 0,1\n",
+       ""},
       {"vehicles/1.txt",
-       "mass.vehicleBody = 1\nwheels.rearWheelOffset_y = -4\nbottomShapes[0].r = 9\ngraphics.vehicleSpriteOffset_x = 0\n", ""},
+       "mass.vehicleBody = 1\nwheels.rearWheelOffset_y = -4\nbottomShapes[0].r = 9\ngraphics.vehicleSpriteOffset_x = 0\n",
+       ""},
   };
   for (const Case& c : cases) {
     TempDir content;

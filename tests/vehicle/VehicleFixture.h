@@ -7,8 +7,8 @@
 #include "engine/platform/PlistReader.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "support/WorldFixture.h"
-#include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleRaceContext.h"
+#include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace kestro::test {
@@ -42,7 +42,7 @@ struct TruckGameManager : FakeGameManagerDelegate {
 // A world with the fixture trucks, their pictures in a vehicle batch node and a long flat floor
 // (top at y 0) when asked for.
 class VehicleTest : public WorldTest {
- protected:
+protected:
   void SetUp() override {
     WorldTest::SetUp();
     physics.setGameManagerDelegate(&manager);

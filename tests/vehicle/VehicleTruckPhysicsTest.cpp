@@ -20,7 +20,7 @@ std::vector<cpConstraint*> constraintsIn(cpSpace* space) {
 }
 
 class VehicleTruckPhysicsTest : public VehicleTest {
- protected:
+protected:
   cpSpace* space() { return physics.getKestroPhysicsSpace(); }
   int bodiesInSpace() {
     int n = 0;
@@ -331,7 +331,9 @@ TEST_F(VehicleTruckPhysicsTest, BodyBlownUpInsideTheStepExplodesTheTruckInsteadO
   for (int i = 0; i < 10; ++i) frame();
   // Impulses add up past what a double holds: the wheel's velocity becomes infinite inside the step,
   // where Chipmunk's own check would abort the process at the next position update.
-  for (int i = 0; i < 400; ++i) cpBodyApplyImpulseAtWorldPoint(truck->getFrontWheelBody(), cpv(1e307, 0), cpBodyGetPosition(truck->getFrontWheelBody()));
+  for (int i = 0; i < 400; ++i)
+    cpBodyApplyImpulseAtWorldPoint(truck->getFrontWheelBody(), cpv(1e307, 0),
+                                   cpBodyGetPosition(truck->getFrontWheelBody()));
   ASSERT_FALSE(std::isfinite(cpBodyGetVelocity(truck->getFrontWheelBody()).x));
   physics.physicsStep(1.0f / 60);
   EXPECT_TRUE(truck->getIsBlownUp());
@@ -609,7 +611,9 @@ TEST_F(VehicleTruckPhysicsTest, TruckRestingOnItsRoofForTwoSecondsIsWrecked) {
     bool upsideDown;
     int mode;
     bool wrecked;
-  } cases[] = {{true, GameModeRace, true}, {true, GameModeCashBonusRace, true}, {false, GameModeRace, false},
+  } cases[] = {{true, GameModeRace, true},
+               {true, GameModeCashBonusRace, true},
+               {false, GameModeRace, false},
                {true, GameModeMainMenu, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "upside down " << c.upsideDown << ", mode " << c.mode);
@@ -625,7 +629,7 @@ TEST_F(VehicleTruckPhysicsTest, TruckRestingOnItsRoofForTwoSecondsIsWrecked) {
       }
       cpBodySetAngle(truck->getVehicleBody(), M_PI);
     }
-    truck->setTiltTruckValue(1.0f);  // the player leans with all the pad gives: not enough to roll it over
+    truck->setTiltTruckValue(1.0f);        // the player leans with all the pad gives: not enough to roll it over
     for (int i = 0; i < 60; ++i) frame();  // settles
     EXPECT_FALSE(truck->getIsVehicleExploded());
     for (int i = 0; i < 100; ++i) frame();

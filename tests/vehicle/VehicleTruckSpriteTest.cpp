@@ -10,7 +10,7 @@ namespace {
 using kestro::test::VehicleTest;
 
 class VehicleTruckSpriteTest : public VehicleTest {
- protected:
+protected:
   VehicleTruckSprite* make(int number) {
     sprites = VehicleTruckSprite::create();
     sprites->setGameConfigData(config);

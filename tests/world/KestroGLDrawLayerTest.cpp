@@ -18,7 +18,7 @@ constexpr Color4B kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255};
 
 // A layer in the running scene, drawn into the null renderer.
 class KestroGLDrawLayerTest : public kestro::test::DrawingTest {
- protected:
+protected:
   void SetUp() override {
     DrawingTest::SetUp();
     layer = KestroGLDrawLayer::create();

@@ -14,7 +14,8 @@ protected:
   void SetUp() override {
     WorldTest::SetUp();
     float x = 0;
-    for (const char* name : {"roadFlat.png", "roadSlopeUp.png", "kickerRamp.png", "bridgePlank.png", "groundFill.png"}) {
+    for (const char* name :
+         {"roadFlat.png", "roadSlopeUp.png", "kickerRamp.png", "bridgePlank.png", "groundFill.png"}) {
       engine::SpriteFrameCache::getInstance().addSpriteFrame(
           engine::SpriteFrame::createWithTexture(batch->getTexture(), engine::Rect(x, 100, 64, 32)), name);
       x += 64;
@@ -41,7 +42,7 @@ TEST_F(KestroGroundFillTest, FillFollowsTheSurfaceDownBelowTheView) {
   const struct {
     const char* shape;
     const char* frame;
-    float rise;       // of the fill's top edge over the piece
+    float rise;  // of the fill's top edge over the piece
     bool filled;
   } cases[] = {{"level", "roadFlat.png", 0, true},
                {"rising", "roadSlopeUp.png", 100, true},
@@ -50,8 +51,7 @@ TEST_F(KestroGroundFillTest, FillFollowsTheSurfaceDownBelowTheView) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
     SetUp();
-    build(std::string("shape name=") + c.shape + " sprite=" + c.frame +
-          " scale=1,1 anchor=0,0 angle=0\n");
+    build(std::string("shape name=") + c.shape + " sprite=" + c.frame + " scale=1,1 anchor=0,0 angle=0\n");
     const std::vector<engine::Sprite*> under = fills();
     ASSERT_EQ(under.size(), c.filled ? 1u : 0u);
     if (!c.filled) continue;

@@ -24,11 +24,17 @@ protected:
     return out;
   }
   int countShapes(cpCollisionType type) {
-    struct Count { cpCollisionType type; int n; } count{type, 0};
-    cpSpaceEachShape(physics.getKestroPhysicsSpace(), [](cpShape* s, void* data) {
-      auto* c = static_cast<Count*>(data);
-      if (cpShapeGetCollisionType(s) == c->type) ++c->n;
-    }, &count);
+    struct Count {
+      cpCollisionType type;
+      int n;
+    } count{type, 0};
+    cpSpaceEachShape(
+        physics.getKestroPhysicsSpace(),
+        [](cpShape* s, void* data) {
+          auto* c = static_cast<Count*>(data);
+          if (cpShapeGetCollisionType(s) == c->type) ++c->n;
+        },
+        &count);
     return count.n;
   }
 };
@@ -47,11 +53,12 @@ TEST_F(KestroWorldBuilderTest, ShortFormsRepeatThePreviousShapeAndChainOnItsEnd)
 
 TEST_F(KestroWorldBuilderTest, EveryShapeFormTakesWhatItGivesAndKeepsTheRest) {
   defineShape("tall", {{"0,0", "100,0", "100,100", "0,100"}, 2, 0, "0.5,0.5"});
-  build(std::string(kSlab) + "\n"
+  build(std::string(kSlab) +
+        "\n"
         "shape scale=1,2 anchor=0,0 angle=0\n"                 // 4 tokens: scale, anchor, angle
         "shape sprite=box.png scale=1,1 anchor=0,0 angle=0\n"  // 5 tokens: sprite too
         "shape name=tall sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"
-        "shape angle=0\n");                                     // repeats the tall one
+        "shape angle=0\n");  // repeats the tall one
   const PreviousShapeData prev = physics.getPreviousShapeData();
   EXPECT_NEAR(prev.size.x, 100, 1e-4);
   EXPECT_NEAR(prev.size.y, 100, 1e-4);
@@ -81,7 +88,8 @@ TEST_F(KestroWorldBuilderTest, LinesOfTwoCharactersAreSkippedAndCarriageReturnsS
 
 TEST_F(KestroWorldBuilderTest, SensorsCrashShapesAndAngleFactors) {
   build(std::string(kSlab) + " s=crash\n" + kSlab + " n=0~r=1~p=0,0~actionAngle=10~b=1\n" + kSlab +
-        " n=2~r=0.5~p=0.5,1~actionMoveBy=1,0~b=30\n" + "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=30 n=0 f=-1\n");
+        " n=2~r=0.5~p=0.5,1~actionMoveBy=1,0~b=30\n" +
+        "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=30 n=0 f=-1\n");
   EXPECT_EQ(countShapes(kCollisionCrashTerrain), 4);
   ASSERT_NE(physics.getTrackSensors(), nullptr);
   ASSERT_EQ(physics.getTrackSensors()->count(), 1u) << "number 0 makes no sensor";
@@ -161,7 +169,8 @@ TEST_F(KestroWorldBuilderTest, StartFinishCameraAndTimerCommands) {
 }
 
 TEST_F(KestroWorldBuilderTest, SavedAndForkedPointsAreSeparateBanks) {
-  build(std::string(kSlab) + "\nsave3\nmove by=500,0\nsaveFork1\ncontinue3\nvsp\ncontinueFork1\ncameraFinishDestination\n");
+  build(std::string(kSlab) +
+        "\nsave3\nmove by=500,0\nsaveFork1\ncontinue3\nvsp\ncontinueFork1\ncameraFinishDestination\n");
   const cpVect saved = physics.getVehicleStartPoint();
   EXPECT_NEAR(end().x, saved.x + 500, 1e-9) << "the fork bank kept the moved point";
   build("save3\ncontinueFork3\nvsp\n");
@@ -180,15 +189,15 @@ TEST_F(KestroWorldBuilderTest, BadLinesAreSkippedWithOneLineNamingWorldAndLine) 
   defineShape("single", {{"1,1"}, 0});
   defineGroup("loop", "header\ngroup name=loop\n");
   const auto problems = build(
-      "shape angle=5\n"                                   // 1: nothing to repeat yet
-      "shape name=nope sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"  // 2: unknown shape
+      "shape angle=5\n"                                                     // 1: nothing to repeat yet
+      "shape name=nope sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"    // 2: unknown shape
       "shape name=single sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"  // 3: one vertex
-      "dynamicBox f=box.png s=1,1 p=0,0\n"                // 4: too few tokens
-      "turbo f=turbo.png s=2 p=0,0 t=speed v=1 d=1 a=x.wav p=1 g=1\n"  // 5: point with one component
-      "startDrawCustomGLBase top=1,2,3 bottom=1,2,3,4\n"  // 6: colour with three
-      "group name=missing\n"                              // 7
+      "dynamicBox f=box.png s=1,1 p=0,0\n"                                  // 4: too few tokens
+      "turbo f=turbo.png s=2 p=0,0 t=speed v=1 d=1 a=x.wav p=1 g=1\n"       // 5: point with one component
+      "startDrawCustomGLBase top=1,2,3 bottom=1,2,3,4\n"                    // 6: colour with three
+      "group name=missing\n"                                                // 7
       "\n"
-      "group name=loop\n",                                // 9: expands itself
+      "group name=loop\n",  // 9: expands itself
       "bad");
   std::vector<int> lines;
   for (const auto& p : problems) {

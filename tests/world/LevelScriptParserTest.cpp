@@ -7,14 +7,15 @@ namespace {
 using P = LevelScriptParser;
 
 TEST(LevelScriptParserTest, ValueReadersFollowTheirTable) {
-  struct Case { const char* token; int asInt; float asFloat; const char* value; };
+  struct Case {
+    const char* token;
+    int asInt;
+    float asFloat;
+    const char* value;
+  };
   const Case cases[] = {
-      {"k=3=4", 3, 3.0f, "3"},
-      {"k==3", 3, 3.0f, "3"},
-      {"k=12abc", 12, 12.0f, "12abc"},
-      {"k=-7", -7, -7.0f, "-7"},
-      {"k=2.75", 2, 2.75f, "2.75"},
-      {"noequals", 0, 0.0f, ""},
+      {"k=3=4", 3, 3.0f, "3"},   {"k==3", 3, 3.0f, "3"},       {"k=12abc", 12, 12.0f, "12abc"},
+      {"k=-7", -7, -7.0f, "-7"}, {"k=2.75", 2, 2.75f, "2.75"}, {"noequals", 0, 0.0f, ""},
       {"k=", 0, 0.0f, ""},
   };
   for (const Case& c : cases) {

@@ -17,17 +17,21 @@ protected:
   }
   bool everythingFinite() {
     bool ok = true;
-    cpSpaceEachShape(physics.getKestroPhysicsSpace(), [](cpShape* s, void* data) {
-      const cpBB bb = cpShapeGetBB(s);
-      if (!std::isfinite(bb.l) || !std::isfinite(bb.r) || !std::isfinite(bb.b) || !std::isfinite(bb.t))
-        *static_cast<bool*>(data) = false;
-    }, &ok);
+    cpSpaceEachShape(
+        physics.getKestroPhysicsSpace(),
+        [](cpShape* s, void* data) {
+          const cpBB bb = cpShapeGetBB(s);
+          if (!std::isfinite(bb.l) || !std::isfinite(bb.r) || !std::isfinite(bb.b) || !std::isfinite(bb.t))
+            *static_cast<bool*>(data) = false;
+        },
+        &ok);
     const cpVect end = physics.getGroundSegmentEndPoint();
     return ok && std::isfinite(end.x) && std::isfinite(end.y);
   }
   int shapeCount() {
     int n = 0;
-    cpSpaceEachShape(physics.getKestroPhysicsSpace(), [](cpShape*, void* data) { ++*static_cast<int*>(data); }, &n);
+    cpSpaceEachShape(
+        physics.getKestroPhysicsSpace(), [](cpShape*, void* data) { ++*static_cast<int*>(data); }, &n);
     return n;
   }
 };
@@ -35,12 +39,13 @@ protected:
 const std::string kSlab = "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0";
 
 TEST_F(WorldInputCheckTest, ZeroLengthShapeEndsLeaveTheNextPiecesFinite) {
-  defineShape("point", {{"0,0", "100,0", "100,20"}, 0});   // ends on its own first vertex
+  defineShape("point", {{"0,0", "100,0", "100,20"}, 0});  // ends on its own first vertex
   defineGroup("param", "header L\nshape name=slab sprite=ground.png scale=$L,1 anchor=0,0 angle=0\n");
   const auto problems = build(kSlab + "\nshape name=point sprite=ground.png scale=1,1 anchor=0,0 angle=0\n" + kSlab +
                               "\nshape name=slab sprite=ground.png scale=0,1 anchor=0,0 angle=0\n"  // a zero-width slab
-                              "group name=param\n" +                                              // $L reads as 0
-                              kSlab + "\ndynamicBox f=box.png s=1,1 p=0,0 h=0.5,0.5 a=0 spring=0 n=0\n");
+                              "group name=param\n" +                                                // $L reads as 0
+                              kSlab +
+                              "\ndynamicBox f=box.png s=1,1 p=0,0 h=0.5,0.5 a=0 spring=0 n=0\n");
   EXPECT_TRUE(problems.empty()) << problems.front().message;
   EXPECT_TRUE(everythingFinite());
   EXPECT_GT(physics.getGroundSegmentEndPoint().x, 400);
@@ -59,10 +64,14 @@ TEST_F(WorldInputCheckTest, LinesWithUnusableNumbersAreRefusedOneByOne) {
       {"shape name=slab sprite=ground.png scale=1e300,1 anchor=0,0 angle=0", "argument 3"},
       {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=0 f=nan", "argument 7"},
       {"shape angle=-inf", "argument 1"},
-      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=nan~p=0,0~actionAngle=5~b=1", "argument 6"},
-      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=1~p=0,0~actionAngle=inf~b=1", "argument 6"},
-      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=1~p=0,0~actionMoveBy=1,nan~b=1", "argument 6"},
-      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=-1~p=0,0~actionAngle=5~b=1", "negative radius"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=nan~p=0,0~actionAngle=5~b=1",
+       "argument 6"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=1~p=0,0~actionAngle=inf~b=1",
+       "argument 6"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=1~p=0,0~actionMoveBy=1,nan~b=1",
+       "argument 6"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=-1~p=0,0~actionAngle=5~b=1",
+       "negative radius"},
       {"move by=nan,0", "argument 1"},
       {"move by=0,1e300", "argument 1"},
       {"dynamicBox f=box.png s=1,nan p=0,0 h=0.5,0.5 a=0 spring=0 n=0", "argument 2"},
@@ -138,8 +147,8 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
   defineGroup("fan4", "header\nshape angle=0\n");
   // Each parameter multiplies the text by 64: 256 MiB after the third, were it not stopped.
   defineGroup("mult", "comment " + std::string(1000, 'X') + "\n");
-  const std::string mult = "group name=mult X=" + std::string(64, 'Y') + " Y=" + std::string(64, 'Z') + " Z=" +
-                           std::string(64, 'W') + "\n";
+  const std::string mult =
+      "group name=mult X=" + std::string(64, 'Y') + " Y=" + std::string(64, 'Z') + " Z=" + std::string(64, 'W') + "\n";
   const struct {
     std::string lines;
     const char* limit;
@@ -162,7 +171,8 @@ TEST_F(WorldInputCheckTest, GroupsThatCallThemselvesMoreThanOnceStopAtTheWorldLi
     EXPECT_EQ(physics.getVehicleStartPoint().y, 0) << "nothing after the limit runs";
     EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
                             [](const ScriptProblem& p) { return p.message.find("limit passed") != std::string::npos; }),
-              1) << "said once";
+              1)
+        << "said once";
   }
 }
 

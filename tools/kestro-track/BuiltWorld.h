@@ -6,11 +6,11 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
+#include "world/NullGameManagerDelegate.h"
 
 // Remembers what a built world asked of the game.
 class RecordingDelegate : public NullGameManagerDelegate {

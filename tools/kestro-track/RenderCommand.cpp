@@ -57,7 +57,8 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
       const long value = std::strtol(args[++i].c_str(), &end, 10);
       if (*end != '\0' || value < kMinWidth || value > kMaxWidth)
         return usage(("--width wants pixels from " + std::to_string(kMinWidth) + " to " + std::to_string(kMaxWidth) +
-                      ", not '" + args[i] + "'").c_str());
+                      ", not '" + args[i] + "'")
+                         .c_str());
       width = static_cast<int>(value);
     } else if (arg == "--ghost" && hasValue) {
       ghostFiles.push_back(args[++i]);
@@ -80,8 +81,9 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
     return 1;
   }
 
-  TrackRenderer renderer(configuration.getGameConfigData(),
-                         [](const std::string& line) { std::printf("kestro-track: %s\n", line.c_str()), std::fflush(stdout); });
+  TrackRenderer renderer(configuration.getGameConfigData(), [](const std::string& line) {
+    std::printf("kestro-track: %s\n", line.c_str()), std::fflush(stdout);
+  });
   renderer.setCheckFrames(anySheet);
   for (const std::string& path : ghostFiles) {
     TrackPictureGhost ghost;
@@ -92,7 +94,8 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
     }
     const std::string ghostWorld = worldOfGhostFileName(path);
     if (!ghostWorld.empty() && ghostWorld != world)
-      std::printf("kestro-track: note: %s looks like a run of %s, not of %s\n", path.c_str(), ghostWorld.c_str(), world.c_str());
+      std::printf("kestro-track: note: %s looks like a run of %s, not of %s\n", path.c_str(), ghostWorld.c_str(),
+                  world.c_str());
     renderer.addGhost(std::move(ghost));
   }
 

@@ -10,7 +10,6 @@
 #include "engine/base/String.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "world/NullGameManagerDelegate.h"
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"
@@ -19,6 +18,7 @@
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
 #include "world/LevelScriptParser.h"
+#include "world/NullGameManagerDelegate.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TrackInspector::TrackInspector(engine::Dictionary* config) : config_(config) {}
 
 std::vector<std::string> TrackInspector::worldNames() const {
   std::vector<std::string> names;
-  if (auto* levels = config_ ? config_->objectForKeyAs<engine::Dictionary>("level") : nullptr) names = levels->allKeys();
+  if (auto* levels = config_ ? config_->objectForKeyAs<engine::Dictionary>("level") : nullptr)
+    names = levels->allKeys();
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -90,7 +91,8 @@ std::string TrackInspector::dump(const std::string& world) {
   KestroPhysics& physics = built.physics;
   std::ostringstream json;
   json << "{\"world\":" << quoted(world) << ",\"vehicleStart\":" << point(physics.getVehicleStartPoint())
-       << ",\"vehicleFinish\":" << point(physics.getVehicleFinishPoint()) << ",\"worldMin\":" << point(physics.getMinWorldCoords())
+       << ",\"vehicleFinish\":" << point(physics.getVehicleFinishPoint())
+       << ",\"worldMin\":" << point(physics.getMinWorldCoords())
        << ",\"worldMax\":" << point(physics.getMaxWorldCoords());
 
   json << ",\"segments\":[";
@@ -106,8 +108,9 @@ std::string TrackInspector::dump(const std::string& world) {
     int action = 0;
     for (const TrackAction& t : physics.getTrackActions())
       if (t.slideJoint == box.constraints.slideJoint) action = t.actionNumber;
-    json << (first ? "" : ",") << "{\"centre\":" << point(cpBodyGetPosition(box.body)) << ",\"size\":" << point(cpv(box.width, box.height))
-         << ",\"angle\":" << number(box.degrees) << ",\"hinge\":" << point(box.hinge) << ",\"action\":" << action << "}";
+    json << (first ? "" : ",") << "{\"centre\":" << point(cpBodyGetPosition(box.body))
+         << ",\"size\":" << point(cpv(box.width, box.height)) << ",\"angle\":" << number(box.degrees)
+         << ",\"hinge\":" << point(box.hinge) << ",\"action\":" << action << "}";
     first = false;
   }
   json << "],\"sensors\":[";
@@ -116,7 +119,8 @@ std::string TrackInspector::dump(const std::string& world) {
     cpShape* circle = physics.getSensorShapes()[i];
     KestroSensorAction* action = physics.getSensorData(static_cast<int>(i));
     json << (first ? "" : ",") << "{\"centre\":" << point(cpCircleShapeGetOffset(circle))
-         << ",\"radius\":" << number(cpCircleShapeGetRadius(circle)) << ",\"action\":" << (action ? action->getActionNumber() : 0)
+         << ",\"radius\":" << number(cpCircleShapeGetRadius(circle))
+         << ",\"action\":" << (action ? action->getActionNumber() : 0)
          << ",\"type\":" << (action ? action->getSensorActionType() : 0) << "}";
     first = false;
   }
@@ -126,11 +130,13 @@ std::string TrackInspector::dump(const std::string& world) {
     auto* pickup = dynamic_cast<KestroCollectableSprite*>(child.get());
     if (!pickup || !pickup->getShape()) continue;
     json << (first ? "" : ",") << "{\"centre\":" << point(cpCircleShapeGetOffset(pickup->getShape()))
-         << ",\"radius\":" << number(cpCircleShapeGetRadius(pickup->getShape())) << ",\"type\":" << quoted(pickup->getObjectType()) << "}";
+         << ",\"radius\":" << number(cpCircleShapeGetRadius(pickup->getShape()))
+         << ",\"type\":" << quoted(pickup->getObjectType()) << "}";
     first = false;
   }
   json << "],\"cameraFinishDestination\":"
-       << (built.delegate.cameraFinishSet ? point(cpv(built.delegate.cameraFinish.x, built.delegate.cameraFinish.y)) : "null")
+       << (built.delegate.cameraFinishSet ? point(cpv(built.delegate.cameraFinish.x, built.delegate.cameraFinish.y))
+                                          : "null")
        << ",\"minimapPoints\":" << physics.getMapData().count << "}";
   return json.str();
 }
@@ -144,7 +150,8 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
   std::set<std::string> used;
   auto& frames = engine::SpriteFrameCache::getInstance();
   auto needFrame = [&](const ScriptProblem& p, const std::string& frame) {
-    if (checkFrames_ && !frame.empty() && !frames.findSpriteFrame(frame)) add(p, "sprite frame '" + frame + "' is on no loaded sheet");
+    if (checkFrames_ && !frame.empty() && !frames.findSpriteFrame(frame))
+      add(p, "sprite frame '" + frame + "' is on no loaded sheet");
   };
 
   auto observer = [&](const KestroWorldBuilder::Tokens& t, bool known, const ScriptProblem& p) {
@@ -159,8 +166,10 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
           best = command;
         }
       }
-      if (!best.empty() && word.size() >= 3) add(p, "unknown command '" + word + "' (did you mean '" + best + "'?)");
-      else if (!word.empty() && word.back() == '\r') add(p, "command '" + word.substr(0, word.size() - 1) + "' ends in a carriage return");
+      if (!best.empty() && word.size() >= 3)
+        add(p, "unknown command '" + word + "' (did you mean '" + best + "'?)");
+      else if (!word.empty() && word.back() == '\r')
+        add(p, "command '" + word.substr(0, word.size() - 1) + "' ends in a carriage return");
       return;
     }
     used.insert(word == "vsp" ? "vehicleStartPoint" : word);
@@ -202,7 +211,8 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
   const ScriptProblem whole;
   if (!used.count("vehicleStartPoint")) add(whole, "no vehicleStartPoint (or vsp): the truck would start at (0, 300)");
   const int level = levelOf(world);
-  if (level >= 0 && level <= 6 && !used.count("vehicleFinishPoint")) add(whole, "race track without vehicleFinishPoint");
+  if (level >= 0 && level <= 6 && !used.count("vehicleFinishPoint"))
+    add(whole, "race track without vehicleFinishPoint");
   if (level >= 7 && (!used.count("cashBonusLevel") || !used.count("cashBonus")))
     add(whole, "cash-bonus level without cashBonusLevel and cashBonus lines");
   return findings;

@@ -26,9 +26,9 @@ constexpr int kMaxFindingsListed = 12;
 // them go when it ends (nothing draws text after that).
 void releaseFontCachesAtExit() {
   static const bool registered = std::atexit([] {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }) == 0;
+                                   cairo_debug_reset_static_data();
+                                   FcFini();
+                                 }) == 0;
   (void)registered;
 }
 
@@ -194,7 +194,8 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
     bounds.add(cpSegmentShapeGetA(s));
     bounds.add(cpSegmentShapeGetB(s));
   }
-  for (const DynamicBoxRecord& box : physics.getDynamicBoxes()) bounds.add(cpBodyGetPosition(box.body), std::hypot(box.width, box.height) / 2);
+  for (const DynamicBoxRecord& box : physics.getDynamicBoxes())
+    bounds.add(cpBodyGetPosition(box.body), std::hypot(box.width, box.height) / 2);
   for (cpShape* s : physics.getSensorShapes()) bounds.add(cpCircleShapeGetOffset(s), cpCircleShapeGetRadius(s));
   std::vector<KestroCollectableSprite*> pickups;
   for (const auto& child : built->pictures->getChildren())
@@ -235,7 +236,8 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    error = "cannot make a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) + " pixels";
+    error = "cannot make a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            " pixels";
     return false;
   }
   releaseFontCachesAtExit();
@@ -266,8 +268,8 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   }
 
   report("drawing " + std::to_string(physics.getGroundSegments().size()) + " segments, " +
-         std::to_string(physics.getDynamicBoxes().size()) + " boxes, " + std::to_string(physics.getSensorShapes().size()) +
-         " sensors, " + std::to_string(pickups.size()) + " pickups");
+         std::to_string(physics.getDynamicBoxes().size()) + " boxes, " +
+         std::to_string(physics.getSensorShapes().size()) + " sensors, " + std::to_string(pickups.size()) + " pickups");
   for (cpShape* s : physics.getGroundSegments()) {
     const bool crash = cpShapeGetCollisionType(s) == 7;
     paint.colour(crash ? kCrash : kGround);
@@ -312,7 +314,8 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
     if (!kind.empty()) {
       const cpVect p = picture.toPixel(cpCircleShapeGetOffset(pickup->getShape()));
       paint.colour(kInk);
-      paint.text(p.x - 4, p.y + 4, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])))), 10);
+      paint.text(p.x - 4, p.y + 4, std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])))),
+                 10);
     }
   }
 
@@ -378,7 +381,8 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
         if (candidate.where == finding.where && !finding.where.empty()) place = &candidate;
     if (!place) continue;
     place->marked = true;
-    auto ring = std::find_if(rings.begin(), rings.end(), [&](const auto& r) { return cpvnear(r.first, place->point, 0.5); });
+    auto ring =
+        std::find_if(rings.begin(), rings.end(), [&](const auto& r) { return cpvnear(r.first, place->point, 0.5); });
     if (ring == rings.end())
       rings.emplace_back(place->point, number);
     else
@@ -398,15 +402,25 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   cairo_rectangle(cr, 0, header - 1, picture.width, 1);
   cairo_fill(cr);
   paint.colour(kInk);
-  paint.text(8, 16, world + (findings.empty() ? "  (lint: ok)" : "  (lint: " + std::to_string(findings.size()) + " problem(s))"), 13);
+  paint.text(
+      8, 16,
+      world + (findings.empty() ? "  (lint: ok)" : "  (lint: " + std::to_string(findings.size()) + " problem(s))"), 13);
   // The legend: each word in the colour it names.
   double x = 8;
   const std::pair<const char*, Rgb> legend[] = {
-      {"ground", kGround},       {"crash", kCrash},         {"box (dot: hinge, #: action)", kBox},
-      {"sensor (action)", kSensor}, {"S speed", pickupColour("speed")}, {"P power", pickupColour("power")},
-      {"H health", pickupColour("health")}, {"T treasure", pickupColour("treasure")},
-      {"start", rgb(TrackRenderer::kStartColour)}, {"finish", rgb(TrackRenderer::kFinishColour)},
-      {"camera", kCamera},       {"minimap", kMinimap},     {"lint finding", kFinding},
+      {"ground", kGround},
+      {"crash", kCrash},
+      {"box (dot: hinge, #: action)", kBox},
+      {"sensor (action)", kSensor},
+      {"S speed", pickupColour("speed")},
+      {"P power", pickupColour("power")},
+      {"H health", pickupColour("health")},
+      {"T treasure", pickupColour("treasure")},
+      {"start", rgb(TrackRenderer::kStartColour)},
+      {"finish", rgb(TrackRenderer::kFinishColour)},
+      {"camera", kCamera},
+      {"minimap", kMinimap},
+      {"lint finding", kFinding},
   };
   for (const auto& [word, c] : legend) {
     paint.colour(c);

@@ -14,19 +14,21 @@
 struct TrackPicture {
   int width = 0;
   int height = 0;
-  double scale = 0;      // pixels per world unit
-  cpVect origin{0, 0};   // the world point at the picture's lower left corner
+  double scale = 0;     // pixels per world unit
+  cpVect origin{0, 0};  // the world point at the picture's lower left corner
   std::vector<std::uint8_t> rgba;
 
   // Where a world point lands, in pixels from the top left.
-  cpVect toPixel(cpVect world) const { return cpv((world.x - origin.x) * scale, height - (world.y - origin.y) * scale); }
+  cpVect toPixel(cpVect world) const {
+    return cpv((world.x - origin.x) * scale, height - (world.y - origin.y) * scale);
+  }
 };
 
 // A recorded run to draw over the world.
 struct TrackPictureGhost {
-  std::string label;           // "computer" or "player", and what the legend says
-  std::vector<cpVect> path;    // the body's positions, in time order
-  std::vector<double> times;   // seconds, one per point
+  std::string label;          // "computer" or "player", and what the legend says
+  std::vector<cpVect> path;   // the body's positions, in time order
+  std::vector<double> times;  // seconds, one per point
   bool computer = false;
 };
 

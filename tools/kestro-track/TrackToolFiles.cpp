@@ -16,7 +16,8 @@ bool setUpTrackToolFiles(std::vector<std::string> assets, const std::string& def
   files.setWritablePath(scratch.string());
   bool anySheet = false;
   for (const char* sheet : {"ground.plist", "vehicles.plist", "hud.plist", "hud2.plist"})
-    if (files.isFileExist(sheet)) anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
+    if (files.isFileExist(sheet))
+      anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
   return anySheet;
 }
 

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
   for (const std::string& world : worlds) {
     const auto findings = inspector.lint(world);
     errors += static_cast<int>(findings.size());
-    std::printf("%-16s %s\n", world.c_str(), findings.empty() ? "ok" : (std::to_string(findings.size()) + " problem(s)").c_str());
+    std::printf("%-16s %s\n", world.c_str(),
+                findings.empty() ? "ok" : (std::to_string(findings.size()) + " problem(s)").c_str());
     for (const auto& f : findings) {
       std::printf("  %s%s%s\n", f.where.empty() ? "" : (f.where + ": ").c_str(), f.message.c_str(),
                   f.line.empty() ? "" : ("\n      | " + f.line).c_str());

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/KestroGameUtility.h"
-#include "engine/base/Ref.h"
 #include "engine/base/Dictionary.h"
+#include "engine/base/Ref.h"
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"

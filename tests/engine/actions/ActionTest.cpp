@@ -33,32 +33,93 @@ TEST_F(ActionTest, IntervalActionsAtGivenTimes) {
   };
   auto x = [](Node* n) { return n->getPositionX(); };
   const Case cases[] = {
-      {"move to", [] { return MoveTo::create(1, {100, 0}); }, x, 0, {25, 50, 75, 100, 100}},
-      {"move by", [] { return MoveBy::create(1, {-40, 0}); }, x, 10, {0, -10, -20, -30, -30}},
-      {"ease out rate 2 moves sqrt(t)", [] { return EaseOut::create(MoveTo::create(1, {100, 0}), 2); }, x, 0,
+      {"move to",
+       [] {
+         return MoveTo::create(1, {100, 0});
+       },
+       x,
+       0,
+       {25, 50, 75, 100, 100}},
+      {"move by",
+       [] {
+         return MoveBy::create(1, {-40, 0});
+       },
+       x,
+       10,
+       {0, -10, -20, -30, -30}},
+      {"ease out rate 2 moves sqrt(t)",
+       [] {
+         return EaseOut::create(MoveTo::create(1, {100, 0}), 2);
+       },
+       x,
+       0,
        {50, 70.7107f, 86.6025f, 100, 100}},
-      {"sequence runs one then the next", [] { return Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 0}), MoveBy::create(0.5f, {10, 0})); }, x, 0,
+      {"sequence runs one then the next",
+       [] {
+         return Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 0}),
+                                 MoveBy::create(0.5f, {10, 0}));
+       },
+       x,
+       0,
        {5, 10, 10, 10, 15, 20, 20}},
-      {"spawn lasts as long as its longest", [] { return Spawn::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(1, {100, 0})); }, x, 0,
+      {"spawn lasts as long as its longest",
+       [] {
+         return Spawn::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(1, {100, 0}));
+       },
+       x,
+       0,
        {30, 60, 85, 110, 110}},
-      {"repeat of a by-action accumulates", [] { return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3); }, x, 0,
+      {"repeat of a by-action accumulates",
+       [] {
+         return Repeat::create(MoveBy::create(0.5f, {10, 0}), 3);
+       },
+       x,
+       0,
        {5, 10, 15, 20, 25, 30, 30}},
-      {"delay holds still", [] { return Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, {8, 0})); }, x, 0,
+      {"delay holds still",
+       [] {
+         return Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, {8, 0}));
+       },
+       x,
+       0,
        {0, 0, 4, 8, 8}},
-      {"rotate to goes the short way", [] { return RotateTo::create(1, 10); }, [](Node* n) { return n->getRotation(); }, 350,
+      {"rotate to goes the short way",
+       [] { return RotateTo::create(1, 10); },
+       [](Node* n) { return n->getRotation(); },
+       350,
        {355, 360, 365, 370, 370}},
-      {"rotate by", [] { return RotateBy::create(1, -90); }, [](Node* n) { return n->getRotation(); }, 0, {-22.5f, -45, -67.5f, -90, -90}},
-      {"scale by multiplies", [] { return ScaleBy::create(1, 3); }, [](Node* n) { return n->getScaleX(); }, 2, {3, 4, 5, 6, 6}},
-      {"skew to", [] { return SkewTo::create(1, 20, 0); }, [](Node* n) { return n->getSkewX(); }, 0, {5, 10, 15, 20, 20}},
-      {"fade out", [] { return FadeOut::create(1); }, [](Node* n) { return float(n->getOpacity()); }, 255, {191, 128, 64, 0, 0}},
+      {"rotate by",
+       [] { return RotateBy::create(1, -90); },
+       [](Node* n) { return n->getRotation(); },
+       0,
+       {-22.5f, -45, -67.5f, -90, -90}},
+      {"scale by multiplies",
+       [] { return ScaleBy::create(1, 3); },
+       [](Node* n) { return n->getScaleX(); },
+       2,
+       {3, 4, 5, 6, 6}},
+      {"skew to",
+       [] { return SkewTo::create(1, 20, 0); },
+       [](Node* n) { return n->getSkewX(); },
+       0,
+       {5, 10, 15, 20, 20}},
+      {"fade out",
+       [] { return FadeOut::create(1); },
+       [](Node* n) { return float(n->getOpacity()); },
+       255,
+       {191, 128, 64, 0, 0}},
   };
   for (const auto& c : cases) {
     Node* node = addNode();
     const std::string what = c.what;
-    if (what.rfind("rotate", 0) == 0) node->setRotation(c.start);
-    else if (what.rfind("scale", 0) == 0) node->setScale(c.start);
-    else if (what.rfind("fade", 0) == 0) node->setOpacity(255);
-    else node->setPositionX(c.start);
+    if (what.rfind("rotate", 0) == 0)
+      node->setRotation(c.start);
+    else if (what.rfind("scale", 0) == 0)
+      node->setScale(c.start);
+    else if (what.rfind("fade", 0) == 0)
+      node->setOpacity(255);
+    else
+      node->setPositionX(c.start);
     node->runAction(c.make());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       driver.step(0.25f);
@@ -88,7 +149,8 @@ TEST_F(ActionTest, CallbacksFireOnceInTheirTurnEvenInsideNestedRepeats) {
   Node* node = addNode();
   std::vector<int> calls;
   int frame = 0;
-  node->runAction(Repeat::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { calls.push_back(frame); })), 2));
+  node->runAction(
+      Repeat::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { calls.push_back(frame); })), 2));
   for (frame = 1; frame <= 6; ++frame) driver.step(0.25f);
   EXPECT_EQ(calls, (std::vector<int>{2, 4}));
 }

@@ -51,12 +51,20 @@ TEST_F(GameServicesJvmTest, CallsArriveWithTheirArguments) {
        "isUserSignedIn;postScore(CgkI-ldb1,123456789012)", "isUserSignedIn"},
       {"negative score", [] { KestroGooglePlayServices::postScore("", -5); }, "isUserSignedIn;postScore(,-5)",
        "isUserSignedIn"},
-      {"achievement", [] { KestroGooglePlayServices::postAchievement("CgkI-tr\xC3\xBC" "ck", ""); },
-       "isUserSignedIn;postAchievement(CgkI-tr\xC3\xBC" "ck,)", "isUserSignedIn"},
-      {"achievements screen", [] { KestroGooglePlayServices::showAchievements(); },
-       "isUserSignedIn;showAchievements", "isUserSignedIn;signInUser"},
-      {"leaderboards screen", [] { KestroGooglePlayServices::showLeaderboards(); },
-       "isUserSignedIn;showLeaderboards", "isUserSignedIn;signInUser"},
+      {"achievement",
+       [] {
+         KestroGooglePlayServices::postAchievement(
+             "CgkI-tr\xC3\xBC"
+             "ck",
+             "");
+       },
+       "isUserSignedIn;postAchievement(CgkI-tr\xC3\xBC"
+       "ck,)",
+       "isUserSignedIn"},
+      {"achievements screen", [] { KestroGooglePlayServices::showAchievements(); }, "isUserSignedIn;showAchievements",
+       "isUserSignedIn;signInUser"},
+      {"leaderboards screen", [] { KestroGooglePlayServices::showLeaderboards(); }, "isUserSignedIn;showLeaderboards",
+       "isUserSignedIn;signInUser"},
       {"sign-in", [] { KestroGooglePlayServices::signIn(); }, "signInUser", "signInUser"},
       {"web page", [] { openURLJNI("https://games.example/more?a=1&b=2"); },
        "openURL(https://games.example/more?a=1&b=2)", "openURL(https://games.example/more?a=1&b=2)"},
@@ -65,7 +73,8 @@ TEST_F(GameServicesJvmTest, CallsArriveWithTheirArguments) {
     for (const Case& c : cases) {
       answer(signedIn);
       c.act();
-      EXPECT_EQ(takeCalls(), signedIn ? c.signedIn : c.signedOut) << c.what << (signedIn ? " signed in" : " signed out");
+      EXPECT_EQ(takeCalls(), signedIn ? c.signedIn : c.signedOut)
+          << c.what << (signedIn ? " signed in" : " signed out");
     }
   }
   EXPECT_TRUE(logged.empty()) << logged.front();
@@ -83,7 +92,10 @@ TEST_F(GameServicesJvmTest, AnswersComeBackAndBadOnesReadAsNobody) {
   ASSERT_TRUE(JniHelper::callStaticVoidMethod(kActivity, "answerWithoutName", "(Z)V", true));
   EXPECT_EQ(KestroGooglePlayServices::getPlayerName(), "") << "a null name";
   ASSERT_TRUE(JniHelper::callStaticVoidMethod(kActivity, "answerWithBrokenName", "()V"));
-  EXPECT_EQ(KestroGooglePlayServices::getPlayerName(), "A\xEF\xBF\xBD" "B") << "invalid UTF-16";
+  EXPECT_EQ(KestroGooglePlayServices::getPlayerName(),
+            "A\xEF\xBF\xBD"
+            "B")
+      << "invalid UTF-16";
   EXPECT_TRUE(logged.empty()) << logged.front();
 
   // Every method throws: signed out, no name, nothing sent, and the VM is left clean.

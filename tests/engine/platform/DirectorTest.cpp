@@ -22,10 +22,12 @@ struct Mortal : Node {
 TEST_F(DirectorTest, AutoreleasedObjectsLiveUntilTheEndOfTheirFrame) {
   bool dead = false;
   Mortal* seen = nullptr;
-  scene->scheduleOnce([&](float) {
-    seen = new Mortal(&dead);
-    seen->autorelease();
-  }, 0, "make");
+  scene->scheduleOnce(
+      [&](float) {
+        seen = new Mortal(&dead);
+        seen->autorelease();
+      },
+      0, "make");
   driver.step(0.1f);
   EXPECT_NE(seen, nullptr);
   EXPECT_TRUE(dead) << "nobody kept it: gone when the frame ended";

@@ -19,7 +19,10 @@ protected:
   EventListenerTouchOneByOne* recorder(const std::string& name, bool claims, bool swallows = false) {
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(swallows);
-    l->onTouchBegan = [=, this](Touch* t, Event*) { log += name + "b" + std::to_string(t->getID()) + " "; return claims; };
+    l->onTouchBegan = [=, this](Touch* t, Event*) {
+      log += name + "b" + std::to_string(t->getID()) + " ";
+      return claims;
+    };
     l->onTouchMoved = [=, this](Touch* t, Event*) { log += name + "m" + std::to_string(t->getID()) + " "; };
     l->onTouchEnded = [=, this](Touch* t, Event*) { log += name + "e" + std::to_string(t->getID()) + " "; };
     l->onTouchCancelled = [=, this](Touch* t, Event*) { log += name + "c" + std::to_string(t->getID()) + " "; };
@@ -62,9 +65,15 @@ TEST_F(EventDispatcherTest, EachFingerGoesToTheListenerThatClaimedIt) {
   Node* left = nodeAt(0);
   Node* right = nodeAt(1);
   auto* l = recorder("L", false);
-  l->onTouchBegan = [this](Touch* t, Event*) { log += "Lb" + std::to_string(t->getID()) + " "; return t->getLocation().x < 50; };
+  l->onTouchBegan = [this](Touch* t, Event*) {
+    log += "Lb" + std::to_string(t->getID()) + " ";
+    return t->getLocation().x < 50;
+  };
   auto* r = recorder("R", false);
-  r->onTouchBegan = [this](Touch* t, Event*) { log += "Rb" + std::to_string(t->getID()) + " "; return t->getLocation().x >= 50; };
+  r->onTouchBegan = [this](Touch* t, Event*) {
+    log += "Rb" + std::to_string(t->getID()) + " ";
+    return t->getLocation().x >= 50;
+  };
   dispatcher().addEventListenerWithSceneGraphPriority(l, left);
   dispatcher().addEventListenerWithSceneGraphPriority(r, right);
   driver.touchBegan(1, {10, 0});
@@ -114,7 +123,10 @@ TEST_F(EventDispatcherTest, AccelerationAndCustomEvents) {
   void* seenData = nullptr;
   dispatcher().addEventListenerWithFixedPriority(
       EventListenerAcceleration::create([&](Acceleration* a, Event*) { seenX = a->x; }), 1);
-  dispatcher().addCustomEventListener("event_come_to_foreground", [&](EventCustom* e) { ++custom; seenData = e->getUserData(); });
+  dispatcher().addCustomEventListener("event_come_to_foreground", [&](EventCustom* e) {
+    ++custom;
+    seenData = e->getUserData();
+  });
   driver.accelerate(0.25, 0, -1);
   int payload = 0;
   dispatcher().dispatchCustomEvent("event_come_to_foreground", &payload);

@@ -47,7 +47,10 @@ TEST_F(PlistReaderTest, ReadsNestedContainersAndScalarsAsText) {
 }
 
 TEST_F(PlistReaderTest, BadInputLogsOnceAndGivesNothing) {
-  struct Case { const char* xml; const char* why; };
+  struct Case {
+    const char* xml;
+    const char* why;
+  };
   const Case cases[] = {
       {"", "empty"},
       {"<plist><dict><key>a</key>", "truncated"},

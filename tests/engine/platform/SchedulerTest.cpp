@@ -34,7 +34,13 @@ TEST(SchedulerTest, TimerFiringTable) {
   const Case cases[] = {
       {"short frames add up to the interval", 0.5f, Scheduler::kRepeatForever, 0, 0.125f, 10, {0.5f, 0.5f}},
       {"a long frame catches up whole intervals", 0.5f, Scheduler::kRepeatForever, 0, 1.25f, 1, {0.5f, 0.5f}},
-      {"zero interval fires once per frame with the frame time", 0, Scheduler::kRepeatForever, 0, 0.25f, 3, {0.25f, 0.25f, 0.25f}},
+      {"zero interval fires once per frame with the frame time",
+       0,
+       Scheduler::kRepeatForever,
+       0,
+       0.25f,
+       3,
+       {0.25f, 0.25f, 0.25f}},
       {"delay, then repeat more times, then stop", 1.0f, 2, 0.5f, 0.25f, 20, {0.5f, 1.0f, 1.0f}},
       {"one-shot after a delay", 0, 0, 3.0f, 1.0f, 10, {3.0f}},
       {"one-shot without a delay fires on the next frame", 0, 0, 0, 0.2f, 5, {0.2f}},
@@ -59,7 +65,13 @@ TEST(SchedulerTest, ExhaustedTimersUnscheduleThemselves) {
 TEST(SchedulerTest, UnschedulingInsideACallbackTakesEffectAtOnce) {
   Scheduler s;
   int a = 0, b = 0;
-  s.schedule([&](float) { ++a; s.unschedule("b", &targetB); s.unschedule("a", &targetA); }, &targetA, 0, Scheduler::kRepeatForever, 0, false, "a");
+  s.schedule(
+      [&](float) {
+        ++a;
+        s.unschedule("b", &targetB);
+        s.unschedule("a", &targetA);
+      },
+      &targetA, 0, Scheduler::kRepeatForever, 0, false, "a");
   s.schedule([&](float) { ++b; }, &targetB, 0, Scheduler::kRepeatForever, 0, false, "b");
   s.update(0.1f);
   s.update(0.1f);

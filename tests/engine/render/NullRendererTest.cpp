@@ -43,7 +43,8 @@ TEST_F(NullRendererSceneTest, ReportsWhatASmallGameScreenWouldDraw) {
   ASSERT_TRUE(frames.addSpriteFramesWithFile("ground.plist"));
 
   SpriteBatchNode* hud = SpriteBatchNode::createWithTexture(frames.getSpriteFrameByName("gpsDot.png")->getTexture());
-  SpriteBatchNode* ground = SpriteBatchNode::createWithTexture(frames.getSpriteFrameByName("treasure.png")->getTexture());
+  SpriteBatchNode* ground =
+      SpriteBatchNode::createWithTexture(frames.getSpriteFrameByName("treasure.png")->getTexture());
   scene->addChild(ground, -50);
   scene->addChild(hud, 0);
   for (int i = 0; i < 30; ++i) hud->addChild(Sprite::createWithSpriteFrameName("gpsDot.png"), i);

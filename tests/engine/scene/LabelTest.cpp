@@ -67,7 +67,8 @@ TEST_F(LabelTest, UnknownCharactersAreSkippedAndReportedOnce) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getGlyphQuads().size(), 2u);
   EXPECT_TRUE(loggedContaining("font.fnt:9: unusable char line"));
-  EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [](const std::string& l) { return l.find("122") != std::string::npos; }),
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& l) { return l.find("122") != std::string::npos; }),
             1);
   label->setString("");
   EXPECT_EQ(label->getContentSize(), Size(0, 0));

@@ -14,9 +14,8 @@ public:
   static RecordingItem* create(std::string* log) {
     auto* item = new RecordingItem();
     item->log_ = log;
-    return autoreleaseIfInitialised(item, item->initWithNormalImage("n.png", "s.png", "d.png", [log](Ref*) {
-      *log += "A";
-    }));
+    return autoreleaseIfInitialised(item,
+                                    item->initWithNormalImage("n.png", "s.png", "d.png", [log](Ref*) { *log += "A"; }));
   }
   void selected() override {
     MenuItemImage::selected();

@@ -32,7 +32,10 @@ TEST_F(NodeTest, WorldSpaceFollowsAnchorScaleAndClockwiseRotation) {
 }
 
 TEST_F(NodeTest, SkewShearsAlongTheOtherAxis) {
-  struct Case { float skewX, skewY; Vec2 in, out; };
+  struct Case {
+    float skewX, skewY;
+    Vec2 in, out;
+  };
   const Case cases[] = {
       {45, 0, {0, 1}, {1, 1}},
       {0, 45, {1, 0}, {1, 1}},

@@ -18,8 +18,8 @@ std::string plist(const std::string& frames, const std::string& metadata) {
 std::string format2Frame(const std::string& name, const std::string& rect, const std::string& offset, bool rotated,
                          const std::string& sourceSize) {
   return "<key>" + name + "</key><dict><key>frame</key><string>" + rect + "</string><key>offset</key><string>" +
-         offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") +
-         "<key>sourceSize</key><string>" + sourceSize + "</string></dict>";
+         offset + "</string><key>rotated</key>" + (rotated ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>" +
+         sourceSize + "</string></dict>";
 }
 
 // An 8 x 8 sheet: a plain frame, a frame stored turned clockwise, a trimmed frame, a broken one.
@@ -97,8 +97,8 @@ TEST_F(SheetTest, LoadsOnceAndRemovesByFile) {
   auto& cache = SpriteFrameCache::getInstance();
   EXPECT_TRUE(cache.addSpriteFramesWithFile("sheets/sheet.plist"));
   EXPECT_EQ(cache.getSpriteFrameCount(), 3u);
-  cache.addSpriteFrame(SpriteFrame::createWithTexture(cache.findSpriteFrame("plain.png")->getTexture(), Rect(0, 0, 1, 1)),
-                       "other.png");
+  cache.addSpriteFrame(
+      SpriteFrame::createWithTexture(cache.findSpriteFrame("plain.png")->getTexture(), Rect(0, 0, 1, 1)), "other.png");
   cache.removeSpriteFramesFromFile("sheets/sheet.plist");
   EXPECT_EQ(cache.getSpriteFrameCount(), 1u);
   EXPECT_NE(cache.findSpriteFrame("other.png"), nullptr);
@@ -107,12 +107,11 @@ TEST_F(SheetTest, LoadsOnceAndRemovesByFile) {
 
 TEST_F(SpriteFrameCacheTest, Format3InPixelsOfAHighResolutionSheet) {
   writePng("hd.png", 16, 16);
-  dir.write("hd.plist",
-            plist("<key>a.png</key><dict><key>textureRect</key><string>{{2,4},{8,6}}</string>"
-                  "<key>spriteOffset</key><string>{2,0}</string><key>textureRotated</key><true/>"
-                  "<key>spriteSourceSize</key><string>{12,6}</string>"
-                  "<key>aliases</key><array><string>alias.png</string></array></dict>",
-                  "<key>format</key><integer>3</integer>"));
+  dir.write("hd.plist", plist("<key>a.png</key><dict><key>textureRect</key><string>{{2,4},{8,6}}</string>"
+                              "<key>spriteOffset</key><string>{2,0}</string><key>textureRotated</key><true/>"
+                              "<key>spriteSourceSize</key><string>{12,6}</string>"
+                              "<key>aliases</key><array><string>alias.png</string></array></dict>",
+                              "<key>format</key><integer>3</integer>"));
   Director::getInstance().setContentScaleFactor(2.0f);
   ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd.plist"));  // texture: hd.png
   SpriteFrame* frame = SpriteFrameCache::getInstance().getSpriteFrameByName("a.png");
@@ -128,8 +127,9 @@ TEST_F(SpriteFrameCacheTest, UnusableListsAreRefusedWithALogLine) {
   writePng("t.png", 4, 4);
   dir.write("noframes.plist", "<plist version=\"1.0\"><dict><key>metadata</key><dict/></dict></plist>");
   dir.write("format9.plist", plist("", "<key>format</key><integer>9</integer>"));
-  dir.write("notexture.plist", plist("", "<key>format</key><integer>2</integer><key>textureFileName</key>"
-                                         "<string>absent.png</string>"));
+  dir.write("notexture.plist", plist("",
+                                     "<key>format</key><integer>2</integer><key>textureFileName</key>"
+                                     "<string>absent.png</string>"));
   for (const char* name : {"noframes.plist", "format9.plist", "notexture.plist", "missing.plist"}) {
     SCOPED_TRACE(name);
     logged.clear();

@@ -74,10 +74,14 @@ TEST_F(SpriteTest, ChangesAfterADrawReachTheNextQuad) {
       {"rotated rect", [](Sprite& s) { s.setTextureRect(Rect(0, 0, 2, 4), true, Size(4, 2)); }},
       {"content size", [](Sprite& s) { s.setContentSize(Size(10, 6)); }},
       {"texture", [other](Sprite& s) { s.setTexture(other); }},
-      {"frame", [other](Sprite& s) {
+      {"frame",
+       [other](Sprite& s) {
          s.setSpriteFrame(SpriteFrame::createWithTexture(other, Rect(1, 1, 4, 4), false, Vec2(1, 0), Size(8, 8)));
        }},
-      {"colour", [](Sprite& s) { s.setColor({200, 100, 50}); }},
+      {"colour",
+       [](Sprite& s) {
+         s.setColor({200, 100, 50});
+       }},
       {"opacity", [](Sprite& s) { s.setOpacity(90); }},
   };
   for (const auto& [name, change] : changes) {

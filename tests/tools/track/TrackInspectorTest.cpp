@@ -78,12 +78,16 @@ TEST_F(TrackInspectorTest, LintReportsWhatTheGameRefusesAndSurvivesIt) {
     const char* line;
     const char* finding;
   } cases[] = {
-      {"shape name=slab sprite=ground.png scale=nan,1 anchor=0,0 angle=0", "script line 2: shape argument 3 'scale=nan,1' is not a finite number"},
+      {"shape name=slab sprite=ground.png scale=nan,1 anchor=0,0 angle=0",
+       "script line 2: shape argument 3 'scale=nan,1' is not a finite number"},
       {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=1e39", "script line 2: shape argument 5"},
       {"group name=param", "group param line 2: argument 3 'scale=$L,1' still holds the parameter '$L'"},
-      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=-2~p=0,0~actionAngle=5~b=1", "negative radius"},
-      {"turbo f=turbo.png s=-1,1 p=0,0 t=speed v=1 d=1 a=x.wav p=1 g=1", "script line 2: turbo argument 2 's=-1,1' gives the pickup a negative radius"},
-      {"dynamicBox f=box.png s=100000,1 p=0,0 h=0.5,0.5 a=0 spring=0 n=0", "script line 2: dynamicBox 'box.png': size 9.5e+06x38"},
+      {"shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0 n=1~r=-2~p=0,0~actionAngle=5~b=1",
+       "negative radius"},
+      {"turbo f=turbo.png s=-1,1 p=0,0 t=speed v=1 d=1 a=x.wav p=1 g=1",
+       "script line 2: turbo argument 2 's=-1,1' gives the pickup a negative radius"},
+      {"dynamicBox f=box.png s=100000,1 p=0,0 h=0.5,0.5 a=0 spring=0 n=0",
+       "script line 2: dynamicBox 'box.png': size 9.5e+06x38"},
       {"group name=twice", "world nests deeper than 32 groups (limit passed in group 'twice'"},
   };
   for (const auto& c : cases) {
@@ -100,7 +104,8 @@ TEST_F(TrackInspectorTest, LintReportsWhatTheGameRefusesAndSurvivesIt) {
 }
 
 TEST_F(TrackInspectorTest, CleanWorldsHaveNoFindingsAndCashLevelsNeedTheirBank) {
-  const std::string track = "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\nvehicleFinishPoint flag=YES\n";
+  const std::string track =
+      "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\nvehicleFinishPoint flag=YES\n";
   defineWorld("0_3", track);
   defineWorld("0_8", "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\n");
   defineWorld("menu", "shape name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\nvsp\n");

@@ -69,7 +69,8 @@ std::string ghostFileBytes(cpVect from, cpVect to, double seconds) {
   ghost->setIsRecording(true);
   for (double t = 0; t <= seconds; t += 1.0 / 60) {
     const float f = static_cast<float>(t / seconds);
-    const engine::Vec2 body{static_cast<float>(from.x + (to.x - from.x) * f), static_cast<float>(from.y + (to.y - from.y) * f)};
+    const engine::Vec2 body{static_cast<float>(from.x + (to.x - from.x) * f),
+                            static_cast<float>(from.y + (to.y - from.y) * f)};
     ghost->updateVehicleRecorder(body, body + engine::Vec2{40, -40}, body + engine::Vec2{-40, -40}, 0, 0, 0, t);
   }
   return KestroCrypto::compressString(ghost->createGhostFileText(1), 9);

@@ -183,7 +183,8 @@ bool writeText(const std::string& path, const std::string& text) {
   return true;
 }
 
-int bmfont(FT_Library lib, const char* fontPath, int pixelSize, const std::string& fntPath, const std::string& pngPath) {
+int bmfont(FT_Library lib, const char* fontPath, int pixelSize, const std::string& fntPath,
+           const std::string& pngPath) {
   Face face(lib, fontPath);
   Stroker stroker(lib);
   if (!face.face || !stroker.stroker || FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize))) {
@@ -191,7 +192,8 @@ int bmfont(FT_Library lib, const char* fontPath, int pixelSize, const std::strin
     return 1;
   }
   const double rim = pixelSize * 0.06;
-  FT_Stroker_Set(stroker.stroker, static_cast<FT_Fixed>(rim * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+  FT_Stroker_Set(stroker.stroker, static_cast<FT_Fixed>(rim * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                 0);
   std::vector<Baked> glyphs;
   std::vector<unsigned> codepoints;
   for (unsigned c = 32; c < 127; ++c) codepoints.push_back(c);
@@ -208,8 +210,8 @@ int bmfont(FT_Library lib, const char* fontPath, int pixelSize, const std::strin
 
   std::ostringstream fnt;
   fnt << "info face=\"" << face.face->family_name << ' ' << face.face->style_name << "\" size=" << pixelSize
-      << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << spacing
-      << ',' << spacing << " outline=" << rimPx << '\n';
+      << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << spacing << ','
+      << spacing << " outline=" << rimPx << '\n';
   fnt << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << page.width
       << " scaleH=" << page.height << " pages=1 packed=0\n";
   fnt << "page id=0 file=\"" << baseName(pngPath) << "\"\n";
@@ -226,8 +228,8 @@ int bmfont(FT_Library lib, const char* fontPath, int pixelSize, const std::strin
     for (const Baked& a : glyphs) {
       for (const Baked& b : glyphs) {
         FT_Vector k;
-        if (FT_Get_Kerning(face.face, FT_Get_Char_Index(face.face, a.codepoint), FT_Get_Char_Index(face.face, b.codepoint),
-                           FT_KERNING_DEFAULT, &k))
+        if (FT_Get_Kerning(face.face, FT_Get_Char_Index(face.face, a.codepoint),
+                           FT_Get_Char_Index(face.face, b.codepoint), FT_KERNING_DEFAULT, &k))
           continue;
         const long amount = std::lround(k.x / 64.0);
         if (amount == 0) continue;
@@ -258,7 +260,8 @@ int atlas(FT_Library lib, const char* fontPath, int cellW, int cellH, unsigned f
     return 1;
   }
   const double rim = cellH * 0.06;
-  FT_Stroker_Set(stroker.stroker, static_cast<FT_Fixed>(rim * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+  FT_Stroker_Set(stroker.stroker, static_cast<FT_Fixed>(rim * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                 0);
   // The largest size at which every glyph fits its cell.
   int size = cellH;
   std::vector<Baked> glyphs;
@@ -286,7 +289,8 @@ int atlas(FT_Library lib, const char* fontPath, int cellW, int cellH, unsigned f
     const int ox = static_cast<int>(i) * cellW + (cellW - g.image.width) / 2;
     const int oy = std::clamp(baseline - g.top, 0, cellH - g.image.height);
     for (int y = 0; y < g.image.height; ++y)
-      std::copy_n(&g.image.pixels[static_cast<std::size_t>(y) * g.image.width * 4], g.image.width * 4, page.at(ox, oy + y));
+      std::copy_n(&g.image.pixels[static_cast<std::size_t>(y) * g.image.width * 4], g.image.width * 4,
+                  page.at(ox, oy + y));
   }
   std::string error;
   if (!assets::writePng(pngPath, page, error)) {

@@ -12,15 +12,15 @@ struct Style {
   double tempo;
   int bars;
   bool minor;
-  bool guitar;      // distorted power chords rather than soft stabs
-  double drive;     // drum density 0..1
-  bool loops;       // fold the tail into the start so the piece repeats seamlessly
+  bool guitar;   // distorted power chords rather than soft stabs
+  double drive;  // drum density 0..1
+  bool loops;    // fold the tail into the start so the piece repeats seamlessly
 };
 
 struct Song {
   Style style;
-  int root;                    // MIDI note of the key's tonic, around C3
-  std::array<int, 4> chords;   // scale degrees 0..6 of the four-bar progression
+  int root;                   // MIDI note of the key's tonic, around C3
+  std::array<int, 4> chords;  // scale degrees 0..6 of the four-bar progression
   double beat() const { return 60.0 / style.tempo; }
 };
 
@@ -34,7 +34,7 @@ int degreeToSemitone(const Song& s, int degree) {
 }
 
 class Mixer {
- public:
+public:
   explicit Mixer(double seconds) : length_(samples(seconds)), out_(samples(seconds) + samples(3.0), 0.0f) {}
   void add(const Buffer& note, double at, double gain) { addAt(out_, note, samples(at), gain); }
   Buffer finish(bool loops) {
@@ -47,7 +47,7 @@ class Mixer {
     return b;
   }
 
- private:
+private:
   std::size_t length_;
   Buffer out_;
 };
@@ -181,7 +181,8 @@ Buffer render(const Song& s, std::uint32_t seed) {
     // Drums.
     for (int e = 0; e < 8; ++e) {
       const double t = t0 + e * beat / 2;
-      if (e == 0 || e == 4 || (s.style.drive > 0.6 && e == 5) || (s.style.drive > 0.8 && e == 3 && b % 2)) mix.add(kickNote, t, 0.9);
+      if (e == 0 || e == 4 || (s.style.drive > 0.6 && e == 5) || (s.style.drive > 0.8 && e == 3 && b % 2))
+        mix.add(kickNote, t, 0.9);
       if (e == 2 || e == 6) mix.add(snares[rng.pick(4)], t, 0.55);
       if (s.style.drive > 0.3 || e % 2 == 0) mix.add(hats[rng.pick(4)], t, e % 2 ? 0.22 : 0.3);
     }
@@ -194,7 +195,8 @@ Buffer render(const Song& s, std::uint32_t seed) {
     }
     // Harmony.
     if (s.style.guitar) {
-      for (int hit : {0, 3, 4, 6}) mix.add(guitarChord(chordRoot, beat / 2 * (hit == 4 ? 1.9 : 0.9)), t0 + hit * beat / 2, 0.17);
+      for (int hit : {0, 3, 4, 6})
+        mix.add(guitarChord(chordRoot, beat / 2 * (hit == 4 ? 1.9 : 0.9)), t0 + hit * beat / 2, 0.17);
     } else {
       std::vector<double> notes = {double(chordRoot), double(s.root + degreeToSemitone(s, chordDegree + 2)),
                                    double(s.root + degreeToSemitone(s, chordDegree + 4)), double(chordRoot + 12)};
@@ -220,7 +222,12 @@ Buffer render(const Song& s, std::uint32_t seed) {
 }
 
 const std::array<std::array<int, 4>, 6> kProgressions = {{
-    {0, 5, 3, 4}, {0, 3, 4, 3}, {0, 4, 5, 3}, {5, 3, 0, 4}, {0, 6, 5, 4}, {0, 3, 0, 4},
+    {0, 5, 3, 4},
+    {0, 3, 4, 3},
+    {0, 4, 5, 3},
+    {5, 3, 0, 4},
+    {0, 6, 5, 4},
+    {0, 3, 0, 4},
 }};
 
 }  // namespace

@@ -110,7 +110,8 @@ Buffer crash(int variant) {
       const double g = h == 0 ? 1.0 : 0.55;
       v += g * low(rng.noise()) * adEnvelope(th, 0.002, 0.12 + 0.03 * variant);
       v += g * 1.4 * std::sin(2 * kPi * (55 + 40 * std::exp(-th * 20)) * th) * adEnvelope(th, 0.002, 0.12);
-      for (int k = 0; k < 5; ++k) v += g * 0.25 * std::sin(2 * kPi * partials[k] * th) * adEnvelope(th, 0.001, decays[k]);
+      for (int k = 0; k < 5; ++k)
+        v += g * 0.25 * std::sin(2 * kPi * partials[k] * th) * adEnvelope(th, 0.001, decays[k]);
     }
     // Loose parts rattling down afterwards.
     if (rng.uniform() < 0.0015 * std::exp(-t * 3)) v += rng.noise() * 0.8;

@@ -18,19 +18,19 @@ inline int samples(double seconds) { return static_cast<int>(std::lround(seconds
 inline double noteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
 class Rng {
- public:
+public:
   explicit Rng(std::uint32_t seed) : engine_(seed) {}
   double uniform(double lo = 0.0, double hi = 1.0) { return std::uniform_real_distribution<double>(lo, hi)(engine_); }
   double noise() { return uniform(-1.0, 1.0); }
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
 
- private:
+private:
   std::mt19937 engine_;
 };
 
 // Band-limited sawtooth and pulse through polyBLEP, so high notes do not alias.
 class Oscillator {
- public:
+public:
   double saw(double hz) {
     const double dt = hz / kRate;
     double v = 2.0 * phase_ - 1.0 - blep(phase_, dt);
@@ -54,7 +54,7 @@ class Oscillator {
   }
   void reset(double phase = 0.0) { phase_ = phase; }
 
- private:
+private:
   static double blep(double t, double dt) {
     if (dt <= 0) return 0;
     if (t < dt) {
@@ -76,7 +76,7 @@ class Oscillator {
 
 // Robert Bristow-Johnson's biquads.
 class Biquad {
- public:
+public:
   enum class Kind { LowPass, HighPass, BandPass };
   Biquad() = default;
   Biquad(Kind kind, double hz, double q) { set(kind, hz, q); }
@@ -85,20 +85,39 @@ class Biquad {
     const double w = 2.0 * kPi * hz / kRate, c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
     double b0, b1, b2;
     switch (kind) {
-      case Kind::LowPass: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-      case Kind::HighPass: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-      default: b0 = alpha; b1 = 0; b2 = -alpha; break;
+      case Kind::LowPass:
+        b0 = (1 - c) / 2;
+        b1 = 1 - c;
+        b2 = (1 - c) / 2;
+        break;
+      case Kind::HighPass:
+        b0 = (1 + c) / 2;
+        b1 = -(1 + c);
+        b2 = (1 + c) / 2;
+        break;
+      default:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;
     }
     const double a0 = 1 + alpha;
-    b0_ = b0 / a0; b1_ = b1 / a0; b2_ = b2 / a0; a1_ = -2 * c / a0; a2_ = (1 - alpha) / a0;
+    b0_ = b0 / a0;
+    b1_ = b1 / a0;
+    b2_ = b2 / a0;
+    a1_ = -2 * c / a0;
+    a2_ = (1 - alpha) / a0;
   }
   double operator()(double x) {
     const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_; x1_ = x; y2_ = y1_; y1_ = y;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
     return y;
   }
 
- private:
+private:
   double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
