@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# Layout first: a file that is not formatted fails in seconds, before any build.
+./scripts/format.sh --check
 
 presets=("$@")
 [[ ${#presets[@]} -eq 0 ]] && presets=(default asan web fuzz)
