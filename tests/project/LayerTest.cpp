@@ -20,8 +20,8 @@ const fs::path kRoot = KESTRO_SOURCE_ROOT;
 
 // The folders whose sources build the game, its tools and its shells.
 const std::vector<std::string> kSourceFolders = {"engine",  "backends", "data",  "interfaces", "player", "audio",
-                                                 "scenery", "physics",  "world", "vehicle",    "ghost",  "hud",
-                                                 "menus",   "game",     "app",   "tools",      "fuzz"};
+                                                 "scenery", "physics",  "world", "vehicle",    "ghost",  "opponent",
+                                                 "hud",     "menus",    "game",  "app",        "tools",  "fuzz"};
 // Folders that may include game/ headers: the game itself and what runs or checks it.
 const std::set<std::string> kGameIncluders = {"game", "app", "bench", "tests"};
 
@@ -33,8 +33,7 @@ const std::set<std::string> kKnownGameIncluders = {
 };
 // Folder pairs that still include each other, by the same rule.
 const std::set<std::pair<std::string, std::string>> kKnownLoops = {
-    {"menus", "game"},     // the menus above
-    {"ghost", "vehicle"},  // the computer opponent draws with the truck's sprites; the truck records a ghost
+    {"menus", "game"},  // the menus above
 };
 
 // Window, drawing and sound: only the backends include these.

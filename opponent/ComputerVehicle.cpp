@@ -1,4 +1,4 @@
-#include "ghost/ComputerVehicle.h"
+#include "opponent/ComputerVehicle.h"
 
 #include "data/KestroGameUtility.h"
 #include "engine/base/Color.h"
