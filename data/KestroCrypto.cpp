@@ -119,19 +119,14 @@ bool KestroCrypto::decryptWhole(const std::string& bytes, std::string& plain, co
   return whole;
 }
 
-std::string KestroCrypto::inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole,
-                                       bool keepPrefix) {
-  whole = false;
-  if (bytes.empty()) return {};
+KestroCrypto::InflateResult KestroCrypto::inflateStream(const std::string& bytes, std::string& out,
+                                                        std::size_t maxBytes) {
+  out.clear();
   ZStream inflater = ZStream::inflating();
-  if (!inflater.ok()) {
-    engine::logError("KestroCrypto: cannot open an inflate stream for %s", describe(sourceName));
-    return {};
-  }
+  if (!inflater.ok()) return {Inflated::NoStream, Z_OK};
   z_stream* stream = inflater.get();
   stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
   stream->avail_in = static_cast<uInt>(bytes.size() > UINT_MAX ? UINT_MAX : bytes.size());
-  std::string out;
   unsigned char buffer[kPassBytes];
   int status = Z_OK;
   do {
@@ -139,17 +134,41 @@ std::string KestroCrypto::inflateBytes(const std::string& bytes, const std::stri
     stream->avail_out = kPassBytes;
     status = inflate(stream, Z_NO_FLUSH);
     const std::size_t produced = kPassBytes - stream->avail_out;
-    if (out.size() + produced > kMaxInflatedBytes) {
-      engine::logError("KestroCrypto: %s inflates past %zu bytes; refused", describe(sourceName), kMaxInflatedBytes);
-      return {};
+    if (out.size() + produced > maxBytes) {
+      out.clear();
+      return {Inflated::TooLarge, status};
     }
     out.append(reinterpret_cast<const char*>(buffer), produced);
   } while (status == Z_OK);
   // Z_STREAM_END comes only after the Adler-32 trailer matched; bytes after it are damage too.
-  whole = status == Z_STREAM_END && stream->avail_in == 0 && bytes.size() <= UINT_MAX;
-  if (!whole && keepPrefix)
-    engine::logWarning("KestroCrypto: %s is not a complete zlib stream (%d); kept the first %zu bytes",
-                       describe(sourceName), status, out.size());
+  if (status != Z_STREAM_END) return {Inflated::Cut, status};
+  if (stream->avail_in != 0 || bytes.size() > UINT_MAX) return {Inflated::BytesAfter, status};
+  return {Inflated::Whole, status};
+}
+
+std::string KestroCrypto::inflateBytes(const std::string& bytes, const std::string& sourceName, bool& whole,
+                                       bool keepPrefix) {
+  whole = false;
+  if (bytes.empty()) return {};
+  std::string out;
+  const InflateResult result = inflateStream(bytes, out, kMaxInflatedBytes);
+  switch (result.end) {
+    case Inflated::NoStream:
+      engine::logError("KestroCrypto: cannot open an inflate stream for %s", describe(sourceName));
+      break;
+    case Inflated::TooLarge:
+      engine::logError("KestroCrypto: %s inflates past %zu bytes; refused", describe(sourceName), kMaxInflatedBytes);
+      break;
+    case Inflated::Whole:
+      whole = true;
+      break;
+    case Inflated::Cut:
+    case Inflated::BytesAfter:
+      if (keepPrefix)
+        engine::logWarning("KestroCrypto: %s is not a complete zlib stream (%d); kept the first %zu bytes",
+                           describe(sourceName), result.zlibStatus, out.size());
+      break;
+  }
   return out;
 }
 

@@ -33,6 +33,17 @@ public:
   // check value matches and that nothing follows; plain is then the text, else empty.
   static bool decryptWhole(const std::string& bytes, std::string& plain, const std::string& sourceName = {});
 
+  // How inflating one zlib stream ended. Whole: complete, its check value matched, nothing after it.
+  enum class Inflated { Whole, Cut, BytesAfter, TooLarge, NoStream };
+  struct InflateResult {
+    Inflated end = Inflated::NoStream;
+    int zlibStatus = 0;  // inflate's last answer
+  };
+  // Inflates bytes into out, at most maxBytes of it. Logs nothing: the caller names the file and
+  // says what the ending means to it. out keeps what came before a cut or damage; refused (too
+  // large, no stream) it is empty.
+  static InflateResult inflateStream(const std::string& bytes, std::string& out, std::size_t maxBytes);
+
 private:
   // Inflates what it can; whole tells whether that was the complete, checked stream. keepPrefix
   // logs what a damaged stream left.

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include <zlib.h>
-
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
@@ -18,6 +16,7 @@
 namespace {
 
 constexpr int kFieldsPerLine = 10;
+constexpr int kPoseFields = kFieldsPerLine - 1;  // all but the time
 constexpr int kFirstVehicle = 1;
 constexpr int kLastVehicle = 8;
 // Far above any real ghost text (7500 lines of about 60 bytes); a bigger one is hostile.
@@ -30,35 +29,23 @@ constexpr std::size_t kOldFormatStride = 8;
 // The whole zlib stream, or false with the reason: unlike a lenient reader, a ghost cut short is
 // no ghost, since its finish time would be wrong.
 bool inflateWhole(const std::string& bytes, std::string& out, std::string& problem) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) {
-    problem = "cannot open an inflate stream";
-    return false;
-  }
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), UINT32_MAX));
-  unsigned char buffer[16384];
-  int status = Z_OK;
-  out.clear();
-  while (status == Z_OK) {
-    stream.next_out = buffer;
-    stream.avail_out = sizeof buffer;
-    status = inflate(&stream, Z_NO_FLUSH);
-    out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - stream.avail_out);
-    if (out.size() > kMaxGhostTextBytes) {
-      status = Z_MEM_ERROR;
+  switch (KestroCrypto::inflateStream(bytes, out, kMaxGhostTextBytes).end) {
+    case KestroCrypto::Inflated::Whole:
+      return true;
+    case KestroCrypto::Inflated::NoStream:
+      problem = "cannot open an inflate stream";
       break;
-    }
+    case KestroCrypto::Inflated::TooLarge:
+      problem = "inflates past " + std::to_string(kMaxGhostTextBytes) + " bytes";
+      break;
+    case KestroCrypto::Inflated::Cut:
+      problem = "is not a complete zlib stream";
+      break;
+    case KestroCrypto::Inflated::BytesAfter:
+      problem = "has bytes after its zlib stream";
+      break;
   }
-  const bool complete = status == Z_STREAM_END && stream.avail_in == 0;
-  inflateEnd(&stream);
-  if (status == Z_MEM_ERROR)
-    problem = "inflates past " + std::to_string(kMaxGhostTextBytes) + " bytes";
-  else if (status != Z_STREAM_END)
-    problem = "is not a complete zlib stream";
-  else if (!complete)
-    problem = "has bytes after its zlib stream";
-  return complete;
+  return false;
 }
 
 // Pieces between separators, empty ones dropped (the way the file format splits lines and fields).
@@ -89,19 +76,24 @@ T readLittleEndian(const unsigned char* bytes) {
   return value;
 }
 
+// A record from its time and the nine numbers after it, in the order both file formats keep.
+VehicleGhostRecord recordOf(double time, const float (&pose)[kPoseFields]) {
+  VehicleGhostRecord record;
+  record.time = time;
+  record.bodyPosition = {pose[0], pose[1]};
+  record.frontWheelPosition = {pose[2], pose[3]};
+  record.rearWheelPosition = {pose[4], pose[5]};
+  record.bodyAngle = pose[6];
+  record.frontWheelAngle = pose[7];
+  record.rearWheelAngle = pose[8];
+  return record;
+}
+
 VehicleGhostRecord oldRecordAt(const std::string& bytes, std::size_t index) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + index * sizeof(VehicleGhostRecord);
-  VehicleGhostRecord record;
-  record.time = readLittleEndian<double>(p);
-  float fields[9];
-  for (int i = 0; i < 9; ++i) fields[i] = readLittleEndian<float>(p + 8 + 4 * i);
-  record.bodyPosition = {fields[0], fields[1]};
-  record.frontWheelPosition = {fields[2], fields[3]};
-  record.rearWheelPosition = {fields[4], fields[5]};
-  record.bodyAngle = fields[6];
-  record.frontWheelAngle = fields[7];
-  record.rearWheelAngle = fields[8];
-  return record;
+  float pose[kPoseFields];
+  for (int i = 0; i < kPoseFields; ++i) pose[i] = readLittleEndian<float>(p + 8 + 4 * i);
+  return recordOf(readLittleEndian<double>(p), pose);
 }
 
 std::string computerRunName(int location, int level, int formatNumber) {
@@ -278,25 +270,18 @@ bool VehicleGhostData::parseGhostText(const std::string& text, const std::string
       ++skipped;
       return;
     }
-    float rounded[kFieldsPerLine - 1];
-    for (int f = 1; f < kFieldsPerLine; ++f) {
-      rounded[f - 1] = static_cast<float>(values[f]);
-      if (!std::isfinite(rounded[f - 1])) numeric = false;
+    float rounded[kPoseFields];
+    for (int f = 0; f < kPoseFields; ++f) {
+      rounded[f] = static_cast<float>(values[f + 1]);
+      if (!std::isfinite(rounded[f])) numeric = false;
     }
     if (!numeric) {
       badLine = "has a field that is not a finite number";
       badLineNumber = i + 1;
       return;
     }
-    VehicleGhostRecord& record = records_[i];
-    record.time = values[0];
-    record.bodyPosition = {rounded[0], rounded[1]};
-    record.frontWheelPosition = {rounded[2], rounded[3]};
-    record.rearWheelPosition = {rounded[4], rounded[5]};
-    record.bodyAngle = rounded[6];
-    record.frontWheelAngle = rounded[7];
-    record.rearWheelAngle = rounded[8];
-    if (i >= 2 && record.time < records_[i - 1].time) {
+    records_[i] = recordOf(values[0], rounded);
+    if (i >= 2 && records_[i].time < records_[i - 1].time) {
       badLine = "goes back in time";
       badLineNumber = i + 1;
     }

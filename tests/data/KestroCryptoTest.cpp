@@ -91,6 +91,35 @@ TEST_F(KestroCryptoTest, DamagedStreamsYieldAPrefixOrNothingAndNameTheFile) {
   }
 }
 
+// The strict reader other loaders share: it tells how the stream ended and leaves the log to them.
+TEST_F(KestroCryptoTest, StrictInflateTellsHowTheStreamEndedAndLogsNothing) {
+  using Inflated = KestroCrypto::Inflated;
+  const std::string text = sampleText(100000);
+  const std::string good = KestroCrypto::compressString(text, 9);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t limit;
+    Inflated end;
+    std::size_t kept;  // bytes of out, a prefix of text
+  } cases[] = {
+      {"whole", good, text.size(), Inflated::Whole, text.size()},
+      {"one byte over the limit", good, text.size() - 1, Inflated::TooLarge, 0},
+      {"cut short", good.substr(0, good.size() - 4), text.size(), Inflated::Cut, text.size()},
+      {"nothing", "", text.size(), Inflated::Cut, 0},
+      {"not zlib", "plain text", text.size(), Inflated::Cut, 0},
+      {"bytes after", good + "x", text.size(), Inflated::BytesAfter, text.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = "stale";
+    EXPECT_EQ(KestroCrypto::inflateStream(c.bytes, out, c.limit).end, c.end);
+    EXPECT_EQ(out.size(), c.kept);
+    EXPECT_EQ(text.compare(0, out.size(), out), 0);
+  }
+  EXPECT_TRUE(logged.empty());
+}
+
 TEST_F(KestroCryptoTest, InflationBombIsRefused) {
   const std::string bomb = KestroCrypto::compressString(std::string(KestroCrypto::kMaxInflatedBytes + 1, 'a'), 1);
   ASSERT_LT(bomb.size(), 1024u * 1024u);
