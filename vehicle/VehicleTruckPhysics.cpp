@@ -93,7 +93,7 @@ bool VehicleTruckPhysics::raceComplete() const {
 }
 
 cpFloat VehicleTruckPhysics::angularVelocityLimitFor(const cpBody* body) const {
-  return body == vehicleBody_.get() ? static_cast<cpFloat>(maxAngularVelocity_) : INFINITY;
+  return body == vehicleBody_.get() ? static_cast<cpFloat>(definition_.maxAngularVelocity) : INFINITY;
 }
 
 void VehicleTruckPhysics::setRatings(float speed, float power, float health) {

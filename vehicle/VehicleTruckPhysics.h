@@ -13,6 +13,7 @@
 #include "physics/ChipmunkHandles.h"
 #include "physics/VehicleCollisionTarget.h"
 #include "vehicle/VehicleAudio.h"
+#include "vehicle/VehicleTruckDefinition.h"
 #include "vehicle/VehicleTruckSprite.h"
 
 class GameManagerDelegate;
@@ -88,10 +89,10 @@ public:
   cpVect getStartPoint() const { return startPoint_; }
   int getUpdateCount() const { return updateCount_; }
 
-  float getMaxAngularVelocity() const { return maxAngularVelocity_; }
+  float getMaxAngularVelocity() const { return definition_.maxAngularVelocity; }
   float getCurrentWheelTorque() const { return currentWheelTorque_; }
   float getCurrentMaxWheelRate() const { return currentMaxWheelRate_; }
-  float getCoastingWheelTorque() const { return coastingWheelTorque_; }
+  float getCoastingWheelTorque() const { return definition_.coastingWheelTorque; }
   float getFrontRestLength() const { return frontRestLength_; }
   float getRearRestLength() const { return rearRestLength_; }
 
@@ -159,9 +160,8 @@ public:
   // The chassis's angular velocity limit; the wheels have none.
   cpFloat angularVelocityLimitFor(const cpBody* body) const override;
 
-  // Bounds of the truck's values and motion that Chipmunk can be trusted with.
-  static constexpr double kMinMass = 0.01, kMaxMass = 1e6, kMaxLength = 1e4;
-  static constexpr double kMaxBodySpeed = 1e6, kMaxBodySpin = 1e5, kMinSuspensionLength = 1;
+  // Bounds of the truck's motion that Chipmunk can be trusted with (its values: VehicleTruckDefinition).
+  static constexpr double kMaxBodySpeed = 1e6, kMaxBodySpin = 1e5;
   // A body's motion went out of bounds inside the physics step; the truck explodes next update.
   void noteBlownUp() { blownUp_ = true; }
   bool getIsBlownUp() const { return blownUp_; }
@@ -174,8 +174,10 @@ private:
   static std::vector<cpShape*> shapesIn(const std::vector<chipmunk::ShapeOwner>& owners);
   VehicleRaceContext& race() const;
   bool raceComplete() const;
-  // Logs the first value outside what Chipmunk can be trusted with.
-  bool checkValuesForChipmunk(int vehicleNumber) const;
+  static cpVect vect(VehicleTruckDefinition::Point p) { return cpv(p.x, p.y); }
+  // The definition of truck n, or nothing (one log line) when it is missing or unusable.
+  bool readDefinition(int vehicleNumber);
+  bool takeRatings();
   // Clears velocities a blow-up left non-finite; between steps only.
   void mendBlownUpBodies();
   void buildBodiesAndShapes(cpVect start, double chassisMoment);
@@ -204,20 +206,10 @@ private:
   chipmunk::BodyOwner vehicleBody_, frontWheelBody_, rearWheelBody_;
   chipmunk::ShapeOwner frontWheelShape_, rearWheelShape_;
   std::vector<chipmunk::ShapeOwner> topShapes_, bottomShapes_;
-  std::vector<float> topShapeRadii_, bottomShapeRadii_;
-  std::vector<cpVect> topShapeOffsets_, bottomShapeOffsets_;
   chipmunk::ConstraintOwner frontGroove_, rearGroove_, frontSpring_, rearSpring_, frontMotor_, rearMotor_;
 
-  // Configuration.
-  float vehicleBodyMass_ = 0, frontWheelMass_ = 0, rearWheelMass_ = 0;
-  float frontWheelRadius_ = 0, rearWheelRadius_ = 0;
-  float vehicleBodyElasticity_ = 0, frontWheelElasticity_ = 0, rearWheelElasticity_ = 0;
-  float vehicleBodyFriction_ = 0, frontWheelFriction_ = 0, rearWheelFriction_ = 0;
-  float springConstantFront_ = 0, springDampingFront_ = 0, springConstantRear_ = 0, springDampingRear_ = 0;
-  cpVect frontMountOffset_ = cpvzero, frontWheelOffset_ = cpvzero, rearMountOffset_ = cpvzero,
-         rearWheelOffset_ = cpvzero, vehicleSpriteOffset_ = cpvzero;
-  float maxAngularVelocity_ = 0, balanceStabilizationFactor_ = 0;
-  float baseWheelTorque_ = 0, baseWheelRate_ = 0, coastingWheelTorque_ = 0;
+  // Configuration: the truck's entry as read, with its chassis circles.
+  VehicleTruckDefinition definition_;
 
   // Derived.
   float frontRestLength_ = 0, rearRestLength_ = 0;

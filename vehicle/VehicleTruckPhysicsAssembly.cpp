@@ -86,8 +86,9 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
     return;
   }
   if (!loadVehiclePropertiesForVehicleNumber(vehicleNumber)) return;
-  const double chassisMoment = cpMomentForBox(vehicleBodyMass_, toSingle(frontWheelOffset_.x - rearWheelOffset_.x),
-                                              toSingle(frontMountOffset_.y - frontWheelOffset_.y));
+  const VehicleTruckDefinition& d = definition_;
+  const double chassisMoment = cpMomentForBox(d.mass.vehicleBody, toSingle(d.frontWheelOffset.x - d.rearWheelOffset.x),
+                                              toSingle(d.frontMountOffset.y - d.frontWheelOffset.y));
   if (!(chassisMoment > 0) || !std::isfinite(chassisMoment)) {
     engine::logError("vehicles/%d: the wheel and mount offsets give the chassis no moment; the truck is not built",
                      vehicleNumber);
@@ -107,14 +108,16 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
 }
 
 void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMoment) {
-  vehicleBody_.reset(cpBodyNew(vehicleBodyMass_, chassisMoment));
-  frontWheelBody_.reset(
-      cpBodyNew(frontWheelMass_, cpMomentForCircle(frontWheelMass_ / 20.0f, 0, frontWheelRadius_, cpvzero)));
-  rearWheelBody_.reset(
-      cpBodyNew(rearWheelMass_, cpMomentForCircle(rearWheelMass_ / 20.0f, 0, rearWheelRadius_, cpvzero)));
+  const VehicleTruckDefinition& d = definition_;
+  const auto wheel = [](float mass, float radius) {
+    return cpBodyNew(mass, cpMomentForCircle(mass / 20.0f, 0, radius, cpvzero));
+  };
+  vehicleBody_.reset(cpBodyNew(d.mass.vehicleBody, chassisMoment));
+  frontWheelBody_.reset(wheel(d.mass.frontWheel, d.frontWheelRadius));
+  rearWheelBody_.reset(wheel(d.mass.rearWheel, d.rearWheelRadius));
   cpBodySetPosition(vehicleBody_.get(), start);
-  cpBodySetPosition(frontWheelBody_.get(), cpvadd(start, frontWheelOffset_));
-  cpBodySetPosition(rearWheelBody_.get(), cpvadd(start, rearWheelOffset_));
+  cpBodySetPosition(frontWheelBody_.get(), cpvadd(start, vect(d.frontWheelOffset)));
+  cpBodySetPosition(rearWheelBody_.get(), cpvadd(start, vect(d.rearWheelOffset)));
   for (cpBody* body : {vehicleBody_.get(), frontWheelBody_.get(), rearWheelBody_.get()}) {
     VehicleCollisionTarget::attachTo(body, this);
     cpBodySetVelocityUpdateFunc(body, vehicleVelocityFunc);
@@ -132,18 +135,19 @@ void VehicleTruckPhysics::buildBodiesAndShapes(cpVect start, double chassisMomen
     cpSpaceAddShape(space_, shape);
     return shape;
   };
-  frontWheelShape_.reset(addCircle(frontWheelBody_.get(), frontWheelRadius_, cpvzero, frontWheelElasticity_,
-                                   frontWheelFriction_, kCollisionFrontWheel));
-  rearWheelShape_.reset(addCircle(rearWheelBody_.get(), rearWheelRadius_, cpvzero, rearWheelElasticity_,
-                                  rearWheelFriction_, kCollisionRearWheel));
-  topShapes_.resize(topShapeRadii_.size());
-  for (std::size_t i = 0; i < topShapes_.size(); ++i)
-    topShapes_[i].reset(addCircle(vehicleBody_.get(), topShapeRadii_[i], topShapeOffsets_[i], 1.0f,
-                                  vehicleBodyFriction_, kCollisionVehicleTop));
-  bottomShapes_.resize(bottomShapeRadii_.size());
-  for (std::size_t i = 0; i < bottomShapes_.size(); ++i)
-    bottomShapes_[i].reset(addCircle(vehicleBody_.get(), bottomShapeRadii_[i], bottomShapeOffsets_[i],
-                                     vehicleBodyElasticity_, vehicleBodyFriction_, kCollisionVehicleBottom));
+  frontWheelShape_.reset(addCircle(frontWheelBody_.get(), d.frontWheelRadius, cpvzero, d.elasticity.frontWheel,
+                                   d.friction.frontWheel, kCollisionFrontWheel));
+  rearWheelShape_.reset(addCircle(rearWheelBody_.get(), d.rearWheelRadius, cpvzero, d.elasticity.rearWheel,
+                                  d.friction.rearWheel, kCollisionRearWheel));
+  const auto outline = [&](const std::vector<VehicleTruckDefinition::Circle>& circles, float elasticity,
+                           cpCollisionType type, std::vector<chipmunk::ShapeOwner>& shapes) {
+    shapes.resize(circles.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+      shapes[i].reset(addCircle(vehicleBody_.get(), circles[i].radius, vect(circles[i].centre), elasticity,
+                                d.friction.vehicleBody, type));
+  };
+  outline(d.topShapes, 1.0f, kCollisionVehicleTop, topShapes_);
+  outline(d.bottomShapes, d.elasticity.vehicleBody, kCollisionVehicleBottom, bottomShapes_);
 }
 
 void VehicleTruckPhysics::buildConstraints() {
@@ -156,10 +160,11 @@ void VehicleTruckPhysics::buildConstraints() {
         cpGrooveJointNew(vehicleBody_.get(), wheel, cpv(mount.x, mount.y - 0.1f * restLength), wheelOffset, cpvzero));
     spring.reset(cpDampedSpringNew(vehicleBody_.get(), wheel, mount, cpvzero, restLength, stiffness, damping));
   };
-  suspension(frontWheelBody_.get(), frontMountOffset_, frontWheelOffset_, springConstantFront_, springDampingFront_,
-             frontRestLength_, frontGroove_, frontSpring_);
-  suspension(rearWheelBody_.get(), rearMountOffset_, rearWheelOffset_, springConstantRear_, springDampingRear_,
-             rearRestLength_, rearGroove_, rearSpring_);
+  const VehicleTruckDefinition& d = definition_;
+  suspension(frontWheelBody_.get(), vect(d.frontMountOffset), vect(d.frontWheelOffset), d.springConstantFront,
+             d.springDampingFront, frontRestLength_, frontGroove_, frontSpring_);
+  suspension(rearWheelBody_.get(), vect(d.rearMountOffset), vect(d.rearWheelOffset), d.springConstantRear,
+             d.springDampingRear, rearRestLength_, rearGroove_, rearSpring_);
   frontMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), frontWheelBody_.get(), 0));
   rearMotor_.reset(cpSimpleMotorNew(vehicleBody_.get(), rearWheelBody_.get(), 0));
   for (cpConstraint* c : {frontGroove_.get(), frontSpring_.get(), rearGroove_.get(), rearSpring_.get(),
@@ -167,7 +172,7 @@ void VehicleTruckPhysics::buildConstraints() {
     cpSpaceAddConstraint(space_, c);
   for (cpConstraint* motor : {frontMotor_.get(), rearMotor_.get()}) {
     cpSimpleMotorSetRate(motor, 0);
-    cpConstraintSetMaxForce(motor, baseWheelTorque_);
+    cpConstraintSetMaxForce(motor, definition_.maxWheelTorque);
   }
 }
 
@@ -181,10 +186,8 @@ void VehicleTruckPhysics::cleanUpVehiclePhysics() {
   removeConstraints();
   topShapes_.clear();
   bottomShapes_.clear();
-  topShapeRadii_.clear();
-  bottomShapeRadii_.clear();
-  topShapeOffsets_.clear();
-  bottomShapeOffsets_.clear();
+  definition_.topShapes.clear();
+  definition_.bottomShapes.clear();
   frontWheelShape_.reset();
   rearWheelShape_.reset();
   for (chipmunk::BodyOwner* body : {&vehicleBody_, &frontWheelBody_, &rearWheelBody_}) body->reset();

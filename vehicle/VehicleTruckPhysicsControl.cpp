@@ -61,7 +61,7 @@ void VehicleTruckPhysics::updateVehicle(float dt) {
       cpBodySetTorque(body, 0);
     }
   }
-  const float targetRate = std::min(speed / (2.0f * rearWheelRadius_ * kPi) * 9.0f, currentMaxWheelRate_);
+  const float targetRate = std::min(speed / (2.0f * definition_.rearWheelRadius * kPi) * 9.0f, currentMaxWheelRate_);
 
   if (exploded_) {
     if ((gasOn_ || brakeOn_) && audio_) audio_->playBrokenVehicleSound(0);
@@ -120,9 +120,9 @@ void VehicleTruckPhysics::updateChassisTorque() {
     k = 0.05f;
   } else if (!finishedRace_) {
     const float tilt = std::clamp(tilt_, -1.0f, 1.0f);
-    const float stab = std::max(1.0f, balanceStabilizationFactor_ * 0.5f);
+    const float stab = std::max(1.0f, definition_.balanceStabilizationFactor * 0.5f);
     t = tilt * 2500000.0f * stab;
-    k = (gasOn_ || brakeOn_) ? balanceStabilizationFactor_ : 2.0f;
+    k = (gasOn_ || brakeOn_) ? definition_.balanceStabilizationFactor : 2.0f;
   } else if (cpvlength(cpBodyGetVelocity(frontWheelBody_.get())) > 5.0) {
     // A slight wheelie, held in a window behind the finish.
     const float sine = std::sin(static_cast<float>(cpBodyGetAngle(vehicleBody_.get())));
@@ -197,7 +197,7 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
         break;
       case Mode::Coast:
         rate = 0;
-        force = coastingWheelTorque_;
+        force = definition_.coastingWheelTorque;
         break;
     }
     cpSimpleMotorSetRate(motor, rate);
@@ -207,7 +207,8 @@ void VehicleTruckPhysics::updateMotors(float targetRate) {
 
 void VehicleTruckPhysics::updateSprites(float dt) {
   const double raceDuration = race().getRaceDuration();
-  const engine::Vec2 bodyPosition = units::toPicture(cpBodyLocalToWorld(vehicleBody_.get(), vehicleSpriteOffset_));
+  const engine::Vec2 bodyPosition =
+      units::toPicture(cpBodyLocalToWorld(vehicleBody_.get(), vect(definition_.vehicleSpriteOffset)));
   const engine::Vec2 frontPosition = units::toPicture(cpBodyGetPosition(frontWheelBody_.get()));
   const engine::Vec2 rearPosition = units::toPicture(cpBodyGetPosition(rearWheelBody_.get()));
   const float bodyAngle = spriteAngle(vehicleBody_.get());
