@@ -145,11 +145,11 @@ public:
   void addHealthPercentage(float percent) override;
   void applySpeedBoostPercentageforDuration(float percent, float seconds) override;
   void applyPowerBoostPercentageforDuration(float percent, float seconds) override;
-  bool getIsSpeedBoostActive() const { return speedBoostActive_; }
-  bool getIsPowerBoostActive() const { return powerBoostActive_; }
+  bool getIsSpeedBoostActive() const { return speedBoost_.active; }
+  bool getIsPowerBoostActive() const { return powerBoost_.active; }
   // The percentages of the boosts last taken (0 before any).
-  float getLastSpeedBoost() const { return lastSpeedBoost_; }
-  float getLastPowerBoost() const { return lastPowerBoost_; }
+  float getLastSpeedBoost() const { return speedBoost_.last; }
+  float getLastPowerBoost() const { return powerBoost_.last; }
 
   void updateFlipCounter();
   void explodeVehicle();
@@ -187,6 +187,15 @@ private:
   void updateRoofRest(float dt);
   void updateMotors(float targetRate);
   void updateSprites(float dt);
+  // A boost scales one governed value for a while, one at a time; speed and power each have one.
+  struct TimedBoost {
+    bool active = false;
+    float last = 0, saved = 0;  // the percent last taken, the value it scaled
+  };
+  struct BoostKind;
+  static const BoostKind kSpeedBoost, kPowerBoost;
+  void startBoost(TimedBoost& boost, const BoostKind& kind, float percent, float seconds);
+  void finishBoost(TimedBoost& boost, const BoostKind& kind);
 
   KestroPhysics* physics_ = nullptr;
   cpSpace* space_ = nullptr;
@@ -214,8 +223,7 @@ private:
   // Derived.
   float frontRestLength_ = 0, rearRestLength_ = 0;
   float currentWheelTorque_ = 0, currentMaxWheelRate_ = 0;
-  float savedTorque_ = 0, savedRate_ = 0;
-  float lastSpeedBoost_ = 0, lastPowerBoost_ = 0;
+  TimedBoost speedBoost_, powerBoost_;
 
   bool blownUp_ = false;
   bool ratingsGiven_ = false;
@@ -232,7 +240,7 @@ private:
   int countSinceRearWheelStoppedContactingTrack_ = 10;
   float explodeBelowAltitude_ = 0;
   cpVect raceFinishPoint_ = cpvzero;
-  bool finishedRace_ = false, exploded_ = false, speedBoostActive_ = false, powerBoostActive_ = false;
+  bool finishedRace_ = false, exploded_ = false;
   bool ghostSaved_ = false, finishStopDone_ = false, flipStatisticsDone_ = false;
   bool flipTracking_ = false;
   float flipReferenceAngle_ = 0, currentBodyAngle_ = 0, flipThreshold_ = 0;

@@ -86,46 +86,62 @@ void VehicleTruckPhysics::addHealthPercentage(float percent) {
   if (delegate_) delegate_->updateHealthPercentDisplay(vehicleHealth_);
 }
 
+// What tells the two boosts apart: the governed value, the rating and the bar it shows on.
+struct VehicleTruckPhysics::BoostKind {
+  const char* name;
+  const char* endKey;
+  void (VehicleTruckPhysics::*end)(float);
+  float VehicleTruckPhysics::*value;
+  float VehicleTruckPhysics::*rating;
+  void (VehicleTruckPhysicsDelegate::*report)(float);
+};
+
+const VehicleTruckPhysics::BoostKind VehicleTruckPhysics::kSpeedBoost{
+    "speed",
+    "endSpeedBoost",
+    &VehicleTruckPhysics::endSpeedBoost,
+    &VehicleTruckPhysics::currentMaxWheelRate_,
+    &VehicleTruckPhysics::speedRating_,
+    &VehicleTruckPhysicsDelegate::updateSpeedPercentDisplay};
+const VehicleTruckPhysics::BoostKind VehicleTruckPhysics::kPowerBoost{
+    "power",
+    "endPowerBoost",
+    &VehicleTruckPhysics::endPowerBoost,
+    &VehicleTruckPhysics::currentWheelTorque_,
+    &VehicleTruckPhysics::powerRating_,
+    &VehicleTruckPhysicsDelegate::updatePowerPercentDisplay};
+
 void VehicleTruckPhysics::applySpeedBoostPercentageforDuration(float percent, float seconds) {
-  if (!std::isfinite(percent) || percent < 0 || !std::isfinite(seconds) || seconds < 0) {
-    engine::logWarning("speed boost of %g for %g s ignored", percent, seconds);
-    return;
-  }
-  if (speedBoostActive_) return;
-  speedBoostActive_ = true;
-  lastSpeedBoost_ = percent;
-  savedRate_ = currentMaxWheelRate_;
-  currentMaxWheelRate_ *= percent;
-  schedule([this](float dt) { endSpeedBoost(dt); }, seconds, "endSpeedBoost");
-  if (delegate_) delegate_->updateSpeedPercentDisplay(std::min(1.0f, percent * speedRating_));
+  startBoost(speedBoost_, kSpeedBoost, percent, seconds);
 }
 
-void VehicleTruckPhysics::endSpeedBoost(float) {
-  unschedule("endSpeedBoost");
-  if (GameManagerDelegate* manager = gameManager()) manager->playEffect("crash1.wav", 0.8f, 0.0f, 0.5f);
-  currentMaxWheelRate_ = savedRate_;
-  if (delegate_) delegate_->updateSpeedPercentDisplay(speedRating_);
-  speedBoostActive_ = false;
-}
+void VehicleTruckPhysics::endSpeedBoost(float) { finishBoost(speedBoost_, kSpeedBoost); }
 
 void VehicleTruckPhysics::applyPowerBoostPercentageforDuration(float percent, float seconds) {
-  if (!std::isfinite(percent) || percent < 0 || !std::isfinite(seconds) || seconds < 0) {
-    engine::logWarning("power boost of %g for %g s ignored", percent, seconds);
-    return;
-  }
-  if (powerBoostActive_) return;
-  powerBoostActive_ = true;
-  lastPowerBoost_ = percent;
-  savedTorque_ = currentWheelTorque_;
-  currentWheelTorque_ *= percent;
-  schedule([this](float dt) { endPowerBoost(dt); }, seconds, "endPowerBoost");
-  if (delegate_) delegate_->updatePowerPercentDisplay(std::min(1.0f, percent * powerRating_));
+  startBoost(powerBoost_, kPowerBoost, percent, seconds);
 }
 
-void VehicleTruckPhysics::endPowerBoost(float) {
-  unschedule("endPowerBoost");
+void VehicleTruckPhysics::endPowerBoost(float) { finishBoost(powerBoost_, kPowerBoost); }
+
+void VehicleTruckPhysics::startBoost(TimedBoost& boost, const BoostKind& kind, float percent, float seconds) {
+  if (!std::isfinite(percent) || percent < 0 || !std::isfinite(seconds) || seconds < 0) {
+    engine::logWarning("%s boost of %g for %g s ignored", kind.name, percent, seconds);
+    return;
+  }
+  if (boost.active) return;
+  boost.active = true;
+  boost.last = percent;
+  float& value = this->*kind.value;
+  boost.saved = value;
+  value *= percent;
+  schedule([this, end = kind.end](float dt) { (this->*end)(dt); }, seconds, kind.endKey);
+  if (delegate_) (delegate_->*kind.report)(std::min(1.0f, percent * (this->*kind.rating)));
+}
+
+void VehicleTruckPhysics::finishBoost(TimedBoost& boost, const BoostKind& kind) {
+  unschedule(kind.endKey);
   if (GameManagerDelegate* manager = gameManager()) manager->playEffect("crash1.wav", 0.8f, 0.0f, 0.5f);
-  currentWheelTorque_ = savedTorque_;
-  if (delegate_) delegate_->updatePowerPercentDisplay(powerRating_);
-  powerBoostActive_ = false;
+  this->*kind.value = boost.saved;
+  if (delegate_) (delegate_->*kind.report)(this->*kind.rating);
+  boost.active = false;
 }

@@ -549,6 +549,30 @@ TEST_F(VehicleTruckPhysicsTest, BoostsDoNotStackAndEndOnTime) {
   EXPECT_TRUE(loggedContaining("speed boost of nan"));
 }
 
+TEST_F(VehicleTruckPhysicsTest, EachBoostShowsOnItsOwnBarAndLeavesTheOtherAlone) {
+  manager.selectedTruck = 5;  // 0.7 speed, 0.65 power
+  makeTruck(cpv(0, 80), 1, true);
+  const float rate = truck->getCurrentMaxWheelRate(), torque = truck->getCurrentWheelTorque();
+  bars.calls.clear();
+  truck->applyPowerBoostPercentageforDuration(1.2f, 0.5f);
+  EXPECT_FLOAT_EQ(truck->getCurrentWheelTorque(), torque * 1.2f);
+  EXPECT_EQ(truck->getCurrentMaxWheelRate(), rate);
+  EXPECT_EQ(truck->getLastPowerBoost(), 1.2f);
+  EXPECT_EQ(truck->getLastSpeedBoost(), 0);
+  truck->applySpeedBoostPercentageforDuration(1.25f, 1.0f);
+  driver.runFor(0.6, 1.0f / 60);
+  EXPECT_FALSE(truck->getIsPowerBoostActive());
+  EXPECT_TRUE(truck->getIsSpeedBoostActive());
+  EXPECT_EQ(truck->getCurrentWheelTorque(), torque);
+  driver.runFor(0.5, 1.0f / 60);
+  EXPECT_EQ(truck->getCurrentMaxWheelRate(), rate);
+  EXPECT_EQ(bars.calls,
+            (std::vector<std::string>{"power " + std::to_string(1.2f * 0.65f), "speed " + std::to_string(1.25f * 0.7f),
+                                      "power 0.650000", "speed 0.700000"}));
+  truck->applyPowerBoostPercentageforDuration(-1, 1.0f);
+  EXPECT_TRUE(loggedContaining("power boost of -1 for 1 s ignored"));
+}
+
 TEST_F(VehicleTruckPhysicsTest, HealthPickupsFillUpToFull) {
   makeTruck();
   truck->setVehicleHealthToPercent(0.5f);
