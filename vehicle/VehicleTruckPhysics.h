@@ -50,16 +50,9 @@ public:
   void cleanup() override;
   void setRatings(float speed, float power, float health);
   void setVehicleSpriteBatchNode(engine::Node* batch) { spriteBatchNode_ = batch; }
-  void setGameWorldLayer(engine::Node* layer, float scale) {
-    worldLayer_ = layer;
-    worldScale_ = scale;
-    followLayerScale_ = false;
-  }
-  // The sprites follow the layer's own scale (the game's camera zooms it).
-  void setGameWorldLayer(engine::Node* layer) {
-    worldLayer_ = layer;
-    followLayerScale_ = true;
-  }
+  // Handed on to the sprites the truck makes (VehicleWorldLayer).
+  void setGameWorldLayer(engine::Node* layer, float scale) { worldLayer_.set(layer, scale); }
+  void setGameWorldLayer(engine::Node* layer) { worldLayer_.follow(layer); }
 
   void setDelegate(VehicleTruckPhysicsDelegate* delegate) { delegate_ = delegate; }
   void setGameMode(int mode) { gameMode_ = mode; }
@@ -207,9 +200,7 @@ private:
   VehicleAudio* audio_ = nullptr;  // child node
   engine::RefPtr<VehicleGhostData> ghost_;
   engine::Node* spriteBatchNode_ = nullptr;
-  engine::Node* worldLayer_ = nullptr;
-  float worldScale_ = 0.0f;
-  bool followLayerScale_ = false;
+  VehicleWorldLayer worldLayer_;
 
   // Bodies first: members go in reverse order, so constraints and shapes leave the space before them.
   chipmunk::BodyOwner vehicleBody_, frontWheelBody_, rearWheelBody_;

@@ -68,10 +68,7 @@ void VehicleTruckPhysics::initializeSpritesForVehicleNumberwithZOrder(int vehicl
   sprites_ = VehicleTruckSprite::create();
   sprites_->setGameConfigData(config_.get());
   if (spriteBatchNode_) sprites_->setVehicleSpriteBatchNode(spriteBatchNode_);
-  if (worldLayer_ && followLayerScale_)
-    sprites_->setGameWorldLayer(worldLayer_);
-  else if (worldLayer_)
-    sprites_->setGameWorldLayer(worldLayer_, worldScale_);
+  if (worldLayer_.layer) sprites_->setGameWorldLayer(worldLayer_);
   sprites_->setupVehicle(vehicleNumber, zOrder);
 }
 

@@ -137,8 +137,8 @@ void VehicleTruckSprite::updateVehicleSprites(engine::Vec2 bodyPosition, engine:
 void VehicleTruckSprite::poseArm(engine::Sprite* arm, engine::Vec2 mountOffset, engine::Sprite* wheel,
                                  engine::Vec2 wheelPosition, float minimumScale, float dynamicFactor, float rotation) {
   if (!arm || !vehicleSprite_ || !wheel) return;
-  engine::Node* layer = worldLayer_;
-  float scale = followLayerScale_ && layer ? layer->getScale() : worldScale_;
+  engine::Node* layer = worldLayer_.layer;
+  float scale = worldLayer_.followLayerScale && layer ? layer->getScale() : worldLayer_.scale;
   // Without a world layer the wheels live in the batch node's space.
   if (!layer) layer = wheel->getParent();
   if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;

@@ -10,6 +10,24 @@ namespace engine {
 class Action;
 }
 
+// The layer the wheel positions live in, and its scale: a fixed one, or the layer's own at every
+// frame (the camera zooms it). Without a layer the wheels live in the batch node's space at scale 1.
+struct VehicleWorldLayer {
+  engine::Node* layer = nullptr;
+  float scale = 0.0f;
+  bool followLayerScale = false;
+
+  void set(engine::Node* to, float fixedScale) {
+    layer = to;
+    scale = fixedScale;
+    followLayerScale = false;
+  }
+  void follow(engine::Node* to) {
+    layer = to;
+    followLayerScale = true;
+  }
+};
+
 // The pictures of one truck: body, two wheels and two suspension arms stretched between body and
 // wheels. It has no physics; its owner poses it every frame.
 class VehicleTruckSprite final : public engine::Node {
@@ -27,18 +45,9 @@ public:
   engine::Node* getVehicleSpriteBatchNode() const { return batchNode_; }
   // Where the properties come from; without it the pictures get no sizes (logged).
   void setGameConfigData(engine::Dictionary* config) { config_ = config; }
-  // The layer the wheel positions live in, and its scale; without one the wheels live in the
-  // batch node's space at scale 1.
-  void setGameWorldLayer(engine::Node* layer, float scale) {
-    worldLayer_ = layer;
-    worldScale_ = scale;
-    followLayerScale_ = false;
-  }
-  // The same with the layer's own scale at every frame (the camera zooms it).
-  void setGameWorldLayer(engine::Node* layer) {
-    worldLayer_ = layer;
-    followLayerScale_ = true;
-  }
+  void setGameWorldLayer(engine::Node* layer, float scale) { worldLayer_.set(layer, scale); }
+  void setGameWorldLayer(engine::Node* layer) { worldLayer_.follow(layer); }
+  void setGameWorldLayer(const VehicleWorldLayer& layer) { worldLayer_ = layer; }
 
   void setVehicleBodySpriteNumberzOrder(int number, int zOrder);
   void setVehicleFrontWheelSpriteNumberzOrder(int number, int zOrder);
@@ -74,9 +83,7 @@ private:
   engine::Node* batchNode_ = nullptr;
   engine::RefPtr<engine::Action> bodySkewAction_;
   engine::RefPtr<engine::Dictionary> config_;
-  engine::Node* worldLayer_ = nullptr;
-  float worldScale_ = 0.0f;
-  bool followLayerScale_ = false;
+  VehicleWorldLayer worldLayer_;
   float frontWheelRadius_ = 0.0f;
   float rearWheelRadius_ = 0.0f;
   engine::Vec2 frontSuspensionMountOffset_;
