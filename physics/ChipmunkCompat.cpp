@@ -54,4 +54,10 @@ SpaceContents removeEverything(cpSpace* space) {
   return contents;
 }
 
+void freeSpace(cpSpace* space) {
+  if (!space) return;
+  removeEverything(space);
+  cpSpaceFree(space);
+}
+
 }  // namespace chipmunk

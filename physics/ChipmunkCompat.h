@@ -39,5 +39,7 @@ struct SpaceContents {
   std::vector<cpBody*> bodies;
 };
 SpaceContents removeEverything(cpSpace* space);
+// Takes out what is left (see removeEverything), then frees the space and its static body.
+void freeSpace(cpSpace* space);
 
 }  // namespace chipmunk

@@ -17,7 +17,7 @@ KestroCollectableSprite* KestroCollectableSprite::createWithSpriteFrameName(cons
   return sprite;
 }
 
-KestroCollectableSprite::~KestroCollectableSprite() { chipmunk::freeShape(shape_); }
+KestroCollectableSprite::~KestroCollectableSprite() = default;
 
 void KestroCollectableSprite::setCircleShapeWithRadiusatLocation(float radius, Vec2 location) {
   setCircleShapeWithRadiusatLocationisSensorcollisionTypecollisionGroup(radius, location, true, 6, 3);
@@ -27,13 +27,13 @@ void KestroCollectableSprite::setCircleShapeWithRadiusatLocationisSensorcollisio
     float radius, Vec2 location, bool, int collisionType, int collisionGroup) {
   cpSpace* space = delegate_ ? delegate_->getKestroPhysicsSpace() : nullptr;
   if (!space) return;
-  chipmunk::freeShape(shape_);
-  shape_ = cpCircleShapeNew(cpSpaceGetStaticBody(space), radius, cpv(location.x, location.y));
-  cpShapeSetSensor(shape_, cpTrue);
-  cpShapeSetCollisionType(shape_, static_cast<cpCollisionType>(collisionType));
-  chipmunk::setShapeGroup(shape_, static_cast<cpGroup>(collisionGroup));
-  cpShapeSetUserData(shape_, this);
-  cpSpaceAddShape(space, shape_);
+  shape_.reset(cpCircleShapeNew(cpSpaceGetStaticBody(space), radius, cpv(location.x, location.y)));
+  cpShape* circle = shape_.get();
+  cpShapeSetSensor(circle, cpTrue);
+  cpShapeSetCollisionType(circle, static_cast<cpCollisionType>(collisionType));
+  chipmunk::setShapeGroup(circle, static_cast<cpGroup>(collisionGroup));
+  cpShapeSetUserData(circle, this);
+  cpSpaceAddShape(space, circle);
   // The circle is static, so the picture sits on it once and for all.
   setPosition(static_cast<float>(static_cast<float>(location.x)), static_cast<float>(location.y));
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/scene/Sprite.h"
+#include "physics/ChipmunkHandles.h"
 
 class GameManagerDelegate;
 class VehicleCollisionTarget;
@@ -29,7 +30,7 @@ public:
   void setAudioPitch(float pitch) { audioPitch_ = pitch; }
   void setAudioGain(float gain) { audioGain_ = gain; }
   bool getIsCollected() const { return collected_; }
-  cpShape* getShape() const { return shape_; }
+  cpShape* getShape() const { return shape_.get(); }
 
   void setCircleShapeWithRadiusatLocation(float radius, engine::Vec2 location);
   // The circle is always a sensor, whatever isSensor says.
@@ -44,7 +45,7 @@ private:
   KestroCollectableSprite() = default;
 
   GameManagerDelegate* delegate_ = nullptr;
-  cpShape* shape_ = nullptr;
+  chipmunk::ShapeOwner shape_;
   std::string objectType_;
   bool collected_ = false;
   float percentBoost_ = 0.0f;

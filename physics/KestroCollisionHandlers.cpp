@@ -30,6 +30,15 @@ bool rescuedFromDeepContact(cpArbiter* arb) {
   return false;
 }
 
+// A wheel on the track, unless it was thrown out of it: its counter since it last touched restarts.
+cpBool wheelContactingTrack(cpArbiter* arb, void (VehicleCollisionTarget::*restartCounter)(int)) {
+  if (rescuedFromDeepContact(arb)) return cpFalse;
+  CP_ARBITER_GET_SHAPES(arb, wheel, track);
+  (void)track;
+  if (VehicleCollisionTarget* vehicle = vehicleOf(wheel)) (vehicle->*restartCounter)(0);
+  return cpTrue;
+}
+
 void addHandler(cpSpace* space, cpCollisionType a, cpCollisionType b, cpCollisionBeginFunc begin,
                 cpCollisionPreSolveFunc preSolve, KestroPhysics* physics) {
   cpCollisionHandler* handler = cpSpaceAddCollisionHandler(space, a, b);
@@ -55,19 +64,11 @@ cpBool vehicleStartContactingSensor(cpArbiter* arb, cpSpace*, cpDataPointer data
 cpBool vehicleContactingSensor(cpArbiter*, cpSpace*, cpDataPointer) { return cpTrue; }
 
 cpBool frontWheelContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
-  if (rescuedFromDeepContact(arb)) return cpFalse;
-  CP_ARBITER_GET_SHAPES(arb, wheel, track);
-  (void)track;
-  if (VehicleCollisionTarget* vehicle = vehicleOf(wheel)) vehicle->setCountSinceFrontWheelStoppedContactingTrack(0);
-  return cpTrue;
+  return wheelContactingTrack(arb, &VehicleCollisionTarget::setCountSinceFrontWheelStoppedContactingTrack);
 }
 
 cpBool rearWheelContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
-  if (rescuedFromDeepContact(arb)) return cpFalse;
-  CP_ARBITER_GET_SHAPES(arb, wheel, track);
-  (void)track;
-  if (VehicleCollisionTarget* vehicle = vehicleOf(wheel)) vehicle->setCountSinceRearWheelStoppedContactingTrack(0);
-  return cpTrue;
+  return wheelContactingTrack(arb, &VehicleCollisionTarget::setCountSinceRearWheelStoppedContactingTrack);
 }
 
 cpBool vehicleTopStartContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {

@@ -52,10 +52,10 @@ KestroPhysics::KestroPhysics() {
 KestroPhysics::~KestroPhysics() { destroyPhysicsWorld(); }
 
 void KestroPhysics::reset() {
-  if (space_) destroyPhysicsWorld();
-  space_ = cpSpaceNew();
-  cpSpaceSetGravity(space_, cpv(0, -800));
-  cpSpaceSetDamping(space_, 0.9);
+  destroyPhysicsWorld();
+  space_.reset(cpSpaceNew());
+  cpSpaceSetGravity(space_.get(), cpv(0, -800));
+  cpSpaceSetDamping(space_.get(), 0.9);
   firstShapePending_ = true;
   lastLaidKind_ = 1;
   elasticity_ = 0.0f;
@@ -73,11 +73,8 @@ void KestroPhysics::reset() {
 
 void KestroPhysics::destroyPhysicsWorld() {
   if (!space_) return;
-  chipmunk::removeEverything(space_);
-  // Constraints before the bodies they join, then shapes, then bodies.
-  for (cpConstraint* c : ownedConstraints_) cpConstraintFree(c);
-  for (cpShape* s : ownedShapes_) cpShapeFree(s);
-  for (cpBody* b : ownedBodies_) cpBodyFree(b);
+  // Constraints before the bodies they join, then shapes, then bodies; each leaves the space as it
+  // goes, and the space takes out what others own (the trucks, the pickups) before it is freed.
   ownedConstraints_.clear();
   ownedShapes_.clear();
   ownedBodies_.clear();
@@ -89,20 +86,32 @@ void KestroPhysics::destroyPhysicsWorld() {
   trackActions_.clear();
   mapData_.entries.clear();
   mapData_.count = 0;
-  cpSpaceFree(space_);
-  space_ = nullptr;
+  space_.reset();
 }
 
 void KestroPhysics::physicsStep(float dt) {
   const float total = dt + dt;
   float step = total / static_cast<float>(kSubsteps);
   if (static_cast<double>(step) > 0.1) step = 0.1f;
-  for (int i = 0; i < kSubsteps; ++i) cpSpaceStep(space_, step);
+  for (int i = 0; i < kSubsteps; ++i) cpSpaceStep(space_.get(), step);
 }
 
-void KestroPhysics::chipmunkAddDynamicBody(cpBody* body) { cpSpaceAddBody(space_, body); }
-void KestroPhysics::chipmunkAddConstraint(cpConstraint* constraint) { cpSpaceAddConstraint(space_, constraint); }
-void KestroPhysics::chipmunkAddShape(cpShape* shape) { cpSpaceAddShape(space_, shape); }
+void KestroPhysics::chipmunkAddDynamicBody(cpBody* body) { cpSpaceAddBody(space_.get(), body); }
+void KestroPhysics::chipmunkAddConstraint(cpConstraint* constraint) { cpSpaceAddConstraint(space_.get(), constraint); }
+void KestroPhysics::chipmunkAddShape(cpShape* shape) { cpSpaceAddShape(space_.get(), shape); }
+
+cpBody* KestroPhysics::addOwnedBody(cpBody* body) {
+  ownedBodies_.emplace_back(cpSpaceAddBody(space_.get(), body));
+  return body;
+}
+cpShape* KestroPhysics::addOwnedShape(cpShape* shape) {
+  ownedShapes_.emplace_back(cpSpaceAddShape(space_.get(), shape));
+  return shape;
+}
+cpConstraint* KestroPhysics::addOwnedConstraint(cpConstraint* constraint) {
+  ownedConstraints_.emplace_back(cpSpaceAddConstraint(space_.get(), constraint));
+  return constraint;
+}
 
 cpVect KestroPhysics::rotateVectbyAngle(cpVect v, float degrees) {
   const float a = -(degrees * units::kRadiansPerDegreeF);
@@ -118,17 +127,23 @@ void KestroPhysics::extendWorldBounds(cpVect centre) {
 }
 
 cpShape* KestroPhysics::addStaticSegment(cpVect a, cpVect b, int collisionType) {
-  cpShape* segment = cpSegmentShapeNew(cpSpaceGetStaticBody(space_), a, b, 0.0);
+  cpShape* segment = cpSegmentShapeNew(cpSpaceGetStaticBody(space_.get()), a, b, 0.0);
   cpShapeSetElasticity(segment, elasticity_);
   cpShapeSetFriction(segment, friction_);
   cpShapeSetCollisionType(segment, static_cast<cpCollisionType>(collisionType));
   chipmunk::setShapeGroup(segment, kTrackGroup);
-  cpSpaceAddShape(space_, segment);
-  ownedShapes_.push_back(segment);
-  groundSegments_.push_back(segment);
+  groundSegments_.push_back(addOwnedShape(segment));
   addToGPSDataThePoint(a, kGroundMapColour);
   addToGPSDataThePoint(b, kGroundMapColour);
   return segment;
+}
+
+void KestroPhysics::rememberLaid(int kind, cpVect start, float degrees, cpVect centre, cpShape* shape) {
+  lastLaidKind_ = kind;
+  previous_.startPoint = start;
+  previous_.angle = degrees;
+  previous_.centre = centre;
+  previous_.lastShape = shape;
 }
 
 bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVect anchor, float degrees,
@@ -208,13 +223,9 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
   cpShape* closing = addStaticSegment(at(n - 1), at(0), collisionType);
   for (int k = 0; k < segEnd; ++k) addStaticSegment(at(k), at(k + 1), collisionType);
 
-  previous_.startPoint = at(0);
-  previous_.angle = degrees;
+  rememberLaid(0, at(0), degrees, centre, closing);
   previous_.size = size;
   previous_.spriteAnchorPoint = spriteAnchor;
-  previous_.lastShape = closing;
-  previous_.centre = centre;
-  lastLaidKind_ = 0;
 
   const cpVect e = at(segEnd);
   const cpVect d = cpvsub(e, previous_.startPoint);
@@ -250,9 +261,7 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
   if (!inWorld(cpvadd(from, cpv(position.x * w + reach, position.y * h + reach))) ||
       !inWorld(cpvadd(from, cpv(position.x * w - reach, position.y * h - reach))))
     return refuse(std::string(numbers) + ": it would lie outside the world");
-  cpBody* body = cpBodyNew(100, cpMomentForBox(100, w, h));
-  cpSpaceAddBody(space_, body);
-  ownedBodies_.push_back(body);
+  cpBody* body = addOwnedBody(cpBodyNew(100, cpMomentForBox(100, w, h)));
 
   if (lastLaidKind_ == 1) segmentEndPoint_ = cpvzero;
   const double x0 = segmentEndPoint_.x + position.x * w;
@@ -265,33 +274,24 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
   const float a = degrees * units::kRadiansPerDegreeF;
   cpBodySetAngle(body, -a);
 
-  cpBody* world = cpSpaceGetStaticBody(space_);
+  cpBody* world = cpSpaceGetStaticBody(space_.get());
   const cpVect local = cpv(-w / 2 + w * hinge.x, -h / 2 + h * hinge.y);
-  cpConstraint* slide = cpSlideJointNew(world, body, cpBodyLocalToWorld(body, local), local, 0, 0);
-  cpSpaceAddConstraint(space_, slide);
-  cpConstraint* angle = springy ? cpDampedRotarySpringNew(world, body, +a, 1000000000.0, 100000.0)
-                                : cpRotaryLimitJointNew(world, body, -a, -a);
-  cpSpaceAddConstraint(space_, angle);
-  ownedConstraints_.push_back(slide);
-  ownedConstraints_.push_back(angle);
+  cpConstraint* slide = addOwnedConstraint(cpSlideJointNew(world, body, cpBodyLocalToWorld(body, local), local, 0, 0));
+  cpConstraint* angle = addOwnedConstraint(springy ? cpDampedRotarySpringNew(world, body, +a, 1000000000.0, 100000.0)
+                                                   : cpRotaryLimitJointNew(world, body, -a, -a));
 
   cpShape* box = cpBoxShapeNew(body, w, h, 0.0);
   cpShapeSetElasticity(box, elasticity_);
   cpShapeSetFriction(box, friction_);
   cpShapeSetCollisionType(box, kCollisionTrack);
   chipmunk::setShapeGroup(box, kTrackGroup);
-  cpSpaceAddShape(space_, box);
-  ownedShapes_.push_back(box);
+  addOwnedShape(box);
 
   dynamicBoxes_.push_back({body, box, {angle, slide}, w, h, hinge, degrees});
 
-  previous_.startPoint = cpv(x0, y0);
+  rememberLaid(2, cpv(x0, y0), degrees, centre, box);
   segmentEndPoint_ = cpv(x0 + w * std::cos(-a), y0 + w * std::sin(-a));
   previous_.endPoint = segmentEndPoint_;
-  previous_.angle = degrees;
-  previous_.centre = centre;
-  previous_.lastShape = box;
-  lastLaidKind_ = 2;
 
   const cpVect upperRight = cpBodyLocalToWorld(body, cpv(w / 2, h / 2));
   addToGPSDataThePoint(upperRight, kBoxMapColour);
@@ -332,14 +332,12 @@ cpVect KestroPhysics::addToPreviousShape(int lookupNumber, float radius, cpVect 
                      radius, centre.x, centre.y);
     return centre;
   }
-  cpShape* circle = cpCircleShapeNew(cpSpaceGetStaticBody(space_), radius, centre);
+  cpShape* circle = cpCircleShapeNew(cpSpaceGetStaticBody(space_.get()), radius, centre);
   cpShapeSetSensor(circle, cpTrue);
   cpShapeSetCollisionType(circle, kCollisionSensor);
   sensorLookups_.push_back(std::make_unique<t_sensorLookupNumber>(t_sensorLookupNumber{lookupNumber}));
   cpShapeSetUserData(circle, sensorLookups_.back().get());
-  sensorShapes_.push_back(circle);
-  ownedShapes_.push_back(circle);
-  cpSpaceAddShape(space_, circle);
+  sensorShapes_.push_back(addOwnedShape(circle));
   return centre;
 }
 
@@ -348,4 +346,4 @@ void KestroPhysics::addToTrackActionTheRotaryLimitConstraint(cpConstraint* angle
   trackActions_.push_back({angleConstraint, slideJoint, actionNumber});
 }
 
-void KestroPhysics::initCollisionDetection() { registerKestroCollisionHandlers(space_, this); }
+void KestroPhysics::initCollisionDetection() { registerKestroCollisionHandlers(space_.get(), this); }

@@ -12,6 +12,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
+#include "physics/ChipmunkHandles.h"
 
 class GameManagerDelegate;
 class KestroSensorAction;
@@ -108,7 +109,7 @@ public:
   void destroyPhysicsWorld();
   // Advances by one frame: twice dt of world time in twelve steps.
   void physicsStep(float dt);
-  cpSpace* getKestroPhysicsSpace() const { return space_; }
+  cpSpace* getKestroPhysicsSpace() const { return space_.get(); }
 
   void chipmunkAddDynamicBody(cpBody* body);
   void chipmunkAddConstraint(cpConstraint* constraint);
@@ -172,11 +173,18 @@ public:
 private:
   void extendWorldBounds(cpVect centre);
   cpShape* addStaticSegment(cpVect a, cpVect b, int collisionType);
+  // The piece just laid (kind 0 ground, 2 box), which the next one is placed from.
+  void rememberLaid(int kind, cpVect start, float degrees, cpVect centre, cpShape* shape);
+  // Into the space, owned by the world until it is destroyed.
+  cpBody* addOwnedBody(cpBody* body);
+  cpShape* addOwnedShape(cpShape* shape);
+  cpConstraint* addOwnedConstraint(cpConstraint* constraint);
 
   engine::RefPtr<engine::Dictionary> config_;
   GameManagerDelegate* delegate_ = nullptr;
   engine::Node* groundBatchNode_ = nullptr;
-  cpSpace* space_ = nullptr;
+  // First, so that it goes after everything laid into it.
+  chipmunk::SpaceOwner space_;
   bool firstShapePending_ = true;
   int lastLaidKind_ = 1;
   float elasticity_ = 0.0f;
@@ -198,7 +206,8 @@ private:
   tGpsMapData mapData_;
   bool addCoordsToGPSMap_ = false;
   bool isVehicleExploded_ = false;
-  std::vector<cpShape*> ownedShapes_;
-  std::vector<cpConstraint*> ownedConstraints_;
-  std::vector<cpBody*> ownedBodies_;
+  // What the world laid; declared bodies first so that constraints and shapes go before them.
+  std::vector<chipmunk::BodyOwner> ownedBodies_;
+  std::vector<chipmunk::ShapeOwner> ownedShapes_;
+  std::vector<chipmunk::ConstraintOwner> ownedConstraints_;
 };

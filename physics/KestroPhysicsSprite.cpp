@@ -1,6 +1,5 @@
 #include "physics/KestroPhysicsSprite.h"
 
-#include "physics/ChipmunkCompat.h"
 #include "physics/Units.h"
 
 KestroPhysicsSprite* KestroPhysicsSprite::createWithSpriteFrameName(const std::string& frame) {
@@ -15,15 +14,20 @@ KestroPhysicsSprite* KestroPhysicsSprite::createWithSpriteFrameName(const std::s
   return sprite;
 }
 
-KestroPhysicsSprite::~KestroPhysicsSprite() {
-  if (!ownsBody_ || !body_) return;
-  for (cpShape* shape : bodyShapes_) chipmunk::freeShape(shape);
-  chipmunk::freeBody(body_);
-}
+KestroPhysicsSprite::~KestroPhysicsSprite() = default;
 
 void KestroPhysicsSprite::setPhysicsBody(cpBody* body) {
   body_ = body;
-  bodyShapes_ = chipmunk::shapesOf(body);
+  if (ownsBody_) owned_.adopt(body);
+}
+
+void KestroPhysicsSprite::setDoesSpriteOwnBody(bool owns) {
+  if (owns == ownsBody_) return;
+  ownsBody_ = owns;
+  if (owns)
+    owned_.adopt(body_);
+  else
+    owned_.release();
 }
 
 void KestroPhysicsSprite::update(float) {

@@ -3,10 +3,10 @@
 #include <chipmunk/chipmunk.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/base/Vec2.h"
 #include "engine/scene/Sprite.h"
+#include "physics/ChipmunkHandles.h"
 
 enum tDrawObjectControllerType : int {
   DrawObjectControlBodyPosition = 0,
@@ -23,7 +23,7 @@ public:
   // An owned body is freed with the sprite, together with the shapes it has now.
   void setPhysicsBody(cpBody* body);
   cpBody* getPhysicsBody() const { return body_; }
-  void setDoesSpriteOwnBody(bool owns) { ownsBody_ = owns; }
+  void setDoesSpriteOwnBody(bool owns);
   bool getDoesSpriteOwnBody() const { return ownsBody_; }
   // Position of the picture in the body's frame (control type 1).
   void setOffsetOnBodyLocalCoords(engine::Vec2 offset) { offset_ = offset; }
@@ -36,8 +36,8 @@ private:
   KestroPhysicsSprite() = default;
 
   cpBody* body_ = nullptr;
-  std::vector<cpShape*> bodyShapes_;
   bool ownsBody_ = true;
+  chipmunk::BodyWithShapes owned_;  // body_ and its shapes while ownsBody_
   engine::Vec2 offset_;
   int controlType_ = DrawObjectControlBodyPosition;
 };

@@ -76,4 +76,31 @@ TEST_F(ChipmunkHandlesTest, MovingHandsTheObjectOverAndResetFreesItOnce) {
   EXPECT_EQ(countBodies(space), 1);
 }
 
+// The world's space may go before the truck and the pickups (a race left half way), and a collision
+// may take a shape out after the step: each object is still freed once, by its own owner.
+TEST(ChipmunkSpaceOwnerTest, ObjectsOutliveTheirSpaceAndShapesTakenOutAfterAStep) {
+  chipmunk::SpaceOwner space(cpSpaceNew());
+  Pinned pinned(space.get());
+  chipmunk::ShapeOwner sensor(
+      cpSpaceAddShape(space.get(), cpCircleShapeNew(cpSpaceGetStaticBody(space.get()), 5, cpvzero)));
+  cpShapeSetSensor(sensor.get(), cpTrue);
+  cpShapeSetCollisionType(sensor.get(), 1);
+  cpCollisionHandler* handler = cpSpaceAddCollisionHandler(space.get(), 0, 1);
+  handler->beginFunc = [](cpArbiter* arb, cpSpace* s, cpDataPointer) -> cpBool {
+    CP_ARBITER_GET_SHAPES(arb, part, touched);
+    (void)part;
+    cpSpaceAddPostStepCallback(
+        s, [](cpSpace* locked, void* shape, void*) { cpSpaceRemoveShape(locked, static_cast<cpShape*>(shape)); },
+        touched, nullptr);
+    return cpTrue;
+  };
+  cpSpaceStep(space.get(), 1.0 / 120);
+  EXPECT_EQ(cpShapeGetSpace(sensor.get()), nullptr);
+  EXPECT_EQ(countShapes(space.get()), 1);
+  space.reset();
+  EXPECT_EQ(cpBodyGetSpace(pinned.body.get()), nullptr);
+  EXPECT_EQ(cpShapeGetSpace(pinned.shape.get()), nullptr);
+  EXPECT_EQ(cpConstraintGetSpace(pinned.pin.get()), nullptr);
+}
+
 }  // namespace
