@@ -16,6 +16,7 @@
 #include "support/FakeGameManagerDelegate.h"
 #include "world/KestroGround.h"
 #include "world/KestroWorldBuilder.h"
+#include "world/StandaloneWorld.h"
 
 namespace kestro::test {
 
@@ -55,13 +56,7 @@ protected:
     config = engine::Dictionary::create();
     for (const char* section : {"groundObjects", "grp", "level"})
       config->setObject(engine::Dictionary::create(), section);
-    physics.setGameConfigData(config);
-    physics.setGameManagerDelegate(&delegate);
-    physics.setGroundBatchNode(batch);
-    delegate.physics = &physics;
-    ground.setPhysics(&physics);
-    ground.setBatchNode(batch);
-    ground.setDelegate(&delegate);
+    standalone_world::connect(physics, ground, delegate, config, batch);
   }
 
   void TearDown() override {
@@ -95,14 +90,8 @@ protected:
   std::vector<ScriptProblem> build(const std::string& script, const std::string& world = "test") {
     defineWorld(world, script);
     std::vector<ScriptProblem> problems;
-    KestroWorldBuilder builder;
-    builder.delegate = &delegate;
-    builder.setGameConfigData(config);
-    builder.setKestroGround(&ground);
-    builder.setProblemHandler([&](const ScriptProblem& p) { problems.push_back(p); });
-    if (background) builder.setKestroBackground(background);
-    builder.parseWorldScript(world);
-    lastChosenCashBonus = builder.getChosenCashBonusIndex();
+    lastChosenCashBonus = standalone_world::build(
+        ground, delegate, config, world, {background, {}, [&](const ScriptProblem& p) { problems.push_back(p); }});
     return problems;
   }
 

@@ -1,17 +1,13 @@
 #include "tools/kestro-track/BuiltWorld.h"
 
+#include "world/StandaloneWorld.h"
+
 BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& worldName)
     : config(configuration), world(worldName) {
   pictures = engine::Node::create();
   background = KestroBackgroundParallax::create();
-  physics.setGameConfigData(configuration);
-  physics.setGameManagerDelegate(&delegate);
-  physics.setGroundBatchNode(pictures);
-  delegate.physics = &physics;
+  standalone_world::connect(physics, ground, delegate, configuration, pictures);
   delegate.gameMode = worldName == "menu" ? GameModeMainMenu : GameModeRace;
-  ground.setPhysics(&physics);
-  ground.setBatchNode(pictures);
-  ground.setDelegate(&delegate);
 }
 
 BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& worldName,
@@ -21,14 +17,7 @@ BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& wor
 }
 
 void BuiltWorld::build(KestroWorldBuilder::LineObserver observer, std::function<void(const ScriptProblem&)> problems) {
-  KestroWorldBuilder builder;
-  builder.delegate = &delegate;
-  builder.setGameConfigData(config);
-  builder.setKestroGround(&ground);
-  builder.setKestroBackground(background);
-  builder.setLineObserver(std::move(observer));
-  builder.setProblemHandler(std::move(problems));
-  builder.parseWorldScript(world);
+  standalone_world::build(ground, delegate, config, world, {background, std::move(observer), std::move(problems)});
 }
 
 BuiltWorld::~BuiltWorld() { ground.removeAllGroundSpritesFromLayer(); }
