@@ -11,18 +11,16 @@
 
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
+#include "app/HeadlessStage.h"
 #include "app/ReplayMode.h"
 #include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
-#include "backends/headless/HeadlessDriver.h"
 #include "backends/sdl/SdlDriver.h"
-#include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/NullRenderer.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 
@@ -90,24 +88,16 @@ bool hasGameConfiguration(const std::string& dataFolder) {
 }
 
 int runHeadless(engine::Application& app, const KestroOptions& options) {
-  engine::NullRenderer renderer;
-  engine::NullAudioEngine audio(/*recordsCalls=*/false);
-  engine::HeadlessDriver driver(&renderer);
-  engine::Director& director = engine::Director::getInstance();
-  director.setWinSize(options.window);
-  director.setContentScaleFactor(options.scale);
-  director.setAudioEngine(&audio);
+  HeadlessStage stage(options);
   if (!app.applicationDidFinishLaunching()) {
     std::fprintf(stderr, "kestro: the application did not start\n");
     return 1;
   }
   const int frames = options.framesToRun();
-  driver.runFrames(frames, static_cast<float>(director.getAnimationInterval()));
-  const auto& stats = renderer.getLastFrameStats();
+  stage.driver.runFrames(frames, static_cast<float>(engine::Director::getInstance().getAnimationInterval()));
+  const auto& stats = stage.renderer.getLastFrameStats();
   std::printf("{\"mode\":\"headless\",\"frames\":%d,\"seconds\":%.3f,\"drawCalls\":%zu,\"quads\":%zu,\"sounds\":%zu}\n",
-              frames, driver.getClock().now(), stats.drawCalls, stats.quads, audio.getCallCount());
-  director.setAudioEngine(nullptr);
-  director.reset();
+              frames, stage.driver.getClock().now(), stats.drawCalls, stats.quads, stage.audio.getCallCount());
   return 0;
 }
 

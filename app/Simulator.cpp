@@ -8,17 +8,16 @@
 #include <optional>
 
 #include "app/AutomaticPlayer.h"
+#include "app/HeadlessStage.h"
 #include "app/NovicePilot.h"
 #include "app/SessionPlayer.h"
 #include "app/SimulationScript.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
-#include "engine/audio/NullAudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
-#include "engine/render/NullRenderer.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
@@ -143,13 +142,9 @@ int runSimulator(const KestroOptions& options) {
     }
   }
 
-  engine::NullRenderer renderer;
-  engine::NullAudioEngine audio(/*recordsCalls=*/false);
-  engine::HeadlessDriver driver(&renderer);
-  engine::Director& director = engine::Director::getInstance();
-  director.setWinSize(options.window);
-  director.setContentScaleFactor(options.scale);
-  director.setAudioEngine(&audio);
+  HeadlessStage stage(options);
+  engine::HeadlessDriver& driver = stage.driver;
+  const engine::Director& director = engine::Director::getInstance();
   KestroApplication app;
   app.applicationDidFinishLaunching();
   driver.step(options.dt);  // the scene enters and the manager starts on the menu world
@@ -166,8 +161,7 @@ int runSimulator(const KestroOptions& options) {
                                           "balanceControlType");
   if (!loadRequestedWorld(*manager, options)) {
     std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
-    director.setAudioEngine(nullptr);
-    director.reset();
+    stage.leave();
     return 1;
   }
 
@@ -285,7 +279,6 @@ int runSimulator(const KestroOptions& options) {
       truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
       truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
       manager->getLastRaceCashEarned(), session.racesJson().c_str());
-  director.setAudioEngine(nullptr);
-  director.reset();
+  stage.leave();
   return status;
 }
