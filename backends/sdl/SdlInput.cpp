@@ -54,7 +54,7 @@ void requestPause() {
 
 }  // namespace
 
-SdlInput::SdlInput(EventDispatcher& dispatcher) : dispatcher_(dispatcher), pads_(dispatcher) {}
+SdlInput::SdlInput(EventDispatcher& dispatcher) : touches_(dispatcher), pads_(dispatcher) {}
 
 SdlInput::~SdlInput() {
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
@@ -92,52 +92,29 @@ Vec2 SdlInput::windowToPoints(float x, float y) const {
   return {(x - view.origin.x) / perPoint, points_.height - (y - view.origin.y) / perPoint};
 }
 
-void SdlInput::dispatch(TouchPhase phase, Touch& touch) {
-  EventTouch event(phase, &touch);
-  dispatcher_.dispatchTouchEvent(&event);
-}
-
 bool SdlInput::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       // Touch screens also report their fingers as a mouse; those arrive as fingers.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return true;
-      if (mouseDown_) dispatch(TouchPhase::Cancelled, mouse_);
-      mouseDown_ = true;
-      mouse_ = Touch(kMouseTouchId, mouseToPoints(event.button.x, event.button.y));
-      dispatch(TouchPhase::Began, mouse_);
+      touches_.mouseDown(mouseToPoints(event.button.x, event.button.y));
       return true;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return true;
-      mouse_.moveTo(mouseToPoints(event.motion.x, event.motion.y));
-      dispatch(TouchPhase::Moved, mouse_);
+      if (event.motion.which != SDL_TOUCH_MOUSEID) touches_.mouseMove(mouseToPoints(event.motion.x, event.motion.y));
       return true;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) return true;
-      mouseDown_ = false;
-      mouse_.moveTo(mouseToPoints(event.button.x, event.button.y));
-      dispatch(TouchPhase::Ended, mouse_);
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+        touches_.mouseUp(mouseToPoints(event.button.x, event.button.y));
       return true;
-    case SDL_FINGERDOWN: {
-      auto free = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; });
-      if (free == fingers_.end()) return true;  // more fingers than the engine tracks
-      free->down = true;
-      free->sdlId = event.tfinger.fingerId;
-      free->touch = Touch(kFirstFingerTouchId + static_cast<int>(free - fingers_.begin()),
-                          fingerToPoints(event.tfinger.x, event.tfinger.y));
-      dispatch(TouchPhase::Began, free->touch);
+    case SDL_FINGERDOWN:
+      touches_.fingerDown(event.tfinger.fingerId, fingerToPoints(event.tfinger.x, event.tfinger.y));
       return true;
-    }
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      auto finger = std::find_if(fingers_.begin(), fingers_.end(),
-                                 [&](const Finger& f) { return f.down && f.sdlId == event.tfinger.fingerId; });
-      if (finger == fingers_.end()) return true;
-      finger->touch.moveTo(fingerToPoints(event.tfinger.x, event.tfinger.y));
-      if (event.type == SDL_FINGERUP) finger->down = false;
-      dispatch(event.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, finger->touch);
+      touches_.fingerMove(event.tfinger.fingerId, fingerToPoints(event.tfinger.x, event.tfinger.y));
       return true;
-    }
+    case SDL_FINGERUP:
+      touches_.fingerUp(event.tfinger.fingerId, fingerToPoints(event.tfinger.x, event.tfinger.y), false);
+      return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return handleKey(event.key, event.type == SDL_KEYDOWN);
@@ -219,15 +196,7 @@ void SdlInput::handleControllerAxis(Uint8 axis, Sint16 value) {
 }
 
 void SdlInput::cancelAll() {
-  if (mouseDown_) {
-    mouseDown_ = false;
-    dispatch(TouchPhase::Cancelled, mouse_);
-  }
-  for (Finger& finger : fingers_) {
-    if (!finger.down) continue;
-    finger.down = false;
-    dispatch(TouchPhase::Cancelled, finger.touch);
-  }
+  touches_.cancelAll();
   pads_.cancelAll(SDL_GetTicks() / 1000.0);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "backends/PointerTouches.h"
 #include "engine/base/Size.h"
 #include "engine/platform/Event.h"
 #include "engine/platform/TouchPadKeys.h"
@@ -25,10 +26,10 @@ namespace engine::sdl {
 // State comes from the events alone, never from SDL's polled state.
 class SdlInput final {
 public:
-  static constexpr int kMaxFingers = 10;
+  static constexpr int kMaxFingers = PointerTouches<SDL_FingerID>::kMaxFingers;
   // Touch ids: the mouse, then fingers, then one per pad.
-  static constexpr int kMouseTouchId = 0;
-  static constexpr int kFirstFingerTouchId = 1;
+  static constexpr int kMouseTouchId = PointerTouches<SDL_FingerID>::kMouseTouchId;
+  static constexpr int kFirstFingerTouchId = PointerTouches<SDL_FingerID>::kFirstFingerTouchId;
   static constexpr int kFirstPadTouchId = TouchPadKeys::kFirstPadTouchId;
 
   explicit SdlInput(EventDispatcher& dispatcher);
@@ -49,28 +50,19 @@ public:
   bool enableGameControllers();
 
 private:
-  struct Finger {
-    bool down = false;
-    SDL_FingerID sdlId = 0;
-    Touch touch;
-  };
   enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2, kPadButton = 4, kStick = 8, kTrigger = 16 };
 
   Vec2 mouseToPoints(int x, int y) const;
   Vec2 fingerToPoints(float x, float y) const;
   Vec2 windowToPoints(float x, float y) const;
-  void dispatch(TouchPhase phase, Touch& touch);
   void holdPad(TouchPad pad, unsigned holder, bool down) { pads_.hold(pad, holder, down); }
   bool handleKey(const SDL_KeyboardEvent& key, bool down);
   void handleControllerButton(Uint8 button, bool down);
   void handleControllerAxis(Uint8 axis, Sint16 value);
 
-  EventDispatcher& dispatcher_;
   int windowW_ = 1, windowH_ = 1;
   Size points_{1, 1};
-  bool mouseDown_ = false;
-  Touch mouse_;
-  std::array<Finger, kMaxFingers> fingers_{};
+  PointerTouches<SDL_FingerID> touches_;
   // Keys, buttons and the stick on the pads; keys and the stick also tilt.
   TouchPadKeys pads_;
   bool controllersEnabled_ = false;

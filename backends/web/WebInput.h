@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "backends/PointerTouches.h"
 #include "engine/base/Size.h"
 #include "engine/platform/Event.h"
 #include "engine/platform/TouchPadKeys.h"
@@ -21,9 +22,9 @@ namespace engine::web {
 // Positions arrive in CSS pixels from the canvas's top left corner.
 class WebInput final {
 public:
-  static constexpr int kMaxFingers = 10;
-  static constexpr int kMouseTouchId = 0;
-  static constexpr int kFirstFingerTouchId = 1;
+  static constexpr int kMaxFingers = PointerTouches<long>::kMaxFingers;
+  static constexpr int kMouseTouchId = PointerTouches<long>::kMouseTouchId;
+  static constexpr int kFirstFingerTouchId = PointerTouches<long>::kFirstFingerTouchId;
   static constexpr int kFirstPadTouchId = TouchPadKeys::kFirstPadTouchId;
 
   explicit WebInput(EventDispatcher& dispatcher);
@@ -48,23 +49,13 @@ public:
   void cancelAll(double seconds);
 
 private:
-  struct Finger {
-    bool down = false;
-    long browserId = 0;
-    Touch touch;
-  };
   enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2 };
 
   Vec2 toPoints(float x, float y) const;
-  void dispatch(TouchPhase phase, Touch& touch);
-  Finger* findFinger(long id);
 
-  EventDispatcher& dispatcher_;
   Size css_{1, 1};
   Size points_{1, 1};
-  bool mouseDown_ = false;
-  Touch mouse_;
-  std::array<Finger, kMaxFingers> fingers_{};
+  PointerTouches<long> touches_;
   TouchPadKeys pads_;
 };
 
