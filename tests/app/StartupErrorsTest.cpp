@@ -219,4 +219,18 @@ TEST(StartupErrorsTest, ReplaysTheComputersRunAndAPlayersKeptBest) {
   }
 }
 
+// A relative --assets folder means the folder below where kestro was started, for every file read
+// through it (a sprite sheet's picture is found through the sheet's own path).
+TEST(StartupErrorsTest, RelativeAssetFolderReadsEveryPicture) {
+  kestro::test::TempDir dir;
+  const std::filesystem::path assets = std::filesystem::path(KESTRO_ASSET_DIR);
+  const std::string relative = std::filesystem::relative(assets, assets.parent_path().parent_path()).string();
+  const Outcome outcome = runKestroCommand(
+      "--headless --world 0_0 --frames 30 --assets " + relative + " --data " + (dir.path() / "data").string(),
+      "-C " + assets.parent_path().parent_path().string());
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_THAT(outcome.output, ::testing::Not(::testing::HasSubstr("cannot read"))) << relative;
+  EXPECT_THAT(outcome.output, ::testing::Not(::testing::HasSubstr("no sprite frame named")));
+}
+
 }  // namespace
