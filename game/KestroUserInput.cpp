@@ -32,6 +32,8 @@ KestroUserInput* KestroUserInput::create() {
 }
 
 KestroUserInput::~KestroUserInput() {
+  // The menus are children and outlive this layer's members, among them their context.
+  if (menu) menu->setContext(&MenuContext::neutral());
   if (engine::TouchPadMapping::getProvider() == this) engine::TouchPadMapping::setProvider(nullptr);
   setTouchControlsEnabled(false);
   removeTheTitleSprite();
@@ -48,6 +50,8 @@ void KestroUserInput::setup() {
   touchPadsEnabled = true;
   menu = KestroMenu::create();
   menu->setDelegate(delegate);
+  menu->setContext(&menuContext);
+  menu->setup();
   addChild(menu, 1050);
 
   clearTouchPadCachedTouches();
@@ -269,7 +273,7 @@ void KestroUserInput::showPauseMenu(bool show) {
 
 engine::Node* KestroUserInput::showOptionsNode(bool show) {
   if (show && !optionsNode) {
-    optionsNode = OptionsNode::create();
+    optionsNode = OptionsNode::create(menuContext);
     engine::Node* hudLayer = getParent() ? getParent() : this;
     if (optionsNode) hudLayer->addChild(optionsNode, 2000);
   } else if (!show && optionsNode) {

@@ -13,6 +13,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/AccelerometerValues.h"
 #include "game/InputLayerHudContext.h"
+#include "game/InputLayerMenuContext.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
 #include "menus/OptionsNode.h"
@@ -143,6 +144,7 @@ private:
   CachedTouch* slotForTouch(const engine::Touch* touch);
 
   InputLayerHudContext hudContext{*this};
+  InputLayerMenuContext menuContext{*this};
   engine::RefPtr<HUDFeedback> hudFeedback;
   engine::RefPtr<KestroMenu> menu;
   engine::RefPtr<AccelerometerValues> accelValues;

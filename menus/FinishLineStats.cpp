@@ -1,7 +1,6 @@
 #include "menus/FinishLineStats.h"
 
 #include "data/KestroGameUtility.h"
-#include "game/KestroGameManager.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -22,9 +21,10 @@ engine::Label* centredLabel(const std::string& text, engine::Vec2 at, float scal
 }  // namespace
 
 FinishLineStats* FinishLineStats::createWithFile(const std::string& fileName, int terrain, int level,
-                                                 const std::string& trackName) {
+                                                 const std::string& trackName, bool cashBonusLevel) {
   auto* stats = new FinishLineStats();
-  return engine::autoreleaseIfInitialised(stats, stats->initWithFile(fileName, terrain, level, trackName));
+  return engine::autoreleaseIfInitialised(stats,
+                                          stats->initWithFile(fileName, terrain, level, trackName, cashBonusLevel));
 }
 
 engine::Label* FinishLineStats::addStatLabel(const std::string& text, engine::Vec2 at) {
@@ -37,7 +37,8 @@ engine::Label* FinishLineStats::addStatLabel(const std::string& text, engine::Ve
   return label;
 }
 
-bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const std::string& trackName) {
+bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const std::string& trackName,
+                                   bool cashBonusLevel) {
   if (!Sprite::initWithFile(fileName)) return false;
   star1 = star2 = star3 = nullptr;
 
@@ -70,8 +71,7 @@ bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const 
       addChild(sprite, 5);
     }
   };
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (!(manager && manager->getIsCashBonusLevel())) {
+  if (!cashBonusLevel) {
     const engine::Vec2 places[3] = {{128, 191}, {172, 191}, {217, 191}};
     engine::RefPtr<engine::Sprite>* slots[3] = {&star1, &star2, &star3};
     for (int i = 0; i < 3; ++i) {

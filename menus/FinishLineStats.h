@@ -10,10 +10,12 @@
 // race counts and up to three stars. The race flow writes into its labels.
 class FinishLineStats final : public engine::Sprite {
 public:
-  // The terrain and level are taken but do not change the panel. Null when the picture is missing.
+  // The terrain and level are taken but do not change the panel; a cash-bonus level's panel has no
+  // stars and no times. Null when the picture is missing.
   static FinishLineStats* createWithFile(const std::string& fileName, int terrain, int level,
-                                         const std::string& trackName);
-  bool initWithFile(const std::string& fileName, int terrain, int level, const std::string& trackName);
+                                         const std::string& trackName, bool cashBonusLevel);
+  bool initWithFile(const std::string& fileName, int terrain, int level, const std::string& trackName,
+                    bool cashBonusLevel);
 
   engine::Label* getMyTrackTime() const { return myTrackTime.get(); }
   engine::Label* getMyBestTrackTime() const { return myBestTrackTime.get(); }

@@ -1,8 +1,10 @@
 #include "menus/KestroMenu.h"
 
 #include "engine/actions/ActionInstant.h"
-#include "game/KestroGameManager.h"
+#include "engine/base/Log.h"
+#include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
+#include "interfaces/MenuContext.h"
 #include "menus/FinishLineStats.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
@@ -38,9 +40,30 @@ bool KestroMenu::init() {
   return true;
 }
 
-GameManagerDelegate* KestroMenu::getDelegate() const {
-  if (delegate_) return delegate_;
-  return KestroGameManager::getInstance();
+void KestroMenu::setContext(MenuContext* context) {
+  context_ = context;
+  if (!context) return;
+  if (startScene) startScene->setContext(*context);
+  if (garageMenu) garageMenu->setContext(*context);
+  if (selectLocationMenu) selectLocationMenu->setContext(*context);
+  if (selectLevelMenu) selectLevelMenu->setContext(*context);
+  if (finishLineMenu) finishLineMenu->setContext(*context);
+  if (racingPauseMenu) racingPauseMenu->setContext(*context);
+}
+
+void KestroMenu::setup() {
+  ENGINE_ASSERT(context_, "the menu coordinator was set up without a context: call setContext first");
+}
+
+MenuContext& KestroMenu::context() const {
+  ENGINE_ASSERT(context_, "the menu coordinator was set up without a context: call setContext first");
+  return context_ ? *context_ : MenuContext::neutral();
+}
+
+template <class Screen>
+void KestroMenu::prepareScreen(Screen& screen) {
+  screen.setDelegate(getDelegate());
+  screen.setContext(context());
 }
 
 template <class Screen>
@@ -61,7 +84,7 @@ void KestroMenu::showMainMenu(bool show) {
   if (!startScene) {
     startScene = MenuStartScene::create();
     if (!startScene) return;
-    startScene->setDelegate(getDelegate());
+    prepareScreen(*startScene);
     addChild(startScene.get(), kStartSceneZ);
   }
   startScene->showMenu(true);
@@ -85,7 +108,7 @@ void KestroMenu::showSelectVehicleButtons(bool show) {
   if (!garageMenu) {
     garageMenu = MenuGarage::create();
     if (!garageMenu) return;
-    garageMenu->setDelegate(getDelegate());
+    prepareScreen(*garageMenu);
     addChild(garageMenu.get());
   }
   garageMenu->showSelectVehicleButtons(true);
@@ -107,7 +130,7 @@ void KestroMenu::showSelectLocationButtons(bool show) {
   if (!selectLocationMenu) {
     selectLocationMenu = MenuSelectLocation::create();
     if (!selectLocationMenu) return;
-    selectLocationMenu->setDelegate(getDelegate());
+    prepareScreen(*selectLocationMenu);
     addChild(selectLocationMenu.get(), kSelectLocationZ);
   }
   // The coordinator outlives the location screen that holds this.
@@ -126,7 +149,7 @@ void KestroMenu::showSelectLevelButtons(bool show) {
   if (!selectLevelMenu) {
     selectLevelMenu = MenuSelectLevel::create();
     if (!selectLevelMenu) return;
-    selectLevelMenu->setDelegate(getDelegate());
+    prepareScreen(*selectLevelMenu);
     addChild(selectLevelMenu.get(), kSelectLevelZ);
   }
   selectLevelMenu->showSelectLevelButtons(true);
@@ -147,13 +170,12 @@ void KestroMenu::showPauseMenu(bool show) {
   if (!racingPauseMenu) {
     racingPauseMenu = MenuRacingPause::create();
     if (!racingPauseMenu) return;
-    racingPauseMenu->setDelegate(delegate);
+    prepareScreen(*racingPauseMenu);
     addChild(racingPauseMenu.get(), kRacingPauseZ);
     createFinishLineStats();
   }
   racingPauseMenu->showMenu(show);
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (!(manager && manager->getIsCashBonusLevel())) delegate->setRaceTimerVisible(true);
+  if (!context().getIsCashBonusLevel()) delegate->setRaceTimerVisible(true);
 }
 
 void KestroMenu::showVehcileCrashedStuff(bool show) {
@@ -170,7 +192,7 @@ void KestroMenu::createFinishLineStats() {
   if (!finishLineMenu) {
     finishLineMenu = MenuFinishLine::create();
     if (!finishLineMenu) return;
-    finishLineMenu->setDelegate(getDelegate());
+    prepareScreen(*finishLineMenu);
     addChild(finishLineMenu.get(), kFinishLineZ);
   }
   finishLineMenu->initializeFinishLineStats();

@@ -7,6 +7,7 @@
 
 class FinishLineStats;
 class GameManagerDelegate;
+class MenuContext;
 class MenuFinishLine;
 class MenuGarage;
 class MenuRacingPause;
@@ -22,9 +23,14 @@ public:
   bool init() override;
   ~KestroMenu() override;
 
-  // The screens act on the game through this; without one set, the game manager itself.
+  // The screens act on the game through the delegate and reach the rest of it (sound, HUD,
+  // preferences) through the context; both are handed in between create() and setup(), and
+  // setting up without a context is a programmer error that asserts.
   void setDelegate(GameManagerDelegate* delegate) { delegate_ = delegate; }
-  GameManagerDelegate* getDelegate() const;
+  GameManagerDelegate* getDelegate() const { return delegate_; }
+  // Also hands it to the screens there are.
+  void setContext(MenuContext* context);
+  void setup();
 
   void showMainMenu(bool show);
   void destroyMainMenu();
@@ -64,8 +70,12 @@ private:
   KestroMenu() = default;
   template <class Screen>
   void dropScreen(engine::RefPtr<Screen>& screen);
+  template <class Screen>
+  void prepareScreen(Screen& screen);
+  MenuContext& context() const;
 
   GameManagerDelegate* delegate_ = nullptr;
+  MenuContext* context_ = nullptr;
   engine::RefPtr<MenuStartScene> startScene;
   engine::RefPtr<MenuGarage> garageMenu;
   engine::RefPtr<MenuSelectLocation> selectLocationMenu;

@@ -5,11 +5,9 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
-#include "hud/HUDFeedback.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "menus/FinishLineStats.h"
+#include "menus/MenuScreens.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 
@@ -21,6 +19,19 @@ constexpr const char* kSlideOutKey = "actionSlideFinishLineStatsOutKey";
 constexpr const char* kButtonNames[5] = {"menu", "garage", "play", "redo", "configure"};
 constexpr float kLayoutButtonWidth = 64.0f;
 
+struct ButtonPictures {
+  const char* name;
+  const char* normal;
+  const char* selected;
+};
+
+// In the order they are made.
+constexpr ButtonPictures kPanelButtons[5] = {{"play", "playSmall.png", "playSmallSelected.png"},
+                                             {"menu", "home.png", "homeSelected.png"},
+                                             {"garage", "garage.png", "garageSelected.png"},
+                                             {"configure", "configure.png", "configureSelected.png"},
+                                             {"redo", "redo.png", "redoSelected.png"}};
+
 }  // namespace
 
 MenuFinishLine* MenuFinishLine::create() {
@@ -29,7 +40,7 @@ MenuFinishLine* MenuFinishLine::create() {
 }
 
 MenuFinishLine::~MenuFinishLine() {
-  OptionsNode::dropCompletionCallbackOf(this);
+  if (optionsWithOurCallback) optionsWithOurCallback->dropCompletionCallbackOf(this);
   // The slide-out would call back into this menu.
   if (FinishLineStats* panel = getFinishLineStats()) panel->stopAllActions();
 }
@@ -43,10 +54,7 @@ bool MenuFinishLine::init() {
   return true;
 }
 
-engine::Node* MenuFinishLine::hudLayer() const {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  return manager ? manager->getHudLayer() : nullptr;
-}
+engine::Node* MenuFinishLine::hudLayer() const { return context->getHudLayer(); }
 
 FinishLineStats* MenuFinishLine::getFinishLineStats() const {
   return buttons ? buttons->objectForKeyAs<FinishLineStats>(kPanelKey) : nullptr;
@@ -59,13 +67,15 @@ void MenuFinishLine::initializeFinishLineStats() {
   const int level = delegate ? delegate->getLevelNumber() : 0;
   const std::string name = delegate ? delegate->getTrackName(terrain, level) : std::string();
   const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
-  FinishLineStats* panel = FinishLineStats::createWithFile(
-      hd ? "finishedRaceStatsDisplay-hd.png" : "finishedRaceStatsDisplay.png", terrain, level, name);
-  engine::Node* layer = hudLayer();
-  if (!panel || !layer) {
-    engine::logWarning("MenuFinishLine: no results panel for this race (picture or HUD layer missing)");
+  FinishLineStats* panel =
+      FinishLineStats::createWithFile(hd ? "finishedRaceStatsDisplay-hd.png" : "finishedRaceStatsDisplay.png", terrain,
+                                      level, name, context->getIsCashBonusLevel());
+  if (!panel) {
+    engine::logWarning("MenuFinishLine: no results panel for this race (picture missing)");
     return;
   }
+  // Over the race in the HUD layer; a menu built without a game holds its panel itself.
+  engine::Node* layer = hudLayer() ? hudLayer() : this;
   const engine::Size win = engine::Director::getInstance().getWinSize();
   const double height = panel->getContentSize().height;
   const auto scale = height > 0 ? static_cast<float>(0.6 * win.height / height) : 1.0f;
@@ -92,15 +102,9 @@ void MenuFinishLine::initializeFinishLineStats() {
 void MenuFinishLine::setupButtons() {
   FinishLineStats* panel = getFinishLineStats();
   if (!panel) return;
-  auto callback = [this](SoundMenuItem* button) { allButtonsCallback(button); };
-  SoundMenuItem::addButton("play", "playSmall.png", "playSmallSelected.png", "playSmallSelected.png", panel, callback,
-                           buttons.get());
-  SoundMenuItem::addButton("menu", "home.png", "homeSelected.png", "homeSelected.png", panel, callback, buttons.get());
-  SoundMenuItem::addButton("garage", "garage.png", "garageSelected.png", "garageSelected.png", panel, callback,
-                           buttons.get());
-  SoundMenuItem::addButton("configure", "configure.png", "configureSelected.png", "configureSelected.png", panel,
-                           callback, buttons.get());
-  SoundMenuItem::addButton("redo", "redo.png", "redoSelected.png", "redoSelected.png", panel, callback, buttons.get());
+  menuscreens::addButtons(
+      kPanelButtons, panel, [this](SoundMenuItem* button) { allButtonsCallback(button); },
+      menuscreens::buttonClick(context), buttons.get());
 
   // The row is laid out for 64-point buttons at 0.75, in the strip below the stats; our button
   // pictures are larger, so they are brought to that size first.
@@ -144,12 +148,7 @@ void MenuFinishLine::showFinishLineStats(bool show) {
 // The minimap of a cash-bonus level stands at the top centre, where the panel's title is: once
 // the race is over it has nothing left to show, so it goes, with the timer that sits on it.
 void MenuFinishLine::hideTheRaceMap() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
-  HUDFeedback* hud = input ? input->getHudFeedback() : nullptr;
-  if (!hud || !hud->getGpsMap() || !hud->getGpsMap()->isVisible()) return;
-  hud->getGpsMap()->setVisible(false);
-  if (delegate) delegate->setRaceTimerVisible(false);
+  if (context->hideRaceMap() && delegate) delegate->setRaceTimerVisible(false);
 }
 
 void MenuFinishLine::setMenuButtonsEnabled(bool enabled) {
@@ -162,7 +161,8 @@ void MenuFinishLine::optionsMenuOnExit(OptionsNode* optionsNode) {
 }
 
 void MenuFinishLine::destroyMenu() {
-  OptionsNode::dropCompletionCallbackOf(this);
+  if (optionsWithOurCallback) optionsWithOurCallback->dropCompletionCallbackOf(this);
+  optionsWithOurCallback = nullptr;
   if (getFinishLineStats()) {
     actions->removeObjectForKey(kSlideInKey);
     actions->removeObjectForKey(kSlideOutKey);
@@ -180,20 +180,14 @@ void MenuFinishLine::allButtonsCallback(SoundMenuItem* button) {
   if (name == "play") {
     pressesAccepted = false;
     delegate->loadNextAvailableWorld();
-  } else if (name == "garage") {
-    pressesAccepted = false;
-    delegate->loadNewWorld("garage");
-  } else if (name == "menu") {
-    pressesAccepted = false;
-    delegate->loadNewWorld("menu");
-  } else if (name == "redo") {
-    pressesAccepted = false;
-    delegate->showOptionsNode(false);
-    delegate->loadNewWorld(delegate->getCurrentWorldName());
   } else if (name == "configure") {
     delegate->showOptionsNode(true);
-    if (OptionsNode* options = OptionsNode::getActive())
+    if (OptionsNode* options = OptionsNode::getActive(*context)) {
       options->setCompletionCallback([this, options] { optionsMenuOnExit(options); }, this);
+      optionsWithOurCallback = options;
+    }
     setMenuButtonsEnabled(false);
+  } else {
+    menuscreens::leaveRaceThroughButton(name, *delegate, pressesAccepted);
   }
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 
 class FinishLineStats;
 class GameManagerDelegate;
@@ -17,6 +18,8 @@ public:
   ~MenuFinishLine() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the panel is built; a menu built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   // Builds the panel (hidden, outside the window) once until destroyMenu().
   void initializeFinishLineStats();
   void showFinishLineStats(bool show);
@@ -39,9 +42,12 @@ private:
   void hideTheRaceMap();
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   bool pressesAccepted = true;
   bool showing = false;
   bool built = false;
   engine::Vec2 shownPosition, hiddenPosition;
+  // The options panel last opened from here, which may still hold our completion callback.
+  engine::RefPtr<OptionsNode> optionsWithOurCallback;
 };

@@ -8,6 +8,7 @@
 #include "engine/base/Array.h"
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
+#include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleStats.h"
 
@@ -50,8 +51,9 @@ void MenuGarage::createContainer() {
   // Two columns of four, truck 1 at the top left; sized to the window height.
   float cellWidth = 0, cellHeight = 0;
   for (int n = 1; n <= kTrucks; ++n) {
-    SoundMenuItem* button = SoundMenuItem::addButton(truckName(n), "selectV" + std::to_string(n) + ".png", "", "",
-                                                     container, callback, buttons.get());
+    SoundMenuItem* button =
+        SoundMenuItem::addButton(truckName(n), "selectV" + std::to_string(n) + ".png", "", "", container, callback,
+                                 buttons.get(), menuscreens::buttonClick(context));
     if (!button) continue;
     button->setScale(kButtonScale);
     cellWidth = std::max(cellWidth, button->getContentSize().width * kButtonScale);
@@ -122,7 +124,7 @@ void MenuGarage::createPlayButton() {
   const engine::Size win = engine::Director::getInstance().getWinSize();
   SoundMenuItem* play = SoundMenuItem::addButton(
       "selectLocation", "playSmall.png", "playSmallSelected.png", "locked.png", this,
-      [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+      [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get(), menuscreens::buttonClick(context));
   if (!play) return;
   SoundMenuItem::scaleButtonToPercentageOfScreenHeight("selectLocation", 0.18f, buttons.get());
   const engine::Size size = SoundMenuItem::getScaledButtonSize("selectLocation", buttons.get());
@@ -143,7 +145,8 @@ void MenuGarage::showSelectVehicleButtons(bool show) {
     createContainer();
     createLockPanel();
     SoundMenuItem::addBackButton(
-        "menu", this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get());
+        "menu", this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, buttons.get(),
+        menuscreens::buttonClick(context));
     createPlayButton();
     return;
   }

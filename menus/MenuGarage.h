@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 
 class GameManagerDelegate;
 class SoundMenuItem;
@@ -17,6 +18,8 @@ public:
   bool init() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the screen is shown; a screen built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   void showSelectVehicleButtons(bool show);
   void setSelectVehicleButtonsEnabled(bool enabled);
   void showUpgradeTruckButton(bool show);
@@ -34,6 +37,7 @@ private:
   void createPlayButton();
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   bool garageActive = false;
   bool upgradePanelShown = false;

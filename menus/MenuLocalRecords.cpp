@@ -69,13 +69,14 @@ std::vector<std::string> MenuLocalRecords::achievementLines(const KestroPlayerSt
   return out;
 }
 
-MenuLocalRecords* MenuLocalRecords::create(Page page, const KestroPlayerStats& stats, std::function<void()> onClose) {
+MenuLocalRecords* MenuLocalRecords::create(Page page, const KestroPlayerStats& stats, std::function<void()> onClose,
+                                           std::function<void()> click) {
   auto* view = new MenuLocalRecords();
   view->onClose = std::move(onClose);
-  return engine::autoreleaseIfInitialised(view, view->init() && view->build(page, stats));
+  return engine::autoreleaseIfInitialised(view, view->init() && view->build(page, stats, std::move(click)));
 }
 
-bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats) {
+bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats, std::function<void()> click) {
   buttons = engine::Dictionary::create();
   const engine::Size win = engine::Director::getInstance().getWinSize();
   const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
@@ -121,7 +122,8 @@ bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats) {
   }
 
   SoundMenuItem::addButton(
-      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem*) { close(); }, buttons.get());
+      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem*) { close(); }, buttons.get(),
+      std::move(click));
   SoundMenuItem::setButtonPosition("exit", {size.width - 30, size.height - 30}, buttons.get());
   return true;
 }

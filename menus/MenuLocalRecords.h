@@ -16,7 +16,9 @@ class KestroPlayerStats;
 class MenuLocalRecords final : public engine::Node {
 public:
   enum class Page { Records, Achievements };
-  static MenuLocalRecords* create(Page page, const KestroPlayerStats& stats, std::function<void()> onClose);
+  // The panel's exit button sounds the click.
+  static MenuLocalRecords* create(Page page, const KestroPlayerStats& stats, std::function<void()> onClose,
+                                  std::function<void()> click);
 
   // The rows as shown, one text per row (a track, or an achievement).
   static std::vector<std::string> recordLines(const KestroPlayerStats& stats);
@@ -29,7 +31,7 @@ public:
 
 private:
   MenuLocalRecords() = default;
-  bool build(Page page, const KestroPlayerStats& stats);
+  bool build(Page page, const KestroPlayerStats& stats, std::function<void()> click);
 
   engine::RefPtr<engine::Dictionary> buttons;
   engine::RefPtr<engine::Node> panel;

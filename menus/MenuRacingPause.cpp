@@ -2,11 +2,10 @@
 
 #include "data/NumberString.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/KestroGameManager.h"
 #include "interfaces/GameManagerDelegate.h"
+#include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -54,18 +53,10 @@ std::string MenuRacingPause::smokeFileForWindowWidth(float width) {
 }
 
 void MenuRacingPause::buildMenu() {
-  for (const PauseButton& b : kButtons)
-    SoundMenuItem::addButton(
-        b.name, b.normal, b.selected, b.selected, this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
-        buttons.get());
-  const engine::Size win = engine::Director::getInstance().getWinSize();
-  const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;
-  if (configureHeight > 0) {
-    buttonScale = win.height / (8.0f * configureHeight);
-  } else {
-    engine::logWarning("MenuRacingPause: the configure button has no picture; buttons keep their own size");
-    buttonScale = 1.0f;
-  }
+  menuscreens::addButtons(
+      kButtons, this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, menuscreens::buttonClick(context),
+      buttons.get());
+  buttonScale = menuscreens::columnButtonScale(buttons.get(), "MenuRacingPause");
   // Buttons 96 tall on a rhythm of 80 would overlap by 16, and a centre 45 from the edge puts
   // them 3 past it: the rhythm is the button plus an 8 gap and the margin 8.
   const float s = buttonScale;
@@ -103,8 +94,8 @@ void MenuRacingPause::showVehcileCrashedStuff(bool show) {
     crashShown = true;
     const engine::Size win = engine::Director::getInstance().getWinSize();
     smoke = engine::ParticleSystem::create(smokeFileForWindowWidth(win.width));
-    KestroGameManager* manager = KestroGameManager::getInstance();
-    if (smoke && manager && manager->getHudLayer()) manager->getHudLayer()->addChild(smoke.get());
+    engine::Node* hudLayer = context->getHudLayer();
+    if (smoke && hudLayer) hudLayer->addChild(smoke.get());
     SoundMenuItem::setButtonVisible("pause", false, buttons.get());
     SoundMenuItem::setButtonRunAction("redo", actions->objectForKeyAs<engine::Action>("actionPauseShowing3Key"),
                                       buttons.get());
@@ -154,15 +145,7 @@ void MenuRacingPause::allButtonsCallback(SoundMenuItem* button) {
     delegate->showOptionsNode(false);
   } else if (name == "configure") {
     delegate->showOptionsNode(true);
-  } else if (name == "garage") {
-    pressesAccepted = false;
-    delegate->loadNewWorld("garage");
-  } else if (name == "menu") {
-    pressesAccepted = false;
-    delegate->loadNewWorld("menu");
-  } else if (name == "redo") {
-    pressesAccepted = false;
-    delegate->showOptionsNode(false);
-    delegate->loadNewWorld(delegate->getCurrentWorldName());
+  } else {
+    menuscreens::leaveRaceThroughButton(name, *delegate, pressesAccepted);
   }
 }

@@ -5,6 +5,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 
 namespace engine {
 class ParticleSystem;
@@ -21,6 +22,8 @@ public:
   ~MenuRacingPause() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the menu is shown; a screen built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   void showMenu(bool show);
   void initializeMenu();
   void setMenuVisible(bool visible);
@@ -44,6 +47,7 @@ private:
   void buildMenu();
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   engine::RefPtr<engine::ParticleSystem> smoke;
   bool pressesAccepted = true;

@@ -8,6 +8,7 @@
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "menus/MenuLockedNotice.h"
+#include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
 #include "menus/ThreeStarBadge.h"
 
@@ -88,7 +89,7 @@ void MenuSelectLevel::createButtons() {
     const std::string name = buttonName(n);
     SoundMenuItem* button =
         SoundMenuItem::addButton(name, normal, SoundMenuItem::spriteForPicture("buttonSquareSelected.png"), disabled,
-                                 this, 10000, callback, buttons.get());
+                                 this, 10000, callback, buttons.get(), menuscreens::buttonClick(context));
     if (!button) continue;
     button->setFontSize(14);
     button->setFontColor({0, 0, 0});
@@ -100,7 +101,7 @@ void MenuSelectLevel::createButtons() {
     button->setPosition(rest.x, -win.height * 0.3f);
     button->runAction(engine::MoveTo::create(0.5f - 0.05f * static_cast<float>(n - 1), rest));
   }
-  SoundMenuItem::addBackButton("back", this, callback, buttons.get());
+  SoundMenuItem::addBackButton("back", this, callback, buttons.get(), menuscreens::buttonClick(context));
 }
 
 void MenuSelectLevel::showSelectLevelButtons(bool show) {

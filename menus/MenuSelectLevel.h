@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 #include "menus/MenuLockedNotice.h"
 
 class GameManagerDelegate;
@@ -17,6 +18,8 @@ public:
   bool init() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the screen is shown; a screen built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   void showSelectLevelButtons(bool show);
   void destroyMenu();
   void allButtonsCallback(SoundMenuItem* button);
@@ -36,6 +39,7 @@ private:
   void enableLevels();
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons;
   // Says why a locked button does not open; above the buttons.
   engine::RefPtr<MenuLockedNotice> notice;

@@ -8,6 +8,7 @@
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "menus/MenuLockedNotice.h"
+#include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -52,8 +53,8 @@ void MenuSelectLocation::createButtons() {
   const bool hd = isHighResolution();
   for (int i = 0; i < 3; ++i) {
     const std::string picture = "mountain" + std::to_string(i + 1) + (hd ? "-hd.jpg" : ".jpg");
-    SoundMenuItem* button =
-        SoundMenuItem::addButton(kLocationNames[i], picture, picture, picture, this, callback, buttons.get());
+    SoundMenuItem* button = SoundMenuItem::addButton(kLocationNames[i], picture, picture, picture, this, callback,
+                                                     buttons.get(), menuscreens::buttonClick(context));
     if (!button) continue;
     const engine::Size size = button->getContentSize();
     if (engine::Sprite* ring = SoundMenuItem::spriteForPicture(hd ? "selectWorldRing-hd.png" : "selectWorldRing.png")) {
@@ -63,7 +64,7 @@ void MenuSelectLocation::createButtons() {
       button->addChild(ring, 5);
     }
   }
-  SoundMenuItem::addBackButton("menu", this, callback, buttons.get());
+  SoundMenuItem::addBackButton("menu", this, callback, buttons.get(), menuscreens::buttonClick(context));
 }
 
 void MenuSelectLocation::showSelectLocationButtons(bool show) {

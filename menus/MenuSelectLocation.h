@@ -3,6 +3,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 #include "menus/MenuLockedNotice.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ public:
   ~MenuSelectLocation() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the screen is shown; a screen built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   void showSelectLocationButtons(bool show);
   void setShowSelectLevelFunctionAction(engine::Action* action);
   void allButtonsCallback(SoundMenuItem* button);
@@ -34,6 +37,7 @@ private:
   void createButtons();
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons;
   // Says why a locked button does not open; above the buttons.
   engine::RefPtr<MenuLockedNotice> notice;

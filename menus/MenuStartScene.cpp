@@ -6,8 +6,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/KestroGameManager.h"
 #include "interfaces/GameManagerDelegate.h"
+#include "menus/MenuScreens.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroGameActivityBridge.h"
@@ -40,7 +40,9 @@ MenuStartScene* MenuStartScene::create() {
   return engine::autoreleaseIfInitialised(scene, scene->init());
 }
 
-MenuStartScene::~MenuStartScene() { OptionsNode::dropCompletionCallbackOf(this); }
+MenuStartScene::~MenuStartScene() {
+  if (optionsWithOurCallback) optionsWithOurCallback->dropCompletionCallbackOf(this);
+}
 
 bool MenuStartScene::init() {
   if (!Node::init()) return false;
@@ -61,19 +63,11 @@ void MenuStartScene::showMenu(bool show) {
 }
 
 void MenuStartScene::createButtons() {
-  for (const ButtonPictures& b : kButtons)
-    SoundMenuItem::addButton(
-        b.name, b.normal, b.selected, b.selected, this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
-        buttons.get());
-
+  menuscreens::addButtons(
+      kButtons, this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, menuscreens::buttonClick(context),
+      buttons.get());
   const engine::Size win = engine::Director::getInstance().getWinSize();
-  const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", buttons.get()).height;
-  if (configureHeight > 0) {
-    smallButtonScale = win.height / (8.0f * configureHeight);
-  } else {
-    engine::logWarning("MenuStartScene: the configure button has no picture; buttons keep their own size");
-    smallButtonScale = 1.0f;
-  }
+  smallButtonScale = menuscreens::columnButtonScale(buttons.get(), "MenuStartScene");
   const float s = smallButtonScale;
   const engine::Size configure = SoundMenuItem::getScaledButtonSize("configure", buttons.get());
   const float w = configure.width * s, h = configure.height * s;
@@ -164,19 +158,24 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     delegate->checkIfNewPlayerIsPlayingGame();
     delegate->setGamePaused(true);
     delegate->showOptionsNode(true);
-    if (OptionsNode* options = OptionsNode::getActive())
+    if (OptionsNode* options = OptionsNode::getActive(*context)) {
       options->setCompletionCallback([this] { doneShowingConfigMenuCallback(); }, this);
+      optionsWithOurCallback = options;
+    }
     setMenuButtonsVisible(false);
   }
 }
 
 void MenuStartScene::showLocalRecords(MenuLocalRecords::Page page) {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  if (localRecords || !manager) return;
-  localRecords = MenuLocalRecords::create(page, *manager->getKestroPlayerStats(), [this] {
-    localRecords = nullptr;
-    setMenuButtonsVisible(true);
-  });
+  const KestroPlayerStats* stats = context->getPlayerStats();
+  if (localRecords || !stats) return;
+  localRecords = MenuLocalRecords::create(
+      page, *stats,
+      [this] {
+        localRecords = nullptr;
+        setMenuButtonsVisible(true);
+      },
+      menuscreens::buttonClick(context));
   if (!localRecords) return;
   addChild(localRecords.get(), kLocalRecordsZ);
   setMenuButtonsVisible(false);

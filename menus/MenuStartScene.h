@@ -5,9 +5,11 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "interfaces/MenuContext.h"
 #include "menus/MenuLocalRecords.h"
 
 class GameManagerDelegate;
+class OptionsNode;
 class SoundMenuItem;
 
 // The main menu: a large play button at the right and a column of small buttons at the left.
@@ -18,6 +20,8 @@ public:
   ~MenuStartScene() override;
 
   void setDelegate(GameManagerDelegate* manager) { delegate = manager; }
+  // Before the menu is shown; a screen built alone speaks to the neutral context.
+  void setContext(MenuContext& menuContext) { context = &menuContext; }
   // Showing builds the buttons once and slides them in; hiding hides them.
   void showMenu(bool show);
   void initializeMenu();
@@ -48,11 +52,14 @@ private:
   };
 
   GameManagerDelegate* delegate = nullptr;
+  MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   bool pressesAccepted = true;
   float smallButtonScale = 1.0f;
   Placement placements[6]{};
   engine::RefPtr<MenuLocalRecords> localRecords;
+  // The options panel last opened from here, which may still hold our completion callback.
+  engine::RefPtr<OptionsNode> optionsWithOurCallback;
   static constexpr int kLocalRecordsZ = 20000;
   bool moreGamesShown = true;
 };

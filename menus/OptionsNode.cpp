@@ -8,9 +8,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
-#include "game/KestroGameManager.h"
-#include "game/KestroUserInput.h"
 #include "interfaces/GameMode.h"
+#include "interfaces/MenuContext.h"
 #include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
 
@@ -23,22 +22,21 @@ bool isHighResolution() { return engine::Director::getInstance().getContentScale
 
 }  // namespace
 
-OptionsNode* OptionsNode::create() {
-  auto* node = new OptionsNode();
+OptionsNode* OptionsNode::create(MenuContext& context) {
+  auto* node = new OptionsNode(context);
   return engine::autoreleaseIfInitialised(node, node->init());
 }
 
+OptionsNode::OptionsNode(MenuContext& menuContext) : context(menuContext) {}
+
 OptionsNode::~OptionsNode() = default;
 
-OptionsNode* OptionsNode::getActive() {
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  KestroUserInput* input = manager ? manager->getKestroUserInput() : nullptr;
-  return input ? input->getOptionsNode() : nullptr;
+OptionsNode* OptionsNode::getActive(MenuContext& context) {
+  return dynamic_cast<OptionsNode*>(context.getActiveOptionsPanel());
 }
 
 void OptionsNode::dropCompletionCallbackOf(const void* owner) {
-  OptionsNode* options = getActive();
-  if (options && owner && options->completionOwner == owner) options->setCompletionCallback({});
+  if (owner && completionOwner == owner) setCompletionCallback({});
 }
 
 bool OptionsNode::init() {
@@ -73,7 +71,7 @@ bool OptionsNode::init() {
             0.7f);
   SoundMenuItem::addButton(
       "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem* button) { butttonExit(button); },
-      buttons.get());
+      buttons.get(), [this] { context.playButtonClick(); });
   SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
                                    buttons.get());
 
@@ -88,18 +86,9 @@ bool OptionsNode::init() {
   addCaption("Volume", {40, 68}, 0.4f);
   addCaption("Sensitivity", {205, 68}, 0.4f);
 
-  KestroGameManager* manager = KestroGameManager::getInstance();
-  auto preference = [manager](const char* key) {
-    return manager ? manager->getPlayerPreferenceNumberForKey(key) : NumberString(1);
-  };
+  auto preference = [this](const char* key) { return context.getPlayerPreference(key); };
   musicEnabled = preference("enableGameMusic").boolValue();
-  if (manager) {
-    if (musicEnabled) {
-      manager->getKestroAudio()->enableBackgroundMusic();
-    } else {
-      manager->getKestroAudio()->disableBackgroundMusic();
-    }
-  }
+  context.setMusicEnabled(musicEnabled);
   setPair(musicEnabled ? "musicOn" : "musicOff", musicEnabled ? "musicOff" : "musicOn");
   showHints = preference("showHowToPlayInstructions").boolValue();
   setPair(showHints ? "hintsOn" : "hintsOff", showHints ? "hintsOff" : "hintsOn");
@@ -119,7 +108,7 @@ void OptionsNode::addToggle(const char* name, const char* normal, const char* se
                             engine::Vec2 at, float scale) {
   SoundMenuItem::addButton(
       name, normal, selected, disabled, panel.get(), [this](SoundMenuItem* button) { optionButtonPressed(button); },
-      buttons.get());
+      buttons.get(), [this] { context.playButtonClick(); });
   SoundMenuItem::setButtonPosition(name, at, buttons.get());
   SoundMenuItem::setButtonScale(name, scale, buttons.get());
 }
@@ -140,18 +129,15 @@ void OptionsNode::setPair(const char* chosen, const char* other) {
 
 void OptionsNode::optionButtonPressed(SoundMenuItem* button) {
   if (!button) return;
-  KestroGameManager* manager = KestroGameManager::getInstance();
   const std::string name = button->getButtonName();
   if (name == "musicOn") {
     musicEnabled = true;
-    if (manager) {
-      manager->getKestroAudio()->enableBackgroundMusic();
-      manager->getKestroAudio()->playMusic();
-    }
+    context.setMusicEnabled(true);
+    context.playMusic();
     setPair("musicOn", "musicOff");
   } else if (name == "musicOff") {
     musicEnabled = false;
-    if (manager) manager->getKestroAudio()->disableBackgroundMusic();
+    context.setMusicEnabled(false);
     setPair("musicOff", "musicOn");
   } else if (name == "hintsOn" || name == "hintsOff") {
     showHints = name == "hintsOn";
@@ -166,39 +152,35 @@ void OptionsNode::butttonExit(SoundMenuItem*) {
   if (closing) return;
   closing = true;
   engine::RefPtr<OptionsNode> keep(this);
-  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->showOptionsNode(false);
+  context.closeOptionsPanel();
 }
 
 void OptionsNode::onEnter() {
   Node::onEnter();
-  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->setEffectsMuted(this, true);
+  context.setEffectsMuted(this, true);
 }
 
 void OptionsNode::onExit() {
   Node::onExit();
   const float volume = volumeSlider ? volumeSlider->getValue() : 1.0f;
   const float sensitivity = sensitivitySlider ? sensitivitySlider->getValue() : 0.5f;
-  if (KestroGameManager* manager = KestroGameManager::getInstance()) {
-    manager->updatePlayerPreferenceNumber(NumberString(musicEnabled), "enableGameMusic");
-    manager->updatePlayerPreferenceNumber(NumberString(showHints), "showHowToPlayInstructions");
-    manager->updatePlayerPreferenceNumber(NumberString(controlTypeNow), "balanceControlType");
-    manager->updatePlayerPreferenceNumber(NumberString(volume), "gameSoundVolume");
-    manager->updatePlayerPreferenceNumber(NumberString(sensitivity), "balanceSensitivity");
-    KestroUserInput* input = manager->getKestroUserInput();
-    if (input) input->setBalanceSensitivity(sensitivity);
-    const bool menuMode = manager->getGameMode() == GameModeMainMenu;
-    // There is no store in this game, so it is never showing.
-    if (menuMode && musicEnabled) manager->getKestroAudio()->playMenuMusic();
-    if (input && controlTypeNow != controlTypeAtOpening) input->updateBalanceControlType();
-    if (!showHints && input && input->getHudFeedback()) input->getHudFeedback()->removeTheTiltSprite();
-    manager->savePlayerData();
-    // In every mode the chosen volume is the one in force once the panel is gone, for the effects
-    // and for the music (which follows it at its own factor).
-    manager->setEffectsMuted(this, false);
-    manager->setEffectsVolume(volume);
-    manager->getKestroAudio()->setMusicVolume(volume);
-    manager->updateVehicleMasterSoundVolume(volume);
-  }
+  context.setPlayerPreference(NumberString(musicEnabled), "enableGameMusic");
+  context.setPlayerPreference(NumberString(showHints), "showHowToPlayInstructions");
+  context.setPlayerPreference(NumberString(controlTypeNow), "balanceControlType");
+  context.setPlayerPreference(NumberString(volume), "gameSoundVolume");
+  context.setPlayerPreference(NumberString(sensitivity), "balanceSensitivity");
+  context.setBalanceSensitivity(sensitivity);
+  // There is no store in this game, so it is never showing.
+  if (context.getGameMode() == GameModeMainMenu && musicEnabled) context.playMenuMusic();
+  if (controlTypeNow != controlTypeAtOpening) context.updateBalanceControlType();
+  if (!showHints) context.removeTiltHint();
+  context.savePlayerData();
+  // In every mode the chosen volume is the one in force once the panel is gone, for the effects
+  // and for the music (which follows it at its own factor).
+  context.setEffectsMuted(this, false);
+  context.setEffectsVolume(volume);
+  context.setMusicVolume(volume);
+  context.setTruckVolume(volume);
   // The callback may drop the last reference to this panel.
   engine::RefPtr<OptionsNode> keep(this);
   if (auto callback = completionCallback) callback();

@@ -8,28 +8,31 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
+class MenuContext;
 class SliderControl;
 class SoundMenuItem;
 
 // The options panel: music, hints, balance control type, sound volume and tilt sensitivity. It
-// reads the player's preferences when built and writes them all back, and saves, when it leaves.
+// reads the player's preferences when built and writes them all back, and saves, when it leaves,
+// all through the menus' context it is made with.
 class OptionsNode final : public engine::Node {
 public:
-  static OptionsNode* create();
+  static OptionsNode* create(MenuContext& context);
   bool init() override;
   ~OptionsNode() override;
 
   // The panel the input layer shows, or null.
-  static OptionsNode* getActive();
+  static OptionsNode* getActive(MenuContext& context);
 
   void optionButtonPressed(SoundMenuItem* button);
   void butttonExit(SoundMenuItem* button);
-  // The owner can take its callback back (dropCompletionCallbackOf) when it goes first.
+  // The owner can take its callback back (dropCompletionCallbackOf) when it goes first; it keeps
+  // the panel it handed the callback to for that, and needs no game to find it again.
   void setCompletionCallback(std::function<void()> callback, const void* owner = nullptr) {
     completionCallback = std::move(callback);
     completionOwner = owner;
   }
-  static void dropCompletionCallbackOf(const void* owner);
+  void dropCompletionCallbackOf(const void* owner);
 
   void onEnter() override;
   void onExit() override;
@@ -46,12 +49,13 @@ public:
   bool getIsClosing() const { return closing; }
 
 private:
-  OptionsNode() = default;
+  explicit OptionsNode(MenuContext& menuContext);
   void addToggle(const char* name, const char* normal, const char* selected, const char* disabled, engine::Vec2 at,
                  float scale);
   void setPair(const char* chosen, const char* other);
   void addCaption(const char* text, engine::Vec2 at, float scale);
 
+  MenuContext& context;
   engine::RefPtr<engine::Dictionary> buttons;
   engine::RefPtr<engine::Sprite> background;
   engine::RefPtr<engine::Node> panel;

@@ -8,7 +8,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/KestroGameManager.h"
 
 using engine::Dictionary;
 using engine::Node;
@@ -71,7 +70,7 @@ void SoundMenuItem::rebuildScaleActions() {
 void SoundMenuItem::selected() {
   if (!touchEnabled) return;
   MenuItemImage::selected();
-  if (auto* manager = KestroGameManager::getInstance()) manager->playEffect("buttonClick_1.wav", 1.0f, 0.0f, 0.1f);
+  if (clickSound) clickSound();
   stopAllActions();
   runAction(growAction.get());
   runAction(wiggleAction.get());
@@ -147,22 +146,23 @@ void SoundMenuItem::setButtonTitle(const std::string& text, const std::string& i
 
 SoundMenuItem* SoundMenuItem::addButton(const std::string& name, const std::string& normalFrame,
                                         const std::string& selectedFrame, const std::string& disabledFrame,
-                                        Node* parent, ButtonCallback callback, Dictionary* registry) {
+                                        Node* parent, ButtonCallback callback, Dictionary* registry, ClickSound click) {
   Node* normal = spriteForPicture(normalFrame);
   // A missing picture leaves an empty, untouchable button so the screen keeps its shape.
   if (!normal) normal = engine::Sprite::create();
   return addButton(name, normal, spriteForPicture(selectedFrame), spriteForPicture(disabledFrame), parent, 10000,
-                   std::move(callback), registry);
+                   std::move(callback), registry, std::move(click));
 }
 
 SoundMenuItem* SoundMenuItem::addButton(const std::string& name, Node* normalSprite, Node* selectedSprite,
                                         Node* disabledSprite, Node* parent, int zOrder, ButtonCallback callback,
-                                        Dictionary* registry) {
+                                        Dictionary* registry, ClickSound click) {
   SoundMenuItem* button = create(normalSprite, selectedSprite, disabledSprite, std::move(callback));
   if (!button) {
     engine::logError("SoundMenuItem: button \"%s\" could not be made", name.c_str());
     return nullptr;
   }
+  button->setClickSound(std::move(click));
   button->setAnchorPoint({0.5f, 0.5f});
   button->setButtonName(name);
   engine::Menu* menu = engine::Menu::createWithItem(button);
@@ -175,9 +175,9 @@ SoundMenuItem* SoundMenuItem::addButton(const std::string& name, Node* normalSpr
 }
 
 SoundMenuItem* SoundMenuItem::addBackButton(const std::string& name, Node* parent, ButtonCallback callback,
-                                            Dictionary* registry) {
-  SoundMenuItem* button =
-      addButton(name, "home.png", "homeSelected.png", "homeSelected.png", parent, std::move(callback), registry);
+                                            Dictionary* registry, ClickSound click) {
+  SoundMenuItem* button = addButton(name, "home.png", "homeSelected.png", "homeSelected.png", parent,
+                                    std::move(callback), registry, std::move(click));
   if (!button) return nullptr;
   button->setVisible(true);
   button->stopAllActions();

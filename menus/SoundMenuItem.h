@@ -16,10 +16,12 @@ class Action;
 
 // Every menu button: clicks when pressed, grows and wiggles while held, can carry a title.
 // Screens keep their buttons in a registry (name -> node) and drive them through the static
-// helpers, which do nothing for a name that is not registered.
+// helpers, which do nothing for a name that is not registered. The click is whatever the screen
+// that builds the button hands it; a button without one is silent.
 class SoundMenuItem final : public engine::MenuItemImage {
 public:
   using ButtonCallback = std::function<void(SoundMenuItem* button)>;
+  using ClickSound = std::function<void()>;
 
   static SoundMenuItem* create(engine::Node* normal, engine::Node* selected, engine::Node* disabled,
                                ButtonCallback callback);
@@ -35,6 +37,7 @@ public:
   void setScale(float scale) override;
   void setIsEnabled(bool enabled);
   void setTouchEnabled(bool enabled) { touchEnabled = enabled; }
+  void setClickSound(ClickSound sound) { clickSound = std::move(sound); }
   bool getTouchEnabled() const { return touchEnabled; }
   float getBaseScale() const { return baseScale; }
 
@@ -55,17 +58,19 @@ public:
   // Registry helpers.
   static SoundMenuItem* addButton(const std::string& name, const std::string& normalFrame,
                                   const std::string& selectedFrame, const std::string& disabledFrame,
-                                  engine::Node* parent, ButtonCallback callback, engine::Dictionary* registry);
+                                  engine::Node* parent, ButtonCallback callback, engine::Dictionary* registry,
+                                  ClickSound click = {});
   static SoundMenuItem* addButton(const std::string& name, engine::Node* normalSprite, engine::Node* selectedSprite,
                                   engine::Node* disabledSprite, engine::Node* parent, int zOrder,
-                                  ButtonCallback callback, engine::Dictionary* registry);
+                                  ButtonCallback callback, engine::Dictionary* registry, ClickSound click = {});
   static SoundMenuItem* addButton(const std::string& name, engine::Node* normalSprite, engine::Node* selectedSprite,
                                   engine::Node* disabledSprite, engine::Node* parent, ButtonCallback callback,
-                                  engine::Dictionary* registry) {
-    return addButton(name, normalSprite, selectedSprite, disabledSprite, parent, 0, std::move(callback), registry);
+                                  engine::Dictionary* registry, ClickSound click = {}) {
+    return addButton(name, normalSprite, selectedSprite, disabledSprite, parent, 0, std::move(callback), registry,
+                     std::move(click));
   }
   static SoundMenuItem* addBackButton(const std::string& name, engine::Node* parent, ButtonCallback callback,
-                                      engine::Dictionary* registry);
+                                      engine::Dictionary* registry, ClickSound click = {});
   static SoundMenuItem* getSoundMenuItemByName(const std::string& name, const engine::Dictionary* registry);
   static engine::Node* getNode(const std::string& name, const engine::Dictionary* registry);
   static engine::Sprite* getSprite(const std::string& name, const engine::Dictionary* registry);
@@ -104,4 +109,5 @@ private:
   engine::RefPtr<engine::Sprite> icon;
   float baseScale = 1.0f;
   engine::RefPtr<engine::Action> growAction, wiggleAction, shrinkAction, skewResetAction;
+  ClickSound clickSound;
 };

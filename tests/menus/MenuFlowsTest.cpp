@@ -18,6 +18,8 @@
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
+#include "menus/MenuGarage.h"
+#include "menus/MenuLocalRecords.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
@@ -381,3 +383,76 @@ TEST_F(MenuFlowsTest, TheCashBonusResultsTakeTheMapAndItsOutlineAway) {
 }
 
 }  // namespace
+
+TEST_F(MenuFlowsTest, AButtonOfEveryScreenClicksAsItGoesDown) {
+  struct Case {
+    const char* screen;
+    std::function<SoundMenuItem*()> reach;
+  };
+  auto startScreen = [&](const char* name) {
+    manager->loadNewWorld("menu");
+    driver.runFor(0.5, kFrame);
+    return button(menu()->getStartScene()->getButtons(), name);
+  };
+  auto afterTapOn = [&](SoundMenuItem* b) {
+    tap(b);
+    driver.runFor(1.0, kFrame);
+  };
+  const Case cases[] = {
+      {"start screen", [&] { return startScreen("achievements"); }},
+      {"own records",
+       [&] {
+         afterTapOn(startScreen("leaderBoards"));
+         MenuLocalRecords* records = menu()->getStartScene()->getLocalRecords();
+         return records ? button(records->getButtons(), "exit") : nullptr;
+       }},
+      {"options",
+       [&] {
+         afterTapOn(startScreen("configure"));
+         return button(input()->getOptionsNode()->getButtons(), "exit");
+       }},
+      {"garage",
+       [&] {
+         manager->loadNewWorld("garage");
+         driver.runFor(0.5, kFrame);
+         return button(menu()->getGarageMenu()->getButtons(), "v2");
+       }},
+      {"locations",
+       [&] {
+         manager->loadNewWorld("selectLocation");
+         driver.runFor(0.5, kFrame);
+         return button(menu()->getSelectLocationMenu()->getButtons(), "menu");
+       }},
+      {"levels",
+       [&] {
+         manager->loadNewWorld("selectLocation");
+         driver.runFor(0.5, kFrame);
+         afterTapOn(button(menu()->getSelectLocationMenu()->getButtons(), "m1"));
+         return button(menu()->getSelectLevelMenu()->getButtons(), "back");
+       }},
+      {"pause column",
+       [&] {
+         startRace("0_2", 2);
+         return pauseButton("pause");
+       }},
+      {"results",
+       [&] {
+         finishRace();
+         return button(menu()->getFinishLineMenu()->getButtons(), "garage");
+       }},
+  };
+  const auto clicks = [&] {
+    const auto& calls = audio.getCalls();
+    return std::count_if(calls.begin(), calls.end(), [](const engine::AudioCall& call) {
+      return call.op == engine::AudioCall::Op::PlayEffect && call.file == "buttonClick_1.wav";
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    SoundMenuItem* b = c.reach();
+    ASSERT_NE(b, nullptr);
+    audio.clearCalls();
+    tap(b);
+    EXPECT_EQ(clicks(), 1);
+  }
+}

@@ -27,14 +27,9 @@ const std::set<std::string> kGameIncluders = {"game", "app", "bench", "tests"};
 
 // Files below the game that still reach the game manager directly. Each is a debt: the list may
 // only shrink, and a file that no longer includes game/ must leave it.
-const std::set<std::string> kKnownGameIncluders = {
-    "menus/FinishLineStats.cpp", "menus/KestroMenu.cpp",  "menus/MenuFinishLine.cpp", "menus/MenuRacingPause.cpp",
-    "menus/MenuStartScene.cpp",  "menus/OptionsNode.cpp", "menus/SoundMenuItem.cpp",
-};
+const std::set<std::string> kKnownGameIncluders = {};
 // Folder pairs that still include each other, by the same rule.
-const std::set<std::pair<std::string, std::string>> kKnownLoops = {
-    {"menus", "game"},  // the menus above
-};
+const std::set<std::pair<std::string, std::string>> kKnownLoops = {};
 
 // Window, drawing and sound: only the backends include these.
 const std::vector<std::string> kPlatformPrefixes = {"SDL", "GL/", "GLES", "EGL/", "AL/"};

@@ -1,0 +1,105 @@
+#include "game/InputLayerMenuContext.h"
+
+#include "audio/KestroAudio.h"
+#include "data/NumberString.h"
+#include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
+#include "hud/HUDFeedback.h"
+
+KestroGameManager* InputLayerMenuContext::game() const { return dynamic_cast<KestroGameManager*>(input_.delegate); }
+
+engine::Node* InputLayerMenuContext::getHudLayer() {
+  KestroGameManager* manager = game();
+  return manager ? manager->getHudLayer() : nullptr;
+}
+
+bool InputLayerMenuContext::getIsCashBonusLevel() {
+  KestroGameManager* manager = game();
+  return manager && manager->getIsCashBonusLevel();
+}
+
+int InputLayerMenuContext::getGameMode() {
+  KestroGameManager* manager = game();
+  return manager ? manager->getGameMode() : neutral().getGameMode();
+}
+
+void InputLayerMenuContext::setMusicEnabled(bool enabled) {
+  KestroGameManager* manager = game();
+  if (!manager) return;
+  if (enabled)
+    manager->getKestroAudio()->enableBackgroundMusic();
+  else
+    manager->getKestroAudio()->disableBackgroundMusic();
+}
+
+void InputLayerMenuContext::playMusic() {
+  if (KestroGameManager* manager = game()) manager->getKestroAudio()->playMusic();
+}
+
+void InputLayerMenuContext::playMenuMusic() {
+  if (KestroGameManager* manager = game()) manager->getKestroAudio()->playMenuMusic();
+}
+
+void InputLayerMenuContext::setMusicVolume(float volume) {
+  if (KestroGameManager* manager = game()) manager->getKestroAudio()->setMusicVolume(volume);
+}
+
+void InputLayerMenuContext::playButtonClick() {
+  if (KestroGameManager* manager = game()) manager->playEffect("buttonClick_1.wav", 1.0f, 0.0f, 0.1f);
+}
+
+void InputLayerMenuContext::setEffectsMuted(const void* holder, bool muted) {
+  if (KestroGameManager* manager = game()) manager->setEffectsMuted(holder, muted);
+}
+
+void InputLayerMenuContext::setEffectsVolume(float volume) {
+  if (KestroGameManager* manager = game()) manager->setEffectsVolume(volume);
+}
+
+void InputLayerMenuContext::setTruckVolume(float volume) {
+  if (KestroGameManager* manager = game()) manager->updateVehicleMasterSoundVolume(volume);
+}
+
+NumberString InputLayerMenuContext::getPlayerPreference(const std::string& key) {
+  KestroGameManager* manager = game();
+  return manager ? manager->getPlayerPreferenceNumberForKey(key) : neutral().getPlayerPreference(key);
+}
+
+void InputLayerMenuContext::setPlayerPreference(NumberString value, const std::string& key) {
+  if (KestroGameManager* manager = game()) manager->updatePlayerPreferenceNumber(value, key);
+}
+
+void InputLayerMenuContext::savePlayerData() {
+  if (KestroGameManager* manager = game()) manager->savePlayerData();
+}
+
+const KestroPlayerStats* InputLayerMenuContext::getPlayerStats() {
+  KestroGameManager* manager = game();
+  return manager ? manager->getKestroPlayerStats() : nullptr;
+}
+
+engine::Node* InputLayerMenuContext::getActiveOptionsPanel() { return game() ? input_.getOptionsNode() : nullptr; }
+
+void InputLayerMenuContext::closeOptionsPanel() {
+  if (KestroGameManager* manager = game()) manager->showOptionsNode(false);
+}
+
+void InputLayerMenuContext::setBalanceSensitivity(float sensitivity) {
+  if (game()) input_.setBalanceSensitivity(sensitivity);
+}
+
+void InputLayerMenuContext::updateBalanceControlType() {
+  if (game()) input_.updateBalanceControlType();
+}
+
+void InputLayerMenuContext::removeTiltHint() {
+  HUDFeedback* hud = game() ? input_.getHudFeedback() : nullptr;
+  if (hud) hud->removeTheTiltSprite();
+}
+
+bool InputLayerMenuContext::hideRaceMap() {
+  HUDFeedback* hud = game() ? input_.getHudFeedback() : nullptr;
+  if (!hud || !hud->getGpsMap() || !hud->getGpsMap()->isVisible()) return false;
+  hud->getGpsMap()->setVisible(false);
+  return true;
+}

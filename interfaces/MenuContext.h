@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Node;
+}
+class KestroPlayerStats;
+class NumberString;
+
+// What the menus need from the game beyond the manager's delegate: where the HUD draws, the kind
+// of race, the music and effects, the truck's volume, the player's preferences and records, the
+// options panel and the input settings it changes. The input layer hands one to the menu
+// coordinator between create and setup, and the coordinator to every screen it makes; tests and
+// tools that build menus without a game hand in neutral().
+class MenuContext {
+public:
+  // The layer over the world; null without a game.
+  virtual engine::Node* getHudLayer() = 0;
+  virtual bool getIsCashBonusLevel() = 0;
+  virtual int getGameMode() = 0;
+
+  virtual void setMusicEnabled(bool enabled) = 0;
+  virtual void playMusic() = 0;
+  virtual void playMenuMusic() = 0;
+  virtual void setMusicVolume(float volume) = 0;
+
+  // The sound of a menu button going down.
+  virtual void playButtonClick() = 0;
+  // Silences the effects while the holder (a screen) shows, without touching the volume to restore.
+  virtual void setEffectsMuted(const void* holder, bool muted) = 0;
+  virtual void setEffectsVolume(float volume) = 0;
+  // The player's truck's engine and effects, at the volume chosen in the options.
+  virtual void setTruckVolume(float volume) = 0;
+
+  virtual NumberString getPlayerPreference(const std::string& key) = 0;
+  virtual void setPlayerPreference(NumberString value, const std::string& key) = 0;
+  virtual void savePlayerData() = 0;
+  // The player's records for the start screen's own pages; null without a game.
+  virtual const KestroPlayerStats* getPlayerStats() = 0;
+
+  // The options panel the input layer shows (an OptionsNode), or null.
+  virtual engine::Node* getActiveOptionsPanel() = 0;
+  virtual void closeOptionsPanel() = 0;
+  // What the options panel changes in the input layer when it closes.
+  virtual void setBalanceSensitivity(float sensitivity) = 0;
+  virtual void updateBalanceControlType() = 0;
+  virtual void removeTiltHint() = 0;
+  // Hides the race's minimap when it shows; true when it did.
+  virtual bool hideRaceMap() = 0;
+
+  // No game around: no layers, no player (every preference reads 1), no sound, no options panel.
+  static MenuContext& neutral();
+
+protected:
+  ~MenuContext() = default;
+};

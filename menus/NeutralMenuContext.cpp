@@ -1,0 +1,37 @@
+#include "data/NumberString.h"
+#include "interfaces/GameMode.h"
+#include "interfaces/MenuContext.h"
+
+namespace {
+
+class NeutralMenuContext final : public MenuContext {
+public:
+  engine::Node* getHudLayer() override { return nullptr; }
+  bool getIsCashBonusLevel() override { return false; }
+  int getGameMode() override { return GameModeNone; }
+  void setMusicEnabled(bool) override {}
+  void playMusic() override {}
+  void playMenuMusic() override {}
+  void setMusicVolume(float) override {}
+  void playButtonClick() override {}
+  void setEffectsMuted(const void*, bool) override {}
+  void setEffectsVolume(float) override {}
+  void setTruckVolume(float) override {}
+  NumberString getPlayerPreference(const std::string&) override { return NumberString(1); }
+  void setPlayerPreference(NumberString, const std::string&) override {}
+  void savePlayerData() override {}
+  const KestroPlayerStats* getPlayerStats() override { return nullptr; }
+  engine::Node* getActiveOptionsPanel() override { return nullptr; }
+  void closeOptionsPanel() override {}
+  void setBalanceSensitivity(float) override {}
+  void updateBalanceControlType() override {}
+  void removeTiltHint() override {}
+  bool hideRaceMap() override { return false; }
+};
+
+}  // namespace
+
+MenuContext& MenuContext::neutral() {
+  static NeutralMenuContext context;
+  return context;
+}
