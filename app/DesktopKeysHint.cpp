@@ -48,7 +48,10 @@ void DesktopKeysHint::update(float dt) {
     show();
     return;
   }
-  if (!manager->getIsGamePaused()) shownFor_ += dt;
+  // The pause column and the options panel stand where the keys are; paused time does not count.
+  const bool paused = manager->getIsGamePaused();
+  if (panel_) panel_->setVisible(!paused);
+  if (!paused) shownFor_ += dt;
   // A race that is over (wrecked, finished, its bank found) has its own panel where the keys were.
   if (!racing || !manager->getIsRaceInProgress() || shownFor_ >= kShowSeconds) hide();
 }
@@ -64,7 +67,7 @@ void DesktopKeysHint::show() {
   }
   const engine::Size size = panel->getContentSize();
   panel->setScale(std::min(1.3f, 0.6f * win.width / std::max(1.0f, size.width)));
-  panel->setPosition({win.width * 0.5f, win.height * 0.72f});
+  panel->setPosition({win.width * 0.5f, win.height * 0.35f});
   addChild(panel);
   panel_ = panel;
 

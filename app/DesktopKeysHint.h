@@ -16,6 +16,8 @@ public:
   void update(float dt) override;
   bool isShowing() const { return state_ == State::Showing; }
   bool isDone() const { return state_ == State::Done; }
+  // The panel while it shows, or null.
+  engine::Node* getPanel() const { return panel_.get(); }
 
 private:
   bool init() override;

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopKeysHint.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
@@ -22,6 +24,7 @@
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
 #include "world/KestroGLDrawLayer.h"
+#include "world/KestroGround.h"
 
 namespace {
 
@@ -36,6 +39,13 @@ std::unordered_map<const engine::Node*, Known> knownPieces(const KestroGameManag
   auto add = [&](const engine::Node* node, const char* name, const char* kind) {
     if (node) known[node] = {name, kind};
   };
+  // The start light is the race's signal: nothing may hide it while the lights run.
+  if (KestroGround* ground = const_cast<KestroGameManager&>(manager).getKestroGround())
+    add(ground->getStartLightAssembly(), "startLight", "signal");
+  if (const engine::Scene* scene = engine::Director::getInstance().getRunningScene())
+    for (const auto& child : scene->getChildren())
+      if (const auto* hint = dynamic_cast<const DesktopKeysHint*>(child.get()))
+        add(hint->getPanel(), "keysHint", "panel");
   KestroUserInput* input = const_cast<KestroGameManager&>(manager).getKestroUserInput();
   if (!input) return known;
   if (HUDFeedback* hud = input->getHudFeedback()) {

@@ -49,8 +49,12 @@ TEST_F(DesktopKeysHintTest, ANewPlayersFirstRaceShowsTheKeysForAFewSecondsOnce) 
   manager->setGamePaused(true);
   driver.runFor(10.0, kFrame);
   EXPECT_TRUE(hint->isShowing());
+  ASSERT_NE(hint->getPanel(), nullptr);
+  EXPECT_FALSE(hint->getPanel()->isVisible()) << "the pause column and options stand where the keys are";
   manager->setGamePaused(false);
-  driver.runFor(DesktopKeysHint::kShowSeconds - 2.0 + 0.1, kFrame);
+  driver.step(kFrame);
+  EXPECT_TRUE(hint->getPanel()->isVisible()) << "back with the race";
+  driver.runFor(DesktopKeysHint::kShowSeconds - 2.0, kFrame);
   EXPECT_FALSE(hint->isShowing());
   EXPECT_TRUE(texts().empty()) << "the panel is gone";
   race();

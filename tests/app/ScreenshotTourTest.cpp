@@ -1,6 +1,6 @@
 // `kestro --screenshots` end to end: every screen of the walk pictured, and on no screen a button
-// under another, a text or button hidden under a piece drawn above it, or a button cut by the
-// window's edge.
+// under another, a text, button or the start light hidden under a piece drawn above it, or a button
+// cut by the window's edge.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,7 +72,7 @@ std::vector<std::string> layoutFaults(const ScreenLayout& screen) {
       if (intended(above, below)) continue;
       if (a.interactive() && b.interactive()) {
         faults.push_back(describe(a) + " overlaps " + describe(b));
-      } else if ((below.kind == "label" || below.interactive()) && above.kind != "truck") {
+      } else if ((below.kind == "label" || below.kind == "signal" || below.interactive()) && above.kind != "truck") {
         faults.push_back(describe(above) + " covers " + describe(below));
       }
     }
@@ -148,6 +148,9 @@ TEST(ScreenshotTourTest, TheLayoutRulesCatchWhatTheyAreFor) {
        {item("m1", "button", {0, 0, 100, 100}, 1, false), item("title", "panel", {0, 0, 100, 20}, 2)},
        0},
       {"a button past the left edge", {item("a", "button", {-3, 0, 50, 50}, 1)}, 1},
+      {"a panel over the start light",
+       {item("startLight", "signal", {0, 0, 40, 120}, 1), item("keysHint", "panel", {0, 100, 400, 150}, 2)},
+       1},
       {"the options panel over a button",
        {item("a", "button", {0, 0, 50, 50}, 1), item("optionsPanel", "panel", {0, 0, 400, 300}, 2)},
        0},
