@@ -232,8 +232,10 @@ def square_button(ctx, w, h, selected):
     ctx.stroke()
 
 
-reg.add("buttonSquare.png", 96, 96, lambda ctx, w, h: square_button(ctx, w, h, False))
-reg.add("buttonSquareSelected.png", 96, 96, lambda ctx, w, h: square_button(ctx, w, h, True))
+# 128 so that the level number, the two-line track name and the star badge, sized in the
+# button's own pixels, sit apart once the button is scaled to its share of the screen.
+reg.add("buttonSquare.png", 128, 128, lambda ctx, w, h: square_button(ctx, w, h, False))
+reg.add("buttonSquareSelected.png", 128, 128, lambda ctx, w, h: square_button(ctx, w, h, True))
 
 
 def padlock(ctx, w, h):
