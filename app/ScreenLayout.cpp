@@ -165,7 +165,16 @@ private:
   bool note(const engine::Node* node, float z, bool inButton) {
     const int walk = static_cast<int>(order_.size());
     order_.emplace_back(z, walk);
-    if (inButton) return false;
+    if (inButton) {
+      // A button's own texts are part of it, but must not run into each other.
+      if (const auto* label = dynamic_cast<const engine::Label*>(node);
+          label && !label->getGlyphQuads().empty() &&
+          label->getString().find_first_not_of(" \n") != std::string::npos) {
+        const engine::Rect r = inkRect(*label);
+        if (onScreen(r)) layout_.items.push_back({oneLine(label->getString()), "buttonText", r, walk, false});
+      }
+      return false;
+    }
     if (std::find(truckParts_.begin(), truckParts_.end(), node) != truckParts_.end()) {
       const engine::Rect r = pixelRect(node);
       if (!onScreen(r)) return false;

@@ -18,6 +18,7 @@ constexpr int kNumberTag = 4201, kBankBonusTag = 4202, kUnlimitedTag = 4203, kBa
 constexpr int kFirstCashBonusButton = 8;
 // Level buttons stand in two rows of five, each under a fifth of the window height tall so their labels keep apart.
 constexpr float kButtonHeightFraction = 0.18f;
+constexpr float kCashBonusTitleRise = 0.115f;  // of the button's height
 
 std::string buttonName(int button) { return std::to_string(button); }
 
@@ -147,6 +148,9 @@ void MenuSelectLevel::addCashBonusTrackButtonDetails() {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
+    // The two-line track name goes between "Bank Bonus" and "Unlimited Wins" rather than under them.
+    button->setTextOffsetY(size.height * kCashBonusTitleRise);
+    button->setButtonTitle(button->getButtonTitle());
     replaceChild(button, buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.8f}), 20,
                  kBankBonusTag);
     replaceChild(button,

@@ -70,6 +70,11 @@ std::vector<std::string> layoutFaults(const ScreenLayout& screen) {
       const ScreenLayoutItem& above = a.drawOrder > b.drawOrder ? a : b;
       const ScreenLayoutItem& below = a.drawOrder > b.drawOrder ? b : a;
       if (intended(above, below)) continue;
+      if (a.kind == "buttonText" || b.kind == "buttonText") {
+        // A button's texts sit on the button; only one running into another is a fault.
+        if (a.kind == b.kind) faults.push_back(describe(above) + " runs into " + describe(below));
+        continue;
+      }
       if (a.interactive() && b.interactive()) {
         faults.push_back(describe(a) + " overlaps " + describe(b));
       } else if ((below.kind == "label" || below.kind == "signal" || below.interactive()) && above.kind != "truck") {
@@ -151,6 +156,13 @@ TEST(ScreenshotTourTest, TheLayoutRulesCatchWhatTheyAreFor) {
       {"a panel over the start light",
        {item("startLight", "signal", {0, 0, 40, 120}, 1), item("keysHint", "panel", {0, 100, 400, 150}, 2)},
        1},
+      {"two texts of a button running into each other",
+       {item("Cash Heaven", "buttonText", {10, 40, 60, 30}, 1),
+        item("Unlimited Wins", "buttonText", {5, 60, 70, 30}, 2)},
+       1},
+      {"a button's text on its button",
+       {item("1", "button", {0, 0, 100, 100}, 1), item("Parkway", "buttonText", {10, 40, 80, 20}, 2)},
+       0},
       {"the options panel over a button",
        {item("a", "button", {0, 0, 50, 50}, 1), item("optionsPanel", "panel", {0, 0, 400, 300}, 2)},
        0},
