@@ -24,7 +24,13 @@ fi
 
 status=0
 for name in "${targets[@]}"; do
+  name=${name#fuzz_}
   program=build/fuzz/fuzz/fuzz_$name
+  if [[ ! -x $program ]]; then
+    echo "fuzz: no target '$name' (the targets: $(cd build/fuzz/fuzz && ls fuzz_* | sed 's/^fuzz_//' | tr '\n' ' '))"
+    status=1
+    continue
+  fi
   work=build/fuzz/corpus/$name
   crashes=build/fuzz/crashes/$name
   mkdir -p "$work" "$crashes"
