@@ -62,13 +62,6 @@ bool setUpSearchPaths(const KestroOptions& options) {
     std::fprintf(stderr, "kestro: %s\n", problem.c_str());
     return false;
   }
-  // Absolute, because a found file's path is looked up again by whoever reads it (a sheet names its
-  // picture), and a relative folder would be prefixed a second time.
-  for (std::string& folder : search) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    if (!error) folder = absolute.lexically_normal().string();
-  }
   engine::FileUtils::getInstance().setSearchPaths(search);
   return true;
 }

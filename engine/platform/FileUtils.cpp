@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 
@@ -17,6 +18,14 @@ std::string withSlash(std::string path) {
   if (path.empty()) return "./";
   if (path.back() != '/') path.push_back('/');
   return path;
+}
+
+// Absolute, because a path found through a folder is often looked up again (a sprite sheet names
+// its picture by the path the sheet was found at), and a relative folder would be prefixed twice.
+std::string searchFolder(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path.empty() ? "." : path, error);
+  return withSlash(error ? path : absolute.lexically_normal().string());
 }
 
 bool isRegularFile(const std::string& path) {
@@ -35,14 +44,14 @@ FileUtils::FileUtils() : searchPaths_{"./"} {}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   searchPaths_.clear();
-  for (const auto& p : paths) searchPaths_.push_back(withSlash(p));
+  for (const auto& p : paths) searchPaths_.push_back(searchFolder(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
   if (front) {
-    searchPaths_.insert(searchPaths_.begin(), withSlash(path));
+    searchPaths_.insert(searchPaths_.begin(), searchFolder(path));
   } else {
-    searchPaths_.push_back(withSlash(path));
+    searchPaths_.push_back(searchFolder(path));
   }
 }
 

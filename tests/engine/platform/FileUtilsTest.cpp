@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/platform/FileUtils.h"
 #include "support/TempDir.h"
 
@@ -33,6 +35,20 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
   EXPECT_EQ(files().fullPathForFilename("b.txt"), second.str() + "b.txt");
   EXPECT_EQ(files().fullPathForFilename("missing.txt"), "");
   EXPECT_TRUE(files().getDataFromFile("missing.txt").empty());
+}
+
+// What was found through a relative folder can be looked up again (a sprite sheet finds its
+// picture by the path the sheet was found at).
+TEST_F(FileUtilsTest, AFileFoundThroughARelativeFolderIsFoundAgain) {
+  kestro::test::TempDir dir;
+  dir.write("sheet.plist", "frames");
+  const std::string relative = std::filesystem::relative(dir.path()).string();
+  ASSERT_FALSE(std::filesystem::path(relative).is_absolute());
+  files().setSearchPaths({relative});
+  const std::string found = files().fullPathForFilename("sheet.plist");
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(files().fullPathForFilename(found), found);
+  EXPECT_EQ(files().getStringFromFile(found), "frames");
 }
 
 TEST_F(FileUtilsTest, WritablePathIsASettingAndNotASearchPath) {
