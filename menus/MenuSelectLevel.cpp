@@ -94,6 +94,8 @@ void MenuSelectLevel::createButtons() {
     if (!button) continue;
     button->setFontSize(14);
     button->setFontColor({0, 0, 0});
+    // A cash-bonus level's two-line name goes between "Bank Bonus" and "Unlimited Wins", not under them.
+    if (n >= kFirstCashBonusButton) button->setTextOffsetY(button->getContentSize().height * kCashBonusTitleRise);
     std::string title = delegate ? delegate->getTrackName(location, n - 1) : std::string();
     button->setButtonTitle(title);
     SoundMenuItem::scaleButtonToPercentageOfScreenHeight(name, kButtonHeightFraction, buttons.get());
@@ -148,9 +150,6 @@ void MenuSelectLevel::addCashBonusTrackButtonDetails() {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
-    // The two-line track name goes between "Bank Bonus" and "Unlimited Wins" rather than under them.
-    button->setTextOffsetY(size.height * kCashBonusTitleRise);
-    button->setButtonTitle(button->getButtonTitle());
     replaceChild(button, buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.8f}), 20,
                  kBankBonusTag);
     replaceChild(button,
