@@ -56,6 +56,17 @@ void KestroRaceTimer::resetCountDownTimer() {
   showRaceDuration();
 }
 
+void KestroRaceTimer::setShouldUpateRaceTimer(bool update) {
+  if (shouldUpdate && !update) {
+    frozenAt = now();
+  } else if (!shouldUpdate && update) {
+    // The gap since the last counted moment, less the freeze: the first frame after a pause
+    // counts as any other (dropping it with the freeze took a frame off the race per pause).
+    lastTime += now() - frozenAt;
+  }
+  shouldUpdate = update;
+}
+
 void KestroRaceTimer::setRaceDuration(double seconds) {
   raceDuration = seconds;
   showRaceDuration();
@@ -83,8 +94,9 @@ void KestroRaceTimer::updateRaceTimer() {
 void KestroRaceTimer::stopRaceTimer() {
   const double time = now();
   stopTime = time;
-  // A timer that was reset and not started again has no time since lastTime to take.
-  if (running) raceDuration += (time - lastTime) * direction;
+  // A timer that was reset and not started again has no time since lastTime to take; a frozen
+  // one only the time up to its freeze.
+  if (running) raceDuration += ((shouldUpdate ? time : frozenAt) - lastTime) * direction;
   if (raceDuration < 0.0) raceDuration = 0.0;
   vehicleTrackTime = raceDuration;
   showRaceDuration();

@@ -24,7 +24,9 @@ public:
   // Once per race frame. Gaps above 0.2 s are dropped; gaps below 0.01 s wait for a later frame.
   void updateRaceTimer();
   void setRaceDuration(double seconds);
-  void setShouldUpateRaceTimer(bool update) { shouldUpdate = update; }
+  // Freezes and thaws a running timer (the pause, the background). The frozen time is not race
+  // time; the time before the freeze that no update has taken yet still is.
+  void setShouldUpateRaceTimer(bool update);
   bool getShouldUpateRaceTimer() const { return shouldUpdate; }
   void setCountDownDuration(double seconds) { countDownDuration = seconds; }
   double getCountDownDuration() const { return countDownDuration; }
@@ -62,6 +64,7 @@ private:
   double vehicleTrackTime = 1000.0;
   double lastTime = 0.0;
   double stopTime = 0.0;
+  double frozenAt = 0.0;
   double countDownDuration = 30.0;
   bool running = false;
   bool shouldUpdate = true;

@@ -55,16 +55,21 @@ TEST_F(KestroRaceTimerTest, CountsUpAcrossFramesAndDropsLongGaps) {
   EXPECT_NEAR(timer->getRaceDuration(), 2.01, 1e-9);
   EXPECT_EQ(shown(), "2.01");
 
-  // Paused: not running for the game, and a long pause is not race time.
+  // Paused: not running for the game, and the pause is not race time, but the part of a frame
+  // before it and the first frame after it are.
+  driver.getClock().advance(0.004);
   timer->setShouldUpateRaceTimer(false);
   EXPECT_FALSE(timer->isTimerRunning());
   runFrames(60, 1.0 / 60.0);
   EXPECT_NEAR(timer->getRaceDuration(), 2.01, 1e-9);
   timer->setShouldUpateRaceTimer(true);
   runFrames(1, 1.0 / 60.0);
-  EXPECT_NEAR(timer->getRaceDuration(), 2.01, 1e-9);
-  runFrames(1, 1.0 / 60.0);
-  EXPECT_NEAR(timer->getRaceDuration(), 2.01 + 1.0 / 60.0, 1e-9);
+  EXPECT_NEAR(timer->getRaceDuration(), 2.014 + 1.0 / 60.0, 1e-9);
+  // A stop while frozen takes the time up to the freeze.
+  timer->setShouldUpateRaceTimer(false);
+  driver.getClock().advance(3.0);
+  timer->stopRaceTimer();
+  EXPECT_NEAR(timer->getVehicleTrackTime(), 2.014 + 1.0 / 60.0, 1e-9);
 }
 
 TEST_F(KestroRaceTimerTest, StoppingTakesTheTrackTimeAndTheClockRunsOn) {
