@@ -33,7 +33,13 @@ void InputLayerMenuContext::setMusicEnabled(bool enabled) {
 }
 
 void InputLayerMenuContext::playMusic() {
-  if (KestroGameManager* manager = game()) manager->getKestroAudio()->playMusic();
+  KestroGameManager* manager = game();
+  if (!manager) return;
+  // Paused is silent: the track starts when the race resumes.
+  if (manager->getIsGamePaused())
+    manager->getKestroAudio()->setShouldStartMusicWhenPauseEnds(true);
+  else
+    manager->getKestroAudio()->playMusic();
 }
 
 void InputLayerMenuContext::playMenuMusic() {

@@ -364,6 +364,7 @@ void KestroGameManager::exitingRaceMode() {
   showOptionsNode(false);
   hud->removeThePadSprites();
   hud->hideTiltToBalanceSprite(0.1f);
+  hud->cheerleaderGone();
   keepOrCancelGhostRecording();
   setRaceTimerVisible(false);
   hud->getRaceTimer()->resetRaceTimer();

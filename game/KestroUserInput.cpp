@@ -252,8 +252,10 @@ void KestroUserInput::updateBalanceControlType() {
   // Only tilt starts the accelerometer; once started it keeps running (see setAccelerometerRunning).
   if (balanceControlType == BalanceControlTilt && isInRaceMode()) setAccelerometerRunning(true);
   updateTouchControlsSizeAndPlacement();
-  if (isInRaceMode() && hudFeedback)
+  if (isInRaceMode() && hudFeedback) {
     hudFeedback->createTouchControls(gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect);
+    if (pauseHidesPads) hudFeedback->hideTouchControls(true);
+  }
 }
 
 void KestroUserInput::setAccelerometerRunning(bool run) {
@@ -268,6 +270,7 @@ void KestroUserInput::setAccelerometerRunning(bool run) {
 
 void KestroUserInput::showPauseMenu(bool show) {
   if (menu) menu->showPauseMenu(show);
+  pauseHidesPads = show;
   if (hudFeedback) hudFeedback->hideTouchControls(show);
 }
 

@@ -158,6 +158,8 @@ private:
   bool hasScreenBeenTouchedAfterEnablingTouch = false;
   bool touchControlsEnabled = false;
   bool padSpritesShown = false, padSpritesHidden = false;
+  // The pause column is up: pads made meanwhile (a balance change in the options) stay hidden.
+  bool pauseHidesPads = false;
   long long levelCashBonusAmount = 0;
   engine::RefPtr<engine::Sprite> titleSprite;
   engine::RefPtr<engine::Label> tipLabel;

@@ -243,6 +243,13 @@ void HUDFeedback::cheerleaderHide() {
   cheerleaderSprite->runAction(cheerleaderLeaveAction.get());
 }
 
+void HUDFeedback::cheerleaderGone() {
+  if (!cheerleaderSprite) return;
+  cheerleaderSprite->stopAllActions();
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  cheerleaderSprite->setPosition(win.width + 100.0f, -50.0f);
+}
+
 // Touch controls.
 
 Sprite* HUDFeedback::addPadSprite(const char* frameName) {
@@ -376,7 +383,8 @@ void HUDFeedback::setRotateRightPadIsTouched(bool touched) {
 }
 
 void HUDFeedback::hideTouchControls(bool hide) {
-  for (Sprite* pad : {gasPadSprite.get(), brakePadSprite.get(), rotateLeftPadSprite.get(), rotateRightPadSprite.get()})
+  for (Sprite* pad : {gasPadSprite.get(), brakePadSprite.get(), rotateLeftPadSprite.get(), rotateRightPadSprite.get(),
+                      tiltSprite.get()})
     if (pad) pad->setVisible(!hide);
 }
 

@@ -64,6 +64,8 @@ public:
   void cheerlearderCheer();
   void cheerlearderGarageShowCar();
   void cheerleaderHide();
+  // Out of view at once, where she waits at the start (the results she cheered went with the race).
+  void cheerleaderGone();
   // The crowd sound of a cheer for a draw of 0 to 5, or null (no "goodJob.wav" in the main menu).
   static const char* cheerSoundForDraw(int draw, int gameMode);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/KestroAudio.h"
+#include "data/NumberString.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
@@ -305,6 +306,67 @@ TEST_F(MenuFlowsTest, TwoButtonsReleasedTogetherFireOnlyTheOneStillShown) {
   driver.step(kFrame);
   EXPECT_FALSE(manager->getIsGamePaused());
   EXPECT_FALSE(input()->getIsOptionsNodeActive()) << "the hidden options button did not fire";
+}
+
+// Whatever is changed in the options opened from the pause column, the race stays paused: no
+// pad comes back over the column's buttons, no music plays, until the race resumes.
+TEST_F(MenuFlowsTest, WhatTheOptionsChangeUnderThePauseWaitsForTheResume) {
+  HUDFeedback* hud = input()->getHudFeedback();
+  auto shownPads = [&] {
+    std::vector<std::string> shown;
+    const std::pair<const char*, engine::Sprite*> pads[] = {{"gas", hud->getGasPadSprite()},
+                                                            {"brake", hud->getBrakePadSprite()},
+                                                            {"left", hud->getRotateLeftPadSprite()},
+                                                            {"right", hud->getRotateRightPadSprite()},
+                                                            {"tilt hint", hud->getTiltSprite()}};
+    for (const auto& [name, sprite] : pads)
+      if (sprite && sprite->isVisible()) shown.push_back(name);
+    return shown;
+  };
+  struct Case {
+    int controlAtStart;  // 0 touch, 1 tilt
+    const char* press;
+  };
+  for (const Case c : {Case{0, "tilt"}, Case{1, "touch"}}) {
+    SCOPED_TRACE(c.press);
+    manager->updatePlayerPreferenceNumber(NumberString(c.controlAtStart), "balanceControlType");
+    manager->updatePlayerPreferenceNumber(NumberString(0), "enableGameMusic");
+    manager->getKestroAudio()->disableBackgroundMusic();
+    startRace("0_2", 2);
+    input()->updateBalanceControlType();
+    tap(pauseButton("pause"));
+    tap(pauseButton("configure"));
+    driver.runFor(0.4, kFrame);
+    OptionsNode* options = input()->getOptionsNode();
+    ASSERT_NE(options, nullptr);
+    tap(button(options->getButtons(), c.press));
+    tap(button(options->getButtons(), "musicOn"));
+    tap(button(options->getButtons(), "exit"));
+    driver.runFor(0.5, kFrame);
+    ASSERT_TRUE(manager->getIsGamePaused());
+    EXPECT_EQ(shownPads(), std::vector<std::string>{}) << "a pad over retry restarts the race at a touch";
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << "paused is silent";
+
+    tap(pauseButton("play"));
+    EXPECT_FALSE(manager->getIsGamePaused());
+    EXPECT_FALSE(shownPads().empty());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "the music chosen starts with the race";
+    EXPECT_EQ(audio.getBackgroundMusicFile().rfind("race", 0), 0u) << audio.getBackgroundMusicFile();
+  }
+}
+
+TEST_F(MenuFlowsTest, TheCheerleaderLeavesWithTheResults) {
+  engine::Sprite* cheerleader = input()->getHudFeedback()->getCheerleaderSprite();
+  ASSERT_NE(cheerleader, nullptr);
+  for (const char* leave : {"redo", "menu"}) {
+    SCOPED_TRACE(leave);
+    finishRace();
+    ASSERT_GT(cheerleader->getPosition().y, 0.0f) << "she cheers the finish";
+    tap(button(menu()->getFinishLineMenu()->getButtons(), leave));
+    driver.runFor(0.1, kFrame);
+    // Anchored at her top: at or below the window's foot she is out of view.
+    EXPECT_LE(cheerleader->getPosition().y, 0.0f) << "not dancing over the next race's pads";
+  }
 }
 
 TEST_F(MenuFlowsTest, TheChosenOptionOfEachPairIsTheLitOne) {
