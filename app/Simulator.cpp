@@ -155,7 +155,9 @@ int runSimulator(const KestroOptions& options) {
   }
   manager->getRandom().setSeed(options.seed);
 
-  // The autopilot and the automatic player balance through the tilt reading, the novice by the pads.
+  // The autopilot and the automatic player balance through the tilt reading, the novice by the pads,
+  // for this run only: the player's own choice is put back before the last save.
+  const NumberString playersControl = manager->getPlayerPreferenceNumberForKey("balanceControlType");
   if (options.autopilot || options.novice || options.session > 0)
     manager->updatePlayerPreferenceNumber(NumberString(options.autopilot || options.session > 0 ? 1 : 0),
                                           "balanceControlType");
@@ -247,6 +249,7 @@ int runSimulator(const KestroOptions& options) {
   }
   session.foreground();
   session.finish();
+  manager->updatePlayerPreferenceNumber(playersControl, "balanceControlType");
   // The end of the run is the player quitting: the progress is saved, and a failed save fails the run.
   if (!manager->savePlayerData()) {
     std::fprintf(stderr, "kestro: the player's progress could not be saved at the end\n");

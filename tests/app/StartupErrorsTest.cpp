@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "data/KestroCrypto.h"
+#include "data/NumberString.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Image.h"
 #include "ghost/VehicleGhostData.h"
+#include "player/KestroPlayerStats.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -234,3 +237,38 @@ TEST(StartupErrorsTest, RelativeAssetFolderReadsEveryPicture) {
 }
 
 }  // namespace
+
+// The simulator drives with the control it needs, but the player's own choice is what the next
+// game and replay find in the file.
+TEST(StartupErrorsTest, ASimulatorRunLeavesThePlayersControlAsItFoundIt) {
+  kestro::test::TempDir dir;
+  const std::string data = (dir.path() / "data").string();
+  std::filesystem::create_directories(dir.path() / "data" / "TrundlewindPlayerData");
+  auto& files = engine::FileUtils::getInstance();
+  const std::string previousWritable = files.getWritablePath();
+  files.setWritablePath(data);
+  auto storedControl = [] {
+    KestroPlayerStats stats;
+    stats.loadPlayerDataForAnonymousPlayer();
+    return stats.getPlayerPreferenceNumberForKey("balanceControlType").intValue();
+  };
+  struct Case {
+    int chosen;  // 0 touch, 1 tilt
+    const char* run;
+  };
+  for (const Case c : {Case{0, "--autopilot"}, Case{1, "--novice"}}) {
+    SCOPED_TRACE(c.run);
+    {
+      KestroPlayerStats stats;
+      stats.loadPlayerDataForAnonymousPlayer();
+      stats.updatePlayerPreferenceNumber(NumberString(c.chosen), "balanceControlType");
+      ASSERT_TRUE(stats.flushAllPlayerDataToFile());
+    }
+    const Outcome outcome =
+        runKestroCommand(std::string("--headless --world 0_0 --seconds 3 ") + c.run + " --data " + data, "");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(storedControl(), c.chosen);
+  }
+  engine::AutoreleasePool::getInstance().clear();
+  files.setWritablePath(previousWritable);
+}
