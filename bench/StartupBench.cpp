@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +37,10 @@ double now() {
 
 struct Run {
   bool ok = false;
-  double seconds = 0;  // launch to the counted frame (or to the exit, without a window)
-  double cpuMs = 0;    // main-thread CPU per frame past the skipped ones
-  double peakMb = 0;   // peak resident memory
+  double seconds = 0;                     // launch to the counted frame (or to the exit, without a window)
+  double cpuMs = 0;                       // main-thread CPU per frame past the skipped ones
+  double peakMb = 0;                      // peak resident memory
+  double frameP50Ms = 0, frameP99Ms = 0;  // time between presented frames past the skipped ones
 };
 
 // A scratch data folder for the whole benchmark, removed at the end.
@@ -161,7 +163,7 @@ Run runKestro(Video video, const std::vector<std::string>& arguments, int frames
   }
   std::ifstream figures(out);
   double lastFrame = 0, firstFrame = 0;
-  if (figures >> lastFrame >> firstFrame >> run.cpuMs) {
+  if (figures >> lastFrame >> firstFrame >> run.cpuMs >> run.frameP50Ms >> run.frameP99Ms) {
     run.seconds = lastFrame - start;
     run.ok = true;
   }
@@ -200,13 +202,15 @@ void startup(benchmark::State& state, Video video, const std::vector<std::string
   state.counters["demo_peak_MB"] = demoPeak;
 }
 
-// Main-thread CPU per frame over 240 frames after the first 60 (about five seconds a run).
+// Main-thread CPU per frame over 240 frames after the first 60 (about five seconds a run), and the
+// spread of the time between presented frames (median and 99th percentile; even pacing keeps the
+// two close to the frame interval).
 void steadyFrames(benchmark::State& state, Video video, const std::vector<std::string>& game) {
   if (video == Video::Xvfb && xServer().display().empty()) {
     state.SkipWithError("Xvfb is not installed or did not start");
     return;
   }
-  double cpu = 0, demoCpu = 0;
+  double cpu = 0, demoCpu = 0, p50 = 0, p99 = 0;
   for (auto _ : state) {
     const Run d = runKestro(video, {"--demo", "--window", "800x600"}, 300, 60);
     const Run g = runKestro(video, game, 300, 60);
@@ -217,8 +221,12 @@ void steadyFrames(benchmark::State& state, Video video, const std::vector<std::s
     state.SetIterationTime(g.cpuMs * 1e-3);
     cpu += g.cpuMs;
     demoCpu += d.cpuMs;
+    p50 += g.frameP50Ms;
+    p99 = std::max(p99, g.frameP99Ms);
   }
   state.counters["cpu_ms_per_frame"] = cpu / static_cast<double>(state.iterations());
+  state.counters["frame_p50_ms"] = p50 / static_cast<double>(state.iterations());
+  state.counters["frame_p99_ms"] = p99;
   state.counters["demo_cpu_ms_per_frame"] = demoCpu / static_cast<double>(state.iterations());
 }
 

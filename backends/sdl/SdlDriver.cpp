@@ -1,8 +1,10 @@
 #include "backends/sdl/SdlDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "backends/sdl/OpenALAudioEngine.h"
 #include "engine/audio/NullAudioEngine.h"
@@ -14,6 +16,26 @@
 #include "engine/scene/TextureCache.h"
 
 namespace engine::sdl {
+
+namespace {
+
+double secondsOf(std::uint64_t counter) {
+  return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Sleeps to just short of the end (the kernel's timers overrun by tens of microseconds, SDL_Delay
+// by up to a millisecond), then spins the last fraction, so a frame starts within microseconds of
+// its time.
+void waitPrecisely(double seconds) {
+  if (seconds <= 0) return;
+  const double end = secondsOf(SDL_GetPerformanceCounter()) + seconds;
+  constexpr double kSpin = 0.0003;
+  if (seconds > kSpin) std::this_thread::sleep_for(std::chrono::duration<double>(seconds - kSpin));
+  while (secondsOf(SDL_GetPerformanceCounter()) < end) {
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   std::unique_ptr<SdlDriver> self(new SdlDriver());
@@ -45,14 +67,20 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
     director.setClock(self->fixedClock_.get());
   }
   self->swapDoesNotWait_ = std::string_view(self->window_->getVideoDriver()) == "offscreen";
+  const bool vsync = self->window_->getSwapInterval() != 0 && !self->swapDoesNotWait_;
+  self->pacer_ =
+      std::make_unique<FramePacer>(director.getAnimationInterval(), vsync, self->window_->getDisplayPeriod());
   self->applySizes();
   director.setRenderer(self->renderer_.get());
   director.setAudioEngine(self->audio_);
   director.startAnimation();
   TextureCache::getInstance().setDecodesAhead(true);
-  logInfo("SDL: video driver %s, %gx%g points at scale %g", self->window_->getVideoDriver(),
+  logInfo("SDL: video driver %s, %gx%g points at scale %g, %s", self->window_->getVideoDriver(),
           self->window_->getSizeInPoints().width, self->window_->getSizeInPoints().height,
-          self->window_->getContentScaleFactor());
+          self->window_->getContentScaleFactor(),
+          !vsync                                   ? "frames paced by the clock"
+          : self->window_->getSwapInterval() == -1 ? "adaptive vsync"
+                                                   : "vsync");
   return self;
 }
 
@@ -142,16 +170,17 @@ bool SdlDriver::step() {
     // In the background: no frames, little CPU, and no time jump when frames start again.
     SDL_Delay(50);
     lastCounter_ = 0;
+    pacer_->restart();
     return true;
   }
 
   const double interval = std::max(director.getAnimationInterval(), 0.001);
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
   std::uint64_t now = SDL_GetPerformanceCounter();
-  if (!fixedStep_ && lastCounter_ != 0) {
-    // Wait out the rest of the interval, then take the real time since the last frame.
-    const double elapsed = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency);
-    if (elapsed < interval) SDL_Delay(static_cast<Uint32>((interval - elapsed) * 1000.0));
+  if (!fixedStep_) {
+    // Wait for this frame's turn, then take the real time since the last frame.
+    pacer_->setInterval(interval);
+    waitPrecisely(pacer_->waitBeforeFrame(secondsOf(now)));
     now = SDL_GetPerformanceCounter();
   }
   float dt = static_cast<float>(interval);
@@ -171,6 +200,7 @@ bool SdlDriver::step() {
   window_->swap();
   // Otherwise the GL queues frame after frame, with the memory each one holds.
   if (swapDoesNotWait_) renderer_->finishDrawing();
+  if (!fixedStep_) pacer_->framePresented(secondsOf(SDL_GetPerformanceCounter()));
   return !director.isEnding();
 }
 

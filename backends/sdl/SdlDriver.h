@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/FramePacer.h"
 #include "backends/sdl/GlesRenderer.h"
 #include "backends/sdl/SdlInput.h"
 #include "backends/sdl/SdlWindow.h"
@@ -59,6 +60,7 @@ public:
   SdlInput& getInput() { return *input_; }
   AudioEngine& getAudio() { return *audio_; }
   bool isSoundDeviceOpen() const { return openal_ != nullptr; }
+  const FramePacer& getPacer() const { return *pacer_; }
 
 private:
   SdlDriver() = default;
@@ -78,6 +80,7 @@ private:
   bool quit_ = false;
   bool inBackground_ = false;
   std::uint64_t lastCounter_ = 0;
+  std::unique_ptr<FramePacer> pacer_;
   bool captureNext_ = false;
   std::vector<std::uint8_t> capturedPixels_;
   int capturedWidth_ = 0, capturedHeight_ = 0;

@@ -40,7 +40,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& options) {
     return nullptr;
   }
   SDL_GL_MakeCurrent(self->window_, self->context_);
-  SDL_GL_SetSwapInterval(0);
+  // The display's vsync, adaptive where offered (a late frame is shown at once rather than a
+  // whole refresh later); without either the driver paces the frames itself.
+  if (SDL_GL_SetSwapInterval(-1) == 0) {
+    self->swapInterval_ = -1;
+  } else if (SDL_GL_SetSwapInterval(1) == 0) {
+    self->swapInterval_ = 1;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+    self->swapInterval_ = 0;
+  }
   self->points_ = options.points;
   self->refreshSizes();
   return self;
@@ -74,6 +83,13 @@ Rect SdlWindow::letterbox(float areaWidth, float areaHeight, Size design) {
 void SdlWindow::setFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     logWarning("SDL: cannot switch %s full screen: %s", fullscreen ? "to" : "from", SDL_GetError());
+}
+
+double SdlWindow::getDisplayPeriod() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return 1.0 / 60;
+  return 1.0 / mode.refresh_rate;
 }
 
 bool SdlWindow::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

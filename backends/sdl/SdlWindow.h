@@ -54,6 +54,10 @@ public:
   void setFullscreen(bool fullscreen);
   bool isFullscreen() const;
   void swap() { SDL_GL_SwapWindow(window_); }
+  // -1 adaptive vsync, 1 vsync, 0 none (the swap does not wait for the display).
+  int getSwapInterval() const { return swapInterval_; }
+  // Seconds per refresh of the display the window is on (1/60 when the display does not say).
+  double getDisplayPeriod() const;
   const char* getVideoDriver() const { return SDL_GetCurrentVideoDriver(); }
 
 private:
@@ -67,6 +71,7 @@ private:
   int drawableW_ = 0, drawableH_ = 0;
   int windowW_ = 0, windowH_ = 0;
   bool sized_ = false;
+  int swapInterval_ = 0;
 };
 
 }  // namespace engine::sdl

@@ -3,11 +3,13 @@
 //   KESTRO_SHIM_OUT    file the figures are appended to (one line)
 //   KESTRO_SHIM_FRAMES the process exits once this many frames are presented
 //   KESTRO_SHIM_SKIP   frames left out of the main thread's CPU time per frame
-// The line: "<CLOCK_MONOTONIC seconds after the last frame's swap> <first frame's> <CPU ms per frame>".
+// The line: "<CLOCK_MONOTONIC seconds after the last frame's swap> <first frame's> <CPU ms per frame>
+// <median ms between swaps> <99th percentile ms between swaps>", the last three past the skipped frames.
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +26,18 @@ long setting(const char* name, long fallback) {
   return text && *text ? std::atol(text) : fallback;
 }
 
+// Milliseconds between swaps past the skipped frames; a fixed store, no allocation while framing.
+constexpr long kMaxIntervals = 8192;
+double intervals[kMaxIntervals];
+long intervalCount = 0;
+
+double percentile(double fraction) {
+  if (intervalCount == 0) return 0;
+  const long k = std::min(intervalCount - 1, static_cast<long>(fraction * static_cast<double>(intervalCount)));
+  std::nth_element(intervals, intervals + k, intervals + intervalCount);
+  return intervals[k];
+}
+
 }  // namespace
 
 extern "C" void SDL_GL_SwapWindow(void* window) {
@@ -32,11 +46,14 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
   static const long frames = setting("KESTRO_SHIM_FRAMES", 1);
   static const long skip = setting("KESTRO_SHIM_SKIP", 0);
   static long presented = 0;
-  static double firstFrame = 0, cpuAtSkip = 0;
+  static double firstFrame = 0, cpuAtSkip = 0, lastSwap = 0;
   next(window);
   ++presented;
   const double now = seconds(CLOCK_MONOTONIC);
   if (presented == 1) firstFrame = now;
+  if (presented > skip && skip > 0 && intervalCount < kMaxIntervals)
+    intervals[intervalCount++] = (now - lastSwap) * 1e3;
+  lastSwap = now;
   if (presented == skip) cpuAtSkip = seconds(CLOCK_THREAD_CPUTIME_ID);
   if (presented < frames) return;
   const double cpuPerFrame = skip > 0 && frames > skip ? (seconds(CLOCK_THREAD_CPUTIME_ID) - cpuAtSkip) /
@@ -44,7 +61,8 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
                                                        : 0;
   if (const char* path = std::getenv("KESTRO_SHIM_OUT")) {
     if (std::FILE* out = std::fopen(path, "a")) {
-      std::fprintf(out, "%.6f %.6f %.4f\n", now, firstFrame, cpuPerFrame);
+      const double p50 = percentile(0.5), p99 = percentile(0.99);
+      std::fprintf(out, "%.6f %.6f %.4f %.4f %.4f\n", now, firstFrame, cpuPerFrame, p50, p99);
       std::fclose(out);
     }
   }
