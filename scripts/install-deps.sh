@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 xvfb xauth
   libopenal-dev libsndfile1-dev lame sox
   libcairo2-dev python3-cairo nlohmann-json3-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev postgresql
   default-jdk-headless
   clang libclang-rt-dev
 )

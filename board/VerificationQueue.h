@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/RunVerifier.h"
+
+namespace board {
+
+// Runs waiting for verification, at most `capacity` of them, worked off by a fixed number of
+// threads that each own a verifier. A run that does not fit is refused at once, never held.
+class VerificationQueue {
+public:
+  using MakeVerifier = std::function<std::unique_ptr<RunVerifier>()>;
+
+  VerificationQueue(const MakeVerifier& make, int workers, size_t capacity, std::chrono::milliseconds cpuBudget);
+  ~VerificationQueue();
+  VerificationQueue(const VerificationQueue&) = delete;
+  VerificationQueue& operator=(const VerificationQueue&) = delete;
+
+  // The verdict to come, or nothing when the queue is full. A verifier that throws passes its
+  // exception on through the future.
+  std::optional<std::future<RunVerdict>> submit(std::string runFile);
+  // Runs waiting for a worker.
+  size_t waiting();
+
+private:
+  struct Job {
+    std::string runFile;
+    std::promise<RunVerdict> verdict;
+  };
+  void work(RunVerifier& verifier);
+
+  size_t capacity_;
+  std::chrono::milliseconds cpuBudget_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::vector<std::unique_ptr<RunVerifier>> verifiers_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace board
