@@ -2,7 +2,7 @@
 
 namespace board {
 
-VerificationQueue::VerificationQueue(const MakeVerifier& make, int workers, size_t capacity,
+VerificationQueue::VerificationQueue(const MakeChecker& make, int workers, size_t capacity,
                                      std::chrono::milliseconds cpuBudget)
     : capacity_(capacity), cpuBudget_(cpuBudget) {
   for (int i = 0; i < std::max(workers, 1); ++i) verifiers_.push_back(make());
@@ -37,7 +37,7 @@ size_t VerificationQueue::waiting() {
   return jobs_.size();
 }
 
-void VerificationQueue::work(RunVerifier& verifier) {
+void VerificationQueue::work(RunChecker& verifier) {
   for (;;) {
     Job job;
     {

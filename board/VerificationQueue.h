@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/RunVerifier.h"
+#include "board/RunChecker.h"
 
 namespace board {
 
@@ -20,9 +20,9 @@ namespace board {
 // threads that each own a verifier. A run that does not fit is refused at once, never held.
 class VerificationQueue {
 public:
-  using MakeVerifier = std::function<std::unique_ptr<RunVerifier>()>;
+  using MakeChecker = std::function<std::unique_ptr<RunChecker>()>;
 
-  VerificationQueue(const MakeVerifier& make, int workers, size_t capacity, std::chrono::milliseconds cpuBudget);
+  VerificationQueue(const MakeChecker& make, int workers, size_t capacity, std::chrono::milliseconds cpuBudget);
   ~VerificationQueue();
   VerificationQueue(const VerificationQueue&) = delete;
   VerificationQueue& operator=(const VerificationQueue&) = delete;
@@ -38,7 +38,7 @@ private:
     std::string runFile;
     std::promise<RunVerdict> verdict;
   };
-  void work(RunVerifier& verifier);
+  void work(RunChecker& verifier);
 
   size_t capacity_;
   std::chrono::milliseconds cpuBudget_;
@@ -46,7 +46,7 @@ private:
   std::condition_variable ready_;
   std::deque<Job> jobs_;
   bool stopping_ = false;
-  std::vector<std::unique_ptr<RunVerifier>> verifiers_;
+  std::vector<std::unique_ptr<RunChecker>> verifiers_;
   std::vector<std::thread> threads_;
 };
 

@@ -21,7 +21,7 @@ using nlohmann::json;
 struct Served {
   explicit Served(BoardLimits limits = {}, BoardHttpOptions options = {})
       : t(test::StoreKind::Sqlite),
-        queue([] { return std::make_unique<test::FakeRunVerifier>(); }, 1, 4, std::chrono::milliseconds(1000)),
+        queue([] { return std::make_unique<test::FakeRunChecker>(); }, 1, 4, std::chrono::milliseconds(1000)),
         service(*t.store, queue, limits),
         server(service, options) {
     EXPECT_TRUE(server.bind("127.0.0.1", 0));

@@ -14,7 +14,7 @@ namespace board {
 namespace {
 
 using nlohmann::json;
-using test::FakeRunVerifier;
+using test::FakeRunChecker;
 using test::StoreKind;
 using test::TestStore;
 
@@ -27,7 +27,7 @@ std::string postBody(const std::string& player, const std::string& key, const st
 struct Board {
   explicit Board(
       StoreKind kind, BoardLimits limits = {},
-      VerificationQueue::MakeVerifier make = [] { return std::make_unique<FakeRunVerifier>(); }, int workers = 2,
+      VerificationQueue::MakeChecker make = [] { return std::make_unique<FakeRunChecker>(); }, int workers = 2,
       size_t capacity = 8)
       : t(kind), queue(make, workers, capacity, std::chrono::milliseconds(1000)), service(*t.store, queue, limits) {}
 
@@ -149,7 +149,7 @@ TEST_P(BoardServiceTest, SubmissionsPastTheLimitsAreRefusedWithWhenToComeBack) {
 }
 
 // A verifier that holds every run until released, to fill the queue.
-class HeldVerifier final : public RunVerifier {
+class HeldVerifier final : public RunChecker {
 public:
   struct Gate {
     std::mutex mutex;
@@ -164,7 +164,7 @@ public:
     gate_.cv.notify_all();
     gate_.cv.wait(lock, [&] { return gate_.open; });
     if (run == "throw") throw std::runtime_error("the simulator broke");
-    return FakeRunVerifier().verify(run, budget);
+    return FakeRunChecker().verify(run, budget);
   }
 
 private:

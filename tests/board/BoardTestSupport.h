@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeRunVerifier.h"
+#include "FakeRunChecker.h"
 #include "board/BoardStore.h"
 #include "board/PostgresDatabase.h"
 #include "support/TempDir.h"

@@ -18,9 +18,9 @@ struct RunVerdict {
 
 // Re-simulates a run file and says whether it reaches the time it claims. One instance is used by
 // one thread at a time; the queue gives each worker its own.
-class RunVerifier {
+class RunChecker {
 public:
-  virtual ~RunVerifier() = default;
+  virtual ~RunChecker() = default;
   // Gives up with an invalid verdict when the run needs more than `cpuBudget` of work.
   virtual RunVerdict verify(std::string_view runFile, std::chrono::milliseconds cpuBudget) = 0;
 };

@@ -1,4 +1,4 @@
-#include "board/ProcessRunVerifier.h"
+#include "board/ProcessRunChecker.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -78,11 +78,11 @@ RunVerdict refused(std::string reason) {
 
 }  // namespace
 
-ProcessRunVerifier::ProcessRunVerifier(std::vector<std::string> command) : command_(std::move(command)) { start(); }
+ProcessRunChecker::ProcessRunChecker(std::vector<std::string> command) : command_(std::move(command)) { start(); }
 
-ProcessRunVerifier::~ProcessRunVerifier() { stopChild(); }
+ProcessRunChecker::~ProcessRunChecker() { stopChild(); }
 
-bool ProcessRunVerifier::start() {
+bool ProcessRunChecker::start() {
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -106,7 +106,7 @@ bool ProcessRunVerifier::start() {
   return true;
 }
 
-void ProcessRunVerifier::stopChild() {
+void ProcessRunChecker::stopChild() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (pid_ > 0) {
@@ -116,7 +116,7 @@ void ProcessRunVerifier::stopChild() {
   pid_ = -1;
 }
 
-RunVerdict ProcessRunVerifier::verify(std::string_view runFile, std::chrono::milliseconds cpuBudget) {
+RunVerdict ProcessRunChecker::verify(std::string_view runFile, std::chrono::milliseconds cpuBudget) {
   if (fd_ < 0 && !start()) throw std::runtime_error("no verifier process");
   const uint32_t budget = static_cast<uint32_t>(cpuBudget.count());
   if (!writeAll(fd_, &budget, sizeof budget) || !writeMessage(fd_, runFile)) {
@@ -145,7 +145,7 @@ RunVerdict ProcessRunVerifier::verify(std::string_view runFile, std::chrono::mil
   return out;
 }
 
-int ProcessRunVerifier::serve(RunVerifier& verifier, int in, int out) {
+int ProcessRunChecker::serve(RunChecker& verifier, int in, int out) {
   for (;;) {
     uint32_t budget = 0;
     std::string run;

@@ -5,15 +5,15 @@
 #include <string>
 #include <thread>
 
-#include "board/RunVerifier.h"
+#include "board/RunChecker.h"
 
 namespace board::test {
 
 // A stand-in for re-simulation: a "run file" is the text "WORLD TRUCK SECONDS", valid unless it
 // holds the word "tampered". `delay` makes each verification take that long.
-class FakeRunVerifier final : public RunVerifier {
+class FakeRunChecker final : public RunChecker {
 public:
-  explicit FakeRunVerifier(std::chrono::milliseconds delay = {}) : delay_(delay) {}
+  explicit FakeRunChecker(std::chrono::milliseconds delay = {}) : delay_(delay) {}
   RunVerdict verify(std::string_view runFile, std::chrono::milliseconds cpuBudget) override {
     if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
     RunVerdict verdict;

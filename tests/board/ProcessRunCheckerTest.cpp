@@ -1,4 +1,4 @@
-#include "board/ProcessRunVerifier.h"
+#include "board/ProcessRunChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ProcessRunVerifierTest, AChildVerifiesRunsAndIsReplacedWhenItHangsOrDies) {
-  ProcessRunVerifier verifier({KESTRO_FAKE_VERIFY_WORKER});
+TEST(ProcessRunCheckerTest, AChildVerifiesRunsAndIsReplacedWhenItHangsOrDies) {
+  ProcessRunChecker verifier({KESTRO_FAKE_CHECK_WORKER});
   const RunVerdict good = verifier.verify("0_3 2 41.5", 1000ms);
   EXPECT_TRUE(good.valid);
   EXPECT_EQ(good.world, "0_3");
@@ -31,8 +31,8 @@ TEST(ProcessRunVerifierTest, AChildVerifiesRunsAndIsReplacedWhenItHangsOrDies) {
   EXPECT_TRUE(verifier.verify("0_1 1 30", 1000ms).valid);
 }
 
-TEST(ProcessRunVerifierTest, AMissingProgramIsAnErrorNotAVerdict) {
-  ProcessRunVerifier verifier({"/nonexistent/kestro-board"});
+TEST(ProcessRunCheckerTest, AMissingProgramIsAnErrorNotAVerdict) {
+  ProcessRunChecker verifier({"/nonexistent/kestro-board"});
   EXPECT_THROW(verifier.verify("0_1 1 30", 1000ms), std::runtime_error);
 }
 

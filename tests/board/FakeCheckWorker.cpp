@@ -1,15 +1,15 @@
-// The child side of ProcessRunVerifier with the fake verifier; "hang" never answers, "crash" dies.
+// The child side of ProcessRunChecker with the fake verifier; "hang" never answers, "crash" dies.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <thread>
 
-#include "FakeRunVerifier.h"
-#include "board/ProcessRunVerifier.h"
+#include "FakeRunChecker.h"
+#include "board/ProcessRunChecker.h"
 
 namespace {
 
-class Misbehaving final : public board::RunVerifier {
+class Misbehaving final : public board::RunChecker {
 public:
   board::RunVerdict verify(std::string_view run, std::chrono::milliseconds budget) override {
     if (run == "hang") std::this_thread::sleep_for(std::chrono::hours(1));
@@ -18,12 +18,12 @@ public:
   }
 
 private:
-  board::test::FakeRunVerifier fake_;
+  board::test::FakeRunChecker fake_;
 };
 
 }  // namespace
 
 int main() {
   Misbehaving verifier;
-  return board::ProcessRunVerifier::serve(verifier, STDIN_FILENO, STDOUT_FILENO);
+  return board::ProcessRunChecker::serve(verifier, STDIN_FILENO, STDOUT_FILENO);
 }
