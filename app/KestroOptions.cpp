@@ -3,8 +3,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
+
+// What a player could mean; past these the numbers stop making sense or overflow what holds them.
+constexpr long kFramesMax = 10'000'000;
+constexpr long kWindowMinWidth = 160, kWindowMinHeight = 120;
+constexpr long kWindowMax = 8192;
+constexpr float kPixelsMax = 16384;  // a side of the largest picture GL draws
+constexpr float kScaleMin = 0.5f, kScaleMax = 8.0f;
+constexpr double kSecondsMax = 86400;
+constexpr float kDtMin = 0.001f, kDtMax = 0.5f;
 
 bool parseInt(const std::string& text, long min, long max, long& out) {
   char* end = nullptr;
@@ -31,9 +41,10 @@ const char* kestroUsage() {
          "  --screenshots DIR    walk every screen at 800x600, 1024x768, 1280x800 (scale 1 and 2)\n"
          "                       offscreen: one PNG per screen and DIR/layout.json (with --window or\n"
          "                       --scale: that size only)\n"
-         "  --frames N           frames to run (headless 120, screenshot 1, window: until closed)\n"
-         "  --window WxH         window size in points (1024x768)\n"
-         "  --scale F            pixels per point (1)\n"
+         "  --frames N           frames to run (headless 120, screenshot 1, window: until closed), at most\n"
+         "                       10000000, as for --seconds over --dt\n"
+         "  --window WxH         window size in points (1024x768), 160x120 to 8192x8192\n"
+         "  --scale F            pixels per point (1), 0.5 to 8, at most 16384 pixels across\n"
          "  --assets DIR         a resource folder; repeat for more, searched in order\n"
          "  --data DIR           the writable data folder\n"
          "  --no-sound           do not open a sound device\n"
@@ -43,12 +54,12 @@ const char* kestroUsage() {
          "  --replay GHOSTFILE   watch a recorded run again (the computer's comp-L_N-10 or a player's\n"
          "                       kept L_N-10) on its track, or on --world NAME\n"
          "simulator (with --headless):\n"
-         "  --seconds S          simulate S seconds (instead of --frames)\n"
-         "  --dt SECONDS         fixed frame time (1/60)\n"
+         "  --seconds S          simulate S seconds (instead of --frames), at most 86400\n"
+         "  --dt SECONDS         fixed frame time (1/60), 0.001 to 0.5\n"
          "  --seed N             seed of the game's random draws (1)\n"
-         "  --input FILE         timed input script: lines of 'TIME press|release gas|brake|left|right',\n"
-         "                       'TIME tilt X', 'TIME pause', 'TIME resume', 'TIME tap ROLE|X,Y',\n"
-         "                       'TIME background', 'TIME foreground'\n"
+         "  --input FILE         timed input script, a file of at most 1 MiB: lines of\n"
+         "                       'TIME press|release gas|brake|left|right', 'TIME tilt X', 'TIME pause',\n"
+         "                       'TIME resume', 'TIME tap ROLE|X,Y', 'TIME background', 'TIME foreground'\n"
          "  --autopilot          hold the gas and balance the truck by tilting\n"
          "  --novice             hold the gas and press a rotate pad while the truck leans past 45 degrees\n"
          "  --trace FILE         write one JSON line per frame\n"
@@ -83,8 +94,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     } else if (arg == "--frames") {
       long frames = 0;
       if (!value(text)) return false;
-      if (!parseInt(text, 0, 10'000'000, frames)) {
-        error = "--frames wants a whole number from 0, not '" + text + "'";
+      if (!parseInt(text, 0, kFramesMax, frames)) {
+        error = "--frames wants a whole number from 0 to " + std::to_string(kFramesMax) + ", not '" + text + "'";
         return false;
       }
       options.frames = static_cast<int>(frames);
@@ -92,9 +103,9 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(text)) return false;
       const auto x = text.find('x');
       long w = 0, h = 0;
-      if (x == std::string::npos || !parseInt(text.substr(0, x), 1, 16384, w) ||
-          !parseInt(text.substr(x + 1), 1, 16384, h)) {
-        error = "--window wants WIDTHxHEIGHT in points, not '" + text + "'";
+      if (x == std::string::npos || !parseInt(text.substr(0, x), kWindowMinWidth, kWindowMax, w) ||
+          !parseInt(text.substr(x + 1), kWindowMinHeight, kWindowMax, h)) {
+        error = "--window wants WIDTHxHEIGHT in points from 160x120 to 8192x8192, not '" + text + "'";
         return false;
       }
       options.window = {static_cast<float>(w), static_cast<float>(h)};
@@ -102,9 +113,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     } else if (arg == "--scale") {
       if (!value(text)) return false;
       char* end = nullptr;
+      // Checked as the float it is kept in: a double's tiny number becomes a float's zero.
       const float scale = std::strtof(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !std::isfinite(scale) || scale <= 0.0f || scale > 8.0f) {
-        error = "--scale wants a number above 0 and at most 8, not '" + text + "'";
+      if (text.empty() || *end != '\0' || !std::isfinite(scale) || scale < kScaleMin || scale > kScaleMax) {
+        error = "--scale wants a number from 0.5 to 8, not '" + text + "'";
         return false;
       }
       options.scale = scale;
@@ -128,22 +140,24 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         return false;
       }
       options.truck = static_cast<int>(truck);
-    } else if (arg == "--seconds" || arg == "--dt") {
+    } else if (arg == "--seconds") {
       if (!value(text)) return false;
       char* end = nullptr;
-      const double number = std::strtod(text.c_str(), &end);
-      const bool isDt = arg == "--dt";
-      if (text.empty() || *end != '\0' || !std::isfinite(number) || number <= 0 || (isDt && number > 0.5) ||
-          (!isDt && number > 86400)) {
-        error =
-            arg + (isDt ? " wants seconds above 0 and at most 0.5" : " wants seconds above 0") + ", not '" + text + "'";
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > kSecondsMax) {
+        error = "--seconds wants seconds above 0 and at most a day (86400), not '" + text + "'";
         return false;
       }
-      if (isDt) {
-        options.dt = static_cast<float>(number);
-      } else {
-        options.seconds = number;
+      options.seconds = seconds;
+    } else if (arg == "--dt") {
+      if (!value(text)) return false;
+      char* end = nullptr;
+      const float dt = std::strtof(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !std::isfinite(dt) || dt < kDtMin || dt > kDtMax) {
+        error = "--dt wants seconds from 0.001 to 0.5, not '" + text + "'";
+        return false;
       }
+      options.dt = dt;
     } else if (arg == "--seed") {
       long seed = 0;
       if (!value(text)) return false;
@@ -174,6 +188,16 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       error = "unknown option '" + arg + "'";
       return false;
     }
+  }
+  // The length in frames, whichever order its parts came in.
+  if (options.seconds > 0 && std::ceil(options.seconds / options.dt - 1e-9) > kFramesMax) {
+    error = "--seconds " + std::to_string(options.seconds) + " at --dt " + std::to_string(options.dt) +
+            " is more than " + std::to_string(kFramesMax) + " frames";
+    return false;
+  }
+  if (options.window.width * options.scale > kPixelsMax || options.window.height * options.scale > kPixelsMax) {
+    error = "--window at --scale is more than " + std::to_string(kPixelsMax) + " pixels across";
+    return false;
   }
   const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||
                           !options.trace.empty() || !options.recordGhost.empty() || options.session > 0;

@@ -4,19 +4,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 
+#include "app/DataFolderLock.h"
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
 #include "app/HeadlessStage.h"
 #include "app/ReplayMode.h"
+#include "app/ScratchDataFolder.h"
 #include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
 #include "backends/sdl/SdlDriver.h"
+#include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -25,25 +26,6 @@
 #include "game/KestroGameManager.h"
 
 namespace {
-
-// A data folder of the simulator's own, removed with everything in it when the run ends.
-class ScratchDataFolder final {
-public:
-  ScratchDataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestro-sim-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchDataFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDataFolder(const ScratchDataFolder&) = delete;
-  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-  const std::string& path() const { return path_; }
-
-private:
-  std::string path_;
-};
 
 std::string defaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestro";
@@ -68,14 +50,26 @@ bool setUpSearchPaths(const KestroOptions& options) {
 
 bool setUpDataFolder(const KestroOptions& options) {
   const std::string data = options.data.empty() ? defaultDataFolder() : options.data;
-  std::error_code error;
-  std::filesystem::create_directories(data, error);
-  if (!std::filesystem::is_directory(data)) {
-    std::fprintf(stderr, "kestro: cannot use %s as the data folder: %s\n", data.c_str(), error.message().c_str());
+  if (const std::string problem = checkWritableFolder(data, "the data folder"); !problem.empty()) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
     return false;
   }
   engine::FileUtils::getInstance().setWritablePath(data);
+  const std::string player = engine::FileUtils::getInstance().getWritablePath() + KestroGameUtility::kDataFolderName;
+  if (const std::string problem = checkWritableFolder(player, "the player's folder"); !problem.empty()) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+    return false;
+  }
   return true;
+}
+
+// The game owns its data folder while it runs; false, with the line said, when another has it.
+bool lockDataFolder(DataFolderLock& lock) {
+  const std::string data = engine::FileUtils::getInstance().getWritablePath();
+  std::string error;
+  if (lock.acquire(data, data + KestroGameUtility::kDataFolderName, error)) return true;
+  std::fprintf(stderr, "kestro: %s\n", error.c_str());
+  return false;
 }
 
 bool setUpFiles(const KestroOptions& options) { return setUpSearchPaths(options) && setUpDataFolder(options); }
@@ -202,9 +196,12 @@ int runKestro(const KestroOptions& options) {
   }
   if (!setUpDataFolder(options)) return 1;
   if (!hasGameConfiguration(engine::FileUtils::getInstance().getWritablePath())) return 1;
+  // The tour plays on fresh players of its own; everything else on the player's folder.
+  if (options.replay.empty() && !options.screenshots.empty()) return runScreenshotTour(options);
+  DataFolderLock lock;
+  if (!lockDataFolder(lock)) return 1;
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
-  if (!options.screenshots.empty()) return runScreenshotTour(options);
   KestroApplication game;
   return runWithSdl(game, options, [&options] {
     DesktopKeysHint::attachToRunningScene();

@@ -13,12 +13,14 @@
 #include "app/DesktopKeysHint.h"
 #include "app/KestroOptions.h"
 #include "app/ScreenLayout.h"
+#include "app/StartupChecks.h"
 #include "backends/sdl/SdlDriver.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Event.h"
 #include "engine/platform/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -245,9 +247,11 @@ bool walkAtSize(const KestroOptions& options, const ScreenshotTourSize& size, co
   std::filesystem::remove_all(data, error);
   std::filesystem::create_directories(folder, error);
   std::filesystem::create_directories(data, error);
-  if (!std::filesystem::is_directory(folder) || !std::filesystem::is_directory(data)) {
-    std::fprintf(stderr, "kestro: cannot make %s\n", folder.string().c_str());
-    return false;
+  for (const std::filesystem::path& made : {folder, data}) {
+    if (const std::string problem = checkWritableFolder(made.string(), "a screenshot folder"); !problem.empty()) {
+      std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+      return false;
+    }
   }
   engine::FileUtils& files = engine::FileUtils::getInstance();
   const std::string writable = files.getWritablePath();
@@ -306,16 +310,19 @@ int runScreenshotTour(const KestroOptions& options, const std::vector<Screenshot
   const std::filesystem::path dir = options.screenshots;
   // No display is needed: SDL's offscreen driver renders with Mesa's software GL.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (const std::string problem = checkWritableFolder(dir.string(), "the screenshot folder"); !problem.empty()) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
+    return 1;
+  }
   std::vector<ScreenLayout> layouts;
   bool ok = true;
   for (const ScreenshotTourSize& size : sizes) ok = walkAtSize(options, size, dir, layouts) && ok;
   nlohmann::json screens = nlohmann::json::array();
   for (const ScreenLayout& layout : layouts) screens.push_back(screenLayoutToJson(layout));
   const std::filesystem::path file = dir / "layout.json";
-  std::ofstream out(file);
-  out << nlohmann::json{{"screens", screens}}.dump(1) << '\n';
-  if (!out) {
-    std::fprintf(stderr, "kestro: cannot write %s\n", file.string().c_str());
+  std::string error;
+  if (!engine::OutputFile::writeWhole(file.string(), nlohmann::json{{"screens", screens}}.dump(1) + "\n", error)) {
+    std::fprintf(stderr, "kestro: %s\n", error.c_str());
     return 1;
   }
   std::printf("screenshots: %zu screens and %s written\n", layouts.size(), file.string().c_str());

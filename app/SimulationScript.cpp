@@ -1,12 +1,21 @@
 #include "app/SimulationScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
+#include "engine/platform/FileUtils.h"
+
 namespace {
+
+// A word of the script as an error line shows it: at most a few dozen characters of it.
+std::string quoted(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  return "'" + (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "'";
+}
 
 bool readNumber(const std::string& text, double& out) {
   char* end = nullptr;
@@ -34,18 +43,18 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
       return false;
     };
     SimulationEvent event;
-    if (!readNumber(time, event.time) || event.time < 0) return fail("'" + time + "' is not a time in seconds");
+    if (!readNumber(time, event.time) || event.time < 0) return fail(quoted(time) + " is not a time in seconds");
     if (action == "tap") {
       // The rest of the line names the button ("level 3") or gives a point ("512,384").
       std::string role = argument;
       if (!extra.empty()) role += " " + extra;
       std::string more;
-      if (words >> more) return fail("unexpected '" + more + "'");
+      if (words >> more) return fail("unexpected " + quoted(more));
       if (role.empty()) return fail("tap wants a button role or a point X,Y");
       const auto comma = role.find(',');
       if (comma != std::string::npos) {
         if (!readNumber(role.substr(0, comma), event.x) || !readNumber(role.substr(comma + 1), event.y))
-          return fail("tap wants a point as X,Y in points, not '" + role + "'");
+          return fail("tap wants a point as X,Y in points, not " + quoted(role));
         event.kind = SimulationEvent::Kind::TapPoint;
       } else {
         event.kind = SimulationEvent::Kind::Tap;
@@ -54,14 +63,14 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
       events_.push_back(event);
       continue;
     }
-    if (!extra.empty()) return fail("unexpected '" + extra + "'");
+    if (!extra.empty()) return fail("unexpected " + quoted(extra));
     if (action == "press" || action == "release") {
       if (argument != "gas" && argument != "brake" && argument != "left" && argument != "right")
-        return fail("pads are gas, brake, left and right, not '" + argument + "'");
+        return fail("pads are gas, brake, left and right, not " + quoted(argument));
       event.kind = action == "press" ? SimulationEvent::Kind::Press : SimulationEvent::Kind::Release;
       event.pad = argument;
     } else if (action == "tilt") {
-      if (!readNumber(argument, event.value)) return fail("tilt wants a number, not '" + argument + "'");
+      if (!readNumber(argument, event.value)) return fail("tilt wants a number, not " + quoted(argument));
       event.kind = SimulationEvent::Kind::Tilt;
     } else if (action == "pause" || action == "resume" || action == "background" || action == "foreground") {
       if (!argument.empty()) return fail(action + " takes no argument");
@@ -70,7 +79,8 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
                    : action == "background" ? SimulationEvent::Kind::Background
                                             : SimulationEvent::Kind::Foreground;
     } else {
-      return fail("unknown action '" + action + "' (press, release, tilt, pause, resume, tap, background, foreground)");
+      return fail("unknown action " + quoted(action) +
+                  " (press, release, tilt, pause, resume, tap, background, foreground)");
     }
     events_.push_back(event);
   }
@@ -79,14 +89,13 @@ bool SimulationScript::parse(const std::string& text, std::string& error) {
 }
 
 bool SimulationScript::load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read the input file " + path;
+  std::string text, why;
+  if (!engine::FileUtils::readWholeFile(path, text, kMaxBytes, why)) {
+    error = "cannot read the input file " + path +
+            (why.empty() ? ": " + std::string(std::strerror(errno)) : " (" + why + ")");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), error);
+  return parse(text, error);
 }
 
 std::vector<SimulationEvent> SimulationScript::takeDue(double time) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ struct SimulationEvent {
 
 class SimulationScript {
 public:
+  // A script is typed or generated for one run; far past this it is a mistake (a device, a log).
+  static constexpr std::size_t kMaxBytes = 1 << 20;
+
   // False with a message naming the line at fault.
   bool parse(const std::string& text, std::string& error);
+  // A regular file of at most kMaxBytes; error lines quote at most a few dozen characters of it.
   bool load(const std::string& path, std::string& error);
 
   const std::vector<SimulationEvent>& getEvents() const { return events_; }

@@ -17,6 +17,7 @@
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
@@ -53,11 +54,13 @@ public:
     VehicleTruckPhysics* truck = manager->getPlayersCharacter();
     return truck && truck->getGhostRecorder() ? truck->getGhostRecorder()->getRecordCount() : 0;
   }
-  static bool write(KestroGameManager* manager, const std::string& path) {
+  static bool write(KestroGameManager* manager, engine::OutputFile& file) {
     VehicleGhostData* recorder = manager->getPlayersCharacter()->getGhostRecorder();
     recorder->setIsRecording(false);
     const std::string text = recorder->createGhostFileText(manager->getSelectedTruckNumber());
-    return KestroGameUtility::writeDataToPath(KestroCrypto::compressString(text, 9), path, 0644);
+    if (file.write(KestroCrypto::compressString(text, 9)) && file.commit()) return true;
+    std::fprintf(stderr, "kestro: %s\n", file.getError().c_str());
+    return false;
   }
 };
 
@@ -82,24 +85,23 @@ struct Summary {
   double seconds = 0;
 };
 
-void writeTrace(std::FILE* trace, int frame, double time, KestroGameManager* manager) {
+void writeTrace(engine::OutputFile& trace, int frame, double time, KestroGameManager* manager) {
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
   cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
   const cpVect p = chassis ? cpBodyGetPosition(chassis) : cpvzero;
   const double angle = chassis ? -cpBodyGetAngle(chassis) * 57.29578 : 0.0;
   KestroRaceTimer* timer = manager->getKestroUserInput()->getHudFeedback()->getRaceTimer();
-  std::fprintf(trace,
-               "{\"frame\":%d,\"t\":%.4f,\"raceTime\":%.4f,\"x\":%.2f,\"y\":%.2f,\"angle\":%.2f,"
-               "\"frontContact\":%s,\"rearContact\":%s,\"health\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,"
-               "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
-               frame, time, timer->getRaceDuration(), p.x, p.y, angle,
-               truck && truck->getCountSinceFrontWheelStoppedContactingTrack() == 0 ? "true" : "false",
-               truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false",
-               truck ? truck->getVehicleHealth() : 0.0f,
-               truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
-               truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
-               manager->getGameMode(), manager->getIsRaceComplete() ? "true" : "false",
-               manager->getIsVehicleCrashed() ? "true" : "false");
+  trace.print(
+      "{\"frame\":%d,\"t\":%.4f,\"raceTime\":%.4f,\"x\":%.2f,\"y\":%.2f,\"angle\":%.2f,"
+      "\"frontContact\":%s,\"rearContact\":%s,\"health\":%.3f,\"frontFlips\":%llu,\"backFlips\":%llu,"
+      "\"mode\":%d,\"raceComplete\":%s,\"crashed\":%s}\n",
+      frame, time, timer->getRaceDuration(), p.x, p.y, angle,
+      truck && truck->getCountSinceFrontWheelStoppedContactingTrack() == 0 ? "true" : "false",
+      truck && truck->getCountSinceRearWheelStoppedContactingTrack() == 0 ? "true" : "false",
+      truck ? truck->getVehicleHealth() : 0.0f,
+      truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
+      truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL, manager->getGameMode(),
+      manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false");
 }
 
 }  // namespace
@@ -133,11 +135,12 @@ int runSimulator(const KestroOptions& options) {
     std::fprintf(stderr, "kestro: %s\n", error.c_str());
     return 2;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, &std::fclose);
-  if (!options.trace.empty()) {
-    trace.reset(std::fopen(options.trace.c_str(), "w"));
-    if (!trace) {
-      std::fprintf(stderr, "kestro: cannot write the trace file %s\n", options.trace.c_str());
+  // The outputs are opened before the run, so a path that cannot take them stops it at once.
+  const bool tracing = !options.trace.empty();
+  engine::OutputFile trace, ghost;
+  for (auto [file, path] : {std::pair{&trace, &options.trace}, std::pair{&ghost, &options.recordGhost}}) {
+    if (!path->empty() && !file->open(*path)) {
+      std::fprintf(stderr, "kestro: %s\n", file->getError().c_str());
       return 1;
     }
   }
@@ -154,6 +157,9 @@ int runSimulator(const KestroOptions& options) {
     return 1;
   }
   manager->getRandom().setSeed(options.seed);
+  // What the window shows on its notice is said here, and the run cannot pass as a clean one.
+  const bool startedAfterDamage = manager->getKestroPlayerStats()->getPlayerDataManager().getIsStartedAfterDamage();
+  if (startedAfterDamage) std::fprintf(stderr, "kestro: %s\n", KestroGameManager::kStartedAfterDamageNotice);
 
   // The autopilot and the automatic player balance through the tilt reading, the novice by the pads,
   // for this run only: the player's own choice is put back before the last save.
@@ -234,16 +240,20 @@ int runSimulator(const KestroOptions& options) {
     time += options.dt;
     session.observeFrame();
     if (automatic) automatic->afterFrame(time);
-    if (trace) writeTrace(trace.get(), frame, time, manager);
+    if (tracing) writeTrace(trace, frame, time, manager);
     if (!options.recordGhost.empty()) ghostRunComplete = GhostRun::afterFrame(manager);
   }
-  int status = 0;
+  int status = startedAfterDamage ? 1 : 0;
+  if (tracing && !trace.commit()) {
+    std::fprintf(stderr, "kestro: %s\n", trace.getError().c_str());
+    status = 1;
+  }
   if (!options.recordGhost.empty()) {
     if (!ghostRunComplete) {
       std::fprintf(stderr, "kestro: the run on %s did not finish within %.1f s; no ghost written to %s\n",
                    manager->getCurrentWorldName().c_str(), time, options.recordGhost.c_str());
       status = 1;
-    } else if (!GhostRun::write(manager, options.recordGhost)) {
+    } else if (!GhostRun::write(manager, ghost)) {
       status = 1;
     }
   }

@@ -1,6 +1,11 @@
 #include "app/StartupChecks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -45,4 +50,25 @@ std::string checkGameConfiguration(const std::vector<std::string>& folders, cons
 std::string checkDisplay() {
   if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER")) return {};
   return "there is no display. Try --headless, or --screenshot FILE, which renders offscreen.";
+}
+
+std::string shortenedPath(const std::string& path) {
+  constexpr std::size_t kEnds = 60;
+  if (path.size() <= 2 * kEnds + 3) return path;
+  return path.substr(0, kEnds) + "..." + path.substr(path.size() - kEnds);
+}
+
+std::string checkWritableFolder(const std::string& folder, const std::string& what) {
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  const auto problem = [&](int why) {
+    return "cannot use " + shortenedPath(folder) + " as " + what + ": " +
+           (why == ENOENT && made ? made.message() : std::string(std::strerror(why)));
+  };
+  // Opened, not asked about: a link loop, an over-long name and a missing folder all end here.
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return problem(errno);
+  ::close(fd);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return problem(errno);
+  return {};
 }

@@ -13,3 +13,8 @@ std::string checkAssetFolders(const std::vector<std::string>& folders);
 std::string checkGameConfiguration(const std::vector<std::string>& folders, const std::string& dataFolder);
 // A window needs a display; without one SDL would draw offscreen, into a window nobody sees.
 std::string checkDisplay();
+// A folder the game writes into (made when missing): it must be a folder that can be entered and
+// written. `what` names it in the line ("the data folder").
+std::string checkWritableFolder(const std::string& folder, const std::string& what);
+// A long path shown in a line: its start and its end.
+std::string shortenedPath(const std::string& path);

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -24,51 +25,6 @@
 namespace {
 
 constexpr std::size_t kFormatBufferBytes = 1024;
-
-// Owns a POSIX file descriptor.
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      close();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  int get() const { return fd_; }
-  bool close() {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-
-private:
-  int fd_;
-};
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-std::string folderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -250,37 +206,10 @@ bool KestroGameUtility::writeDataToFile(const std::string& bytes, const std::str
 }
 
 bool KestroGameUtility::writeDataToPath(const std::string& bytes, const std::string& path, unsigned permissions) {
-  const std::string temporary = path + ".partial";
-  const auto mode = static_cast<mode_t>(permissions);
-  // The temporary file is always a new one: whatever is already at its path (a file left by an
-  // interrupted write, or a link placed there) is removed, never followed or written through.
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  FileDescriptor file(::open(temporary.c_str(), flags, mode));
-  if (file.get() < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0)
-    file = FileDescriptor(::open(temporary.c_str(), flags, mode));
-  if (file.get() < 0) {
-    engine::logError("KestroGameUtility: cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  // The umask would narrow or the creator widen the mode otherwise.
-  ::fchmod(file.get(), mode);
-  const bool written = writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-  const int writeError = errno;
-  if (!file.close() || !written) {
-    engine::logError("KestroGameUtility: writing %s failed: %s; the previous file is kept", path.c_str(),
-                     std::strerror(written ? errno : writeError));
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    engine::logError("KestroGameUtility: cannot replace %s: %s", path.c_str(), std::strerror(errno));
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
-  return true;
+  std::string error;
+  if (engine::OutputFile::writeWhole(path, bytes, error, permissions)) return true;
+  engine::logError("KestroGameUtility: %s; the previous file is kept", error.c_str());
+  return false;
 }
 
 bool KestroGameUtility::writeStringToFile(const std::string& text, const std::string& name) {
@@ -336,13 +265,15 @@ KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDict
   if (current == Stored::Whole) return load;
   load.currentDamaged = current == Stored::Damaged;
   const std::string backupName = name + kBackupSuffix;
-  if (readWholeDictionary(folder + backupName, backupName, load.dictionary) == Stored::Whole) {
+  const Stored backup = readWholeDictionary(folder + backupName, backupName, load.dictionary);
+  load.backupDamaged = backup == Stored::Damaged;
+  if (backup == Stored::Whole) {
     load.fromBackup = true;
     engine::logError("KestroGameUtility: %s is %s; loaded the last good save %s", name.c_str(),
                      load.currentDamaged ? "damaged" : "missing", backupName.c_str());
     return load;
   }
-  if (load.currentDamaged) return load;
+  if (load.currentDamaged || load.backupDamaged) return load;
   // Nothing written yet: a player file shipped among the resources, checked the same way.
   const std::string shipped = engine::FileUtils::getInstance().getStringFromFile(name);
   std::string plain;

@@ -71,6 +71,7 @@ public:
     engine::Dictionary* dictionary = nullptr;  // autoreleased, or null
     bool currentDamaged = false;               // the writable file is there but not whole, or not a file
     bool fromBackup = false;                   // the dictionary is the last good save
+    bool backupDamaged = false;                // the backup is there but not whole, or not a file
   };
   // The writable file; when it is damaged or missing, the backup; when neither is there, the resource.
   static WholeDictionaryLoad loadWholeEncryptedDictionaryWithBackup(const std::string& name);

@@ -118,8 +118,9 @@ bool KestroGameManager::init() {
 
   loadNewWorld("menu");
   // A damaged save was put aside and the one before it loaded: the player is told so.
-  if (kestroPlayerStats.getPlayerDataManager().getIsLoadedFromBackup())
-    showNotice("Your last save was damaged; the one before it was loaded");
+  const KestroPlayerDataManager& stored = kestroPlayerStats.getPlayerDataManager();
+  if (stored.getIsLoadedFromBackup()) showNotice(kLoadedFromBackupNotice);
+  if (stored.getIsStartedAfterDamage()) showNotice(kStartedAfterDamageNotice);
   isPhysicsStepEnabled = true;
   gameStarted();
   return true;

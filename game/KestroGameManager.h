@@ -73,6 +73,9 @@ public:
   bool savePlayerData();
   // A short line across the top of the window for a few seconds.
   void showNotice(const std::string& text);
+  // What the start says when the player's file could not be loaded whole.
+  static constexpr const char* kLoadedFromBackupNotice = "Your last save was damaged; the one before it was loaded";
+  static constexpr const char* kStartedAfterDamageNotice = "Your saves were damaged and kept aside; a new game starts";
   KestroNotice* getNotice() const { return notice.get(); }
 
   engine::Node* getGameWorldLayer() const { return gameWorldLayer; }

@@ -46,7 +46,12 @@ KestroPlayerDataManager::KestroPlayerDataManager() {
   const auto load = KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(kFileName);
   root_ = load.dictionary;
   loadedFromBackup_ = load.fromBackup;
-  if (load.currentDamaged) keepDamagedFileAside(KestroGameUtility::getWritablePath() + kFileName);
+  // Nothing whole was left to load: both damaged files are kept for whoever can mend them, and
+  // the player is told that the progress starts again.
+  startedAfterDamage_ = !load.dictionary && (load.currentDamaged || load.backupDamaged);
+  const std::string path = KestroGameUtility::getWritablePath() + kFileName;
+  if (load.currentDamaged) keepDamagedFileAside(path);
+  if (load.backupDamaged) keepDamagedFileAside(path + KestroGameUtility::kBackupSuffix);
   if (!root_) root_ = engine::Dictionary::create();
 }
 

@@ -42,6 +42,9 @@ public:
   const std::string& getCurrentPlayerID() const { return currentPlayerID_; }
   // The current file was damaged and the last good save was loaded instead: the player is told.
   bool getIsLoadedFromBackup() const { return loadedFromBackup_; }
+  // The file, its backup or both were damaged and nothing whole was left: a fresh player started
+  // (the damaged files kept aside) and the player is told.
+  bool getIsStartedAfterDamage() const { return startedAfterDamage_; }
 
   // Absent numbers read as 1, absent texts as empty.
   NumberString getGlobalPreferenceNumber(const std::string& key) const;
@@ -96,6 +99,7 @@ private:
   bool keepExistingFile_ = false;
   mutable std::set<std::string> reportedDamage_;
   bool loadedFromBackup_ = false;
+  bool startedAfterDamage_ = false;
   std::string currentPlayerID_;
   engine::RefPtr<engine::Dictionary> scores_;
   engine::RefPtr<engine::Dictionary> achievements_;

@@ -8,9 +8,22 @@
 # and the run stops with its output. A crash becomes a regression input in fuzz/regressions/NAME.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() {
+  echo "fuzz.sh: $1" >&2
+  echo "usage: scripts/fuzz.sh [SECONDS] [TARGET...]   (SECONDS a whole number from 1 to 86400)" >&2
+  exit 2
+}
+# libFuzzer reads a time that is not a number as no limit at all: every argument is checked first.
 seconds=${1:-60}
 shift || true
+[[ $seconds =~ ^[0-9]+$ ]] && ((10#$seconds >= 1 && 10#$seconds <= 86400)) ||
+  usage "SECONDS must be a whole number of seconds from 1 to 86400, not '$seconds'"
+seconds=$((10#$seconds))
+for name in "$@"; do
+  [[ $name =~ ^[a-z0-9_]+$ ]] || usage "'$name' is not a target name (lower-case letters, digits and _)"
+done
 jobs=${KESTRO_JOBS:-$(nproc)}
+[[ $jobs =~ ^[0-9]+$ ]] && ((10#$jobs >= 1)) || usage "KESTRO_JOBS must be a number of jobs from 1, not '$jobs'"
 # The player-file target saves on every input; a memory-backed scratch folder keeps that quick.
 if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
 

@@ -215,11 +215,8 @@ bool SdlDriver::writeScreenshot(const std::string& path) const {
     logError("screenshot: no frame was captured for %s", path.c_str());
     return false;
   }
-  if (!Image::writePng(path, capturedPixels_.data(), capturedWidth_, capturedHeight_)) {
-    logError("screenshot: cannot write %s", path.c_str());
-    return false;
-  }
-  return true;
+  // Image says what went wrong.
+  return Image::writePng(path, capturedPixels_.data(), capturedWidth_, capturedHeight_);
 }
 
 void SdlDriver::notifyContextRecreated() {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -70,14 +71,27 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
 
 bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
+  std::string why;
+  if (readWholeFile(path, out, static_cast<std::size_t>(-1), why)) return true;
+  if (!why.empty()) logError("'%s' %s; not read", path.c_str(), why.c_str());
+  return false;
+}
+
+bool FileUtils::readWholeFile(const std::string& path, std::string& out, std::size_t maxBytes, std::string& why) {
   out.clear();
+  why.clear();
   // Opened without blocking, so a FIFO placed at the path cannot hang the read; what was opened is
   // then checked, not the name (which may change in between).
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    logError("'%s' is not a regular file; not read", path.c_str());
+    why = "is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    why = "is larger than " + std::to_string(maxBytes) + " bytes";
     ::close(fd);
     return false;
   }
@@ -87,18 +101,22 @@ bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<std::size_t>(n));
+      // A file that grows while it is read stops at the limit as well.
+      if (out.size() > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes";
+        ok = false;
+        break;
+      }
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
+      why = std::string("could not be read: ") + std::strerror(errno);
       ok = false;
       break;
     }
   }
   ::close(fd);
-  if (!ok) {
-    logError("could not read '%s'", path.c_str());
-    out.clear();
-  }
+  if (!ok) out.clear();
   return ok;
 }
 

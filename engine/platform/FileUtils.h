@@ -32,6 +32,10 @@ public:
 
   // Reads any file path without search-path resolution; false when it cannot be read.
   static bool readWholeFile(const std::string& path, std::string& out);
+  // The same for regular files of at most maxBytes, without a log line: false with `why` ("is not
+  // a regular file", "is larger than N bytes", a read error), or with `why` empty when there is
+  // nothing to open.
+  static bool readWholeFile(const std::string& path, std::string& out, std::size_t maxBytes, std::string& why);
 
 private:
   FileUtils();

@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 
 namespace engine {
 namespace {
@@ -213,8 +214,21 @@ bool Image::writePng(const std::string& path, const std::uint8_t* rgba, int widt
   png.image.width = static_cast<png_uint_32>(width);
   png.image.height = static_cast<png_uint_32>(height);
   png.image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&png.image, path.c_str(), 0, rgba, 0, nullptr)) {
-    logError("Image: cannot write %s (%s)", path.c_str(), png.image.message);
+  // Encoded in memory, then written as any output is, so a bad path never gets a half picture.
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&png.image, nullptr, &size, 0, rgba, 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&png.image, bytes.data(), &size, 0, rgba, 0, nullptr)) size = 0;
+  }
+  if (size == 0) {
+    logError("Image: cannot encode %s (%s)", path.c_str(), png.image.message);
+    return false;
+  }
+  bytes.resize(size);
+  std::string error;
+  if (!OutputFile::writeWhole(path, bytes, error)) {
+    logError("%s", error.c_str());
     return false;
   }
   return true;

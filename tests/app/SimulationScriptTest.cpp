@@ -1,6 +1,14 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/SimulationScript.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -63,6 +71,49 @@ TEST(SimulationScriptTest, TapsNameAButtonOrAPointAndTheApplicationComesAndGoes)
   EXPECT_DOUBLE_EQ(events[2].y, 384);
   EXPECT_EQ(events[3].kind, SimulationEvent::Kind::Background);
   EXPECT_EQ(events[4].kind, SimulationEvent::Kind::Foreground);
+}
+
+}  // namespace
+
+namespace {
+
+// What --input may be given by mistake: only a regular file of a sensible size is read, and an
+// error line never carries more than a few dozen characters of what it read.
+TEST(SimulationScriptTest, LoadsOnlyRegularFilesOfASensibleSize) {
+  kestro::test::TempDir dir;
+  ::alarm(30);  // a read that blocks would hang the suite; fail it instead
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+  std::filesystem::create_directory(dir.path() / "folder");
+  dir.write("huge", std::string(SimulationScript::kMaxBytes + 1, ' '));
+  dir.write("fits", std::string(SimulationScript::kMaxBytes - 13, ' ') + "\n1 press gas\n");
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case c : {Case{"fifo", "is not a regular file"}, Case{"zero", "is not a regular file"},
+                       Case{"folder", "is not a regular file"}, Case{"huge", "is larger than 1048576 bytes"},
+                       Case{"missing", "No such file or directory"}}) {
+    SimulationScript script;
+    std::string error;
+    const std::string path = (dir.path() / c.name).string();
+    EXPECT_FALSE(script.load(path, error)) << c.name;
+    EXPECT_THAT(error, testing::StartsWith("cannot read the input file " + path)) << c.name;
+    EXPECT_THAT(error, testing::HasSubstr(c.reason)) << c.name;
+  }
+  SimulationScript script;
+  std::string error;
+  ASSERT_TRUE(script.load((dir.path() / "fits").string(), error)) << error;
+  EXPECT_EQ(script.getEvents().size(), 1u);
+  ::alarm(0);
+
+  const std::string word(100000, 'x');
+  for (const std::string& line : {"1 " + word, "1 press " + word, word + " pause", "1 tap " + word + ",1",
+                                  "1 tilt " + word, "1 press gas " + word}) {
+    EXPECT_FALSE(script.parse(line, error));
+    EXPECT_LT(error.size(), 160u) << error.substr(0, 200);
+    EXPECT_THAT(error, testing::HasSubstr("xxx...'"));
+  }
 }
 
 }  // namespace

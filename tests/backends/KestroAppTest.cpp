@@ -35,6 +35,21 @@ TEST(KestroOptionsTest, ParsesEveryOption) {
   EXPECT_EQ(defaults.framesToRun(), 120);
 }
 
+// The ends of each range a player could mean are taken as given.
+TEST(KestroOptionsTest, TakesTheEndsOfEveryRange) {
+  KestroOptions options;
+  std::string error;
+  ASSERT_TRUE(parseKestroOptions(
+      {"--headless", "--seconds", "10000", "--dt", "0.001", "--window", "160x120", "--scale", "0.5"}, options, error))
+      << error;
+  EXPECT_EQ(options.framesToRun(), 10'000'000);
+  EXPECT_FLOAT_EQ(options.dt, 0.001f);
+  ASSERT_TRUE(parseKestroOptions(
+      {"--headless", "--seconds", "86400", "--dt", "0.5", "--window", "8192x2048", "--scale", "2"}, options, error))
+      << error;
+  EXPECT_EQ(options.framesToRun(), 172800);
+}
+
 TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--frames"},
@@ -46,6 +61,17 @@ TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
       {"--scale", "0"},
       {"--scale", "nan"},
       {"--scale", "9"},
+      {"--scale", "1e-40"},  // a float's zero: the label atlas would be infinitely large
+      {"--scale", "0.25"},
+      {"--window", "100x100"},
+      {"--window", "8192x8192", "--scale", "4"},
+      {"--frames", "10000001"},
+      {"--headless", "--seconds", "86401"},
+      {"--headless", "--dt", "1e-300"},  // a double above 0, a float of 0
+      {"--headless", "--dt", "0.0001"},
+      {"--headless", "--dt", "0.6"},
+      {"--headless", "--seconds", "30000", "--dt", "1e-3"},  // 30 million frames
+      {"--headless", "--dt", "0.001", "--seconds", "30000"},
       {"--bogus"},
       {"--headless", "--screenshot", "a.png"},
       {"--replay"},
@@ -56,7 +82,8 @@ TEST(KestroOptionsTest, RejectsBadArgumentsWithAMessage) {
   for (const auto& args : cases) {
     KestroOptions options;
     std::string error;
-    EXPECT_FALSE(parseKestroOptions(args, options, error)) << args[0];
+    EXPECT_FALSE(parseKestroOptions(args, options, error)) << args[0] << " " << args.back();
+    EXPECT_THAT(error, testing::Not(testing::HasSubstr("belong to the simulator"))) << args.back();
     EXPECT_FALSE(error.empty()) << args[0];
   }
 }

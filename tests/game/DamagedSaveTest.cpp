@@ -36,4 +36,21 @@ TEST_F(DamagedSaveTest, TheLastGoodSaveIsLoadedAndTheNoticeSaysSo) {
   EXPECT_FALSE(notice->getIsShowing());
 }
 
+class BothSavesDamagedTest : public kestro::test::FlatTrackGameTest {
+protected:
+  void writeConfiguration() override {
+    FlatTrackGameTest::writeConfiguration();
+    ASSERT_TRUE(KestroGameUtility::writeDataToFile("a damaged backup", "KestroGameStats.backup"));
+    ASSERT_TRUE(KestroGameUtility::writeDataToFile("a damaged save", "KestroGameStats"));
+  }
+};
+
+TEST_F(BothSavesDamagedTest, TheFreshStartIsToldOnScreen) {
+  EXPECT_EQ(manager->getKestroPlayerStats()->getPlayerDataManager().getVirtualCurrencyBalance("Anonymous"), 0);
+  KestroNotice* notice = manager->getNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->getIsShowing());
+  EXPECT_EQ(notice->getText(), "Your saves were damaged and kept aside; a new game starts");
+}
+
 }  // namespace

@@ -214,8 +214,10 @@ TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {
 }
 
 TEST_F(SessionRaceTest, AFailedSaveIsToldOnScreenAndQuittingSavesTheChosenTruck) {
-  const std::string blocker = KestroGameUtility::getWritablePath() + "KestroGameStats.partial";
-  std::filesystem::create_directories(blocker);  // the save's temporary file cannot be made
+  // A folder in the file's place: a save never replaces one.
+  const std::string blocker = KestroGameUtility::getWritablePath() + "KestroGameStats";
+  std::filesystem::remove(blocker);
+  std::filesystem::create_directories(blocker);
   startRace(2);
   driveToFinish();
   driver.runFor(0.1, kFrame);

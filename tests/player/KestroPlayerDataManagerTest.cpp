@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,6 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
     manager.setGLobalPreferenceString("previous", "marker");
     ASSERT_TRUE(manager.writeDataForAllPlayers());
   }
-  const fs::path partial = statsFile().string() + ".partial";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -263,18 +263,24 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed before the save could finish";
+  const auto temporaries = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(statsFile().parent_path()))
+      if (entry.path().filename().string().rfind("KestroGameStats.partial-", 0) == 0) found.push_back(entry.path());
+    return found;
+  };
+  ASSERT_EQ(temporaries().size(), 1u);
+  const fs::path partial = temporaries().front();
   EXPECT_EQ(fs::file_size(partial), 8192u) << "the save had written part of its temporary file";
 
   // What a crash leaves behind: the old file and a half-written temporary one.
-  fs::remove(partial);
-  writable.write(dataFile("KestroGameStats.partial"), "half a save");
   KestroPlayerDataManager reader;
   EXPECT_EQ(reader.getGlobalPreferenceString("marker"), "previous");
   EXPECT_TRUE(damagedCopies().empty());
   reader.setGLobalPreferenceString("after", "marker");
   ASSERT_TRUE(reader.writeDataForAllPlayers());
   EXPECT_EQ(KestroPlayerDataManager().getGlobalPreferenceString("marker"), "after");
-  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_EQ(temporaries(), std::vector<fs::path>{partial}) << "the next save used a name of its own";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,13 +117,24 @@ TEST_F(PlayerFileDamageTest, DamagedSaveFallsBackToTheLastGoodOneAndSaysSo) {
     EXPECT_FALSE(manager.getIsLoadedFromBackup());
     EXPECT_EQ(manager.getVirtualCurrencyBalance("Anonymous"), 250);
   }
-  // Both damaged: the player starts fresh, and both files are left for whoever wants to look.
-  for (const fs::path& file : {statsFile(), backupFile()}) writeBytes(file, "not a save at all");
-  KestroPlayerDataManager manager;
-  manager.loadPlayerDataForPlayer("Anonymous");
-  EXPECT_FALSE(manager.getIsLoadedFromBackup());
-  EXPECT_EQ(manager.getVirtualCurrencyBalance("Anonymous"), 0);
+  // Both damaged: the player starts fresh and is told, and both files are kept aside, where the
+  // saves that follow never overwrite them.
+  writeBytes(statsFile(), "not a save at all");
+  writeBytes(backupFile(), "not a backup either");
+  for (int save = 0; save < 2; ++save) {
+    KestroPlayerDataManager manager;
+    manager.loadPlayerDataForPlayer("Anonymous");
+    EXPECT_FALSE(manager.getIsLoadedFromBackup());
+    EXPECT_EQ(manager.getIsStartedAfterDamage(), save == 0);
+    EXPECT_EQ(manager.getVirtualCurrencyBalance("Anonymous"), 0);
+    ASSERT_TRUE(manager.writeDataForAllPlayers());
+  }
   EXPECT_EQ(damagedCopies(), 2);
+  std::vector<std::string> backups;
+  for (const auto& entry : fs::directory_iterator(statsFile().parent_path()))
+    if (entry.path().filename().string().rfind("KestroGameStats.backup.damaged-", 0) == 0)
+      backups.push_back(readBytes(entry.path()));
+  EXPECT_EQ(backups, std::vector<std::string>{"not a backup either"});
 }
 
 TEST_F(PlayerFileDamageTest, ThingsThatAreNotFilesAreNeitherReadNorFollowed) {
