@@ -11,6 +11,7 @@
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
 #include "app/HeadlessStage.h"
+#include "app/HeldFolderNotice.h"
 #include "app/ReplayMode.h"
 #include "app/ScratchDataFolder.h"
 #include "app/ScreenshotTour.h"
@@ -199,7 +200,15 @@ int runKestro(const KestroOptions& options) {
   // The tour plays on fresh players of its own; everything else on the player's folder.
   if (options.replay.empty() && !options.screenshots.empty()) return runScreenshotTour(options);
   DataFolderLock lock;
-  if (!lockDataFolder(lock)) return 1;
+  if (!lockDataFolder(lock)) {
+    // A player who started the game from a menu sees no terminal: the window tells, then quits.
+    if (options.headless || !options.screenshot.empty() || !options.replay.empty()) return 1;
+    HeldFolderNotice notice;
+    KestroOptions shown = options;
+    shown.frames = HeldFolderNotice::framesShown();
+    runWithSdl(notice, shown);
+    return 1;
+  }
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
   KestroApplication game;

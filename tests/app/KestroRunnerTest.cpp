@@ -36,8 +36,9 @@ struct Outcome {
 };
 
 Outcome run(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " +
-                              environment + " " + std::string(KESTRO_EXE) + " " + arguments + " 2>&1";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + environment + " " +
+      std::string(KESTRO_EXE) + " " + arguments + " 2>&1";
   Outcome outcome;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];
@@ -79,6 +80,12 @@ TEST(KestroRunnerTest, ASecondGameOnAHeldDataFolderSaysSoAndExitsOne) {
     EXPECT_EQ(outcome.output, expected + "\n") << arguments;
   }
   EXPECT_FALSE(fs::exists(dir.path() / "s.png"));
+  // The window shows the game's notice, then quits.
+  const Outcome window = run("--no-sound --data " + data);
+  EXPECT_EQ(window.exitCode, 1) << window.output;
+  EXPECT_EQ(kestroLines(window.output), std::vector<std::string>{expected}) << window.output;
+  EXPECT_THAT(window.output, testing::HasSubstr("notice: Kestro is already running on this player's data"));
+  EXPECT_FALSE(fs::exists(fs::path(data) / "TrundlewindPlayerData/KestroGameStats")) << "nothing of the player's";
 }
 
 TEST(KestroRunnerTest, ADataFolderTheSystemCannotUseIsOneLineAndExitOne) {

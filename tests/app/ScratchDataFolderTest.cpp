@@ -29,7 +29,8 @@ TEST(ScratchDataFolderTest, SweepsOnlyFoldersOfEndedRunsThatNobodyHolds) {
   const fs::path held = dir.path() / ("kestro-sim-" + ended + "-bbbbbb");
   const fs::path alive = dir.path() / ("kestro-sim-" + std::to_string(::getpid()) + "-cccccc");
   const fs::path other = dir.path() / ("kestro-data-" + ended);
-  for (const fs::path& folder : {stale, held, alive, other}) dir.write((folder / "TrundlewindPlayerData/x").string(), "x");
+  for (const fs::path& folder : {stale, held, alive, other})
+    dir.write((folder / "TrundlewindPlayerData/x").string(), "x");
   DataFolderLock lock;  // a process that took the folder over (its pid is not in the name)
   std::string error;
   ASSERT_TRUE(lock.acquire(held.string(), "", error)) << error;

@@ -83,8 +83,9 @@ TEST(OutputFileTest, WritesARegularFileWholeOrRefusesWhatIsNotOne) {
   if (device) {
     EXPECT_TRUE(fs::is_character_file(root / "device"));
   }
-  std::vector<std::string> expected = {"dangling", "fifo",   "folder", "link", "link-to-fifo", "loop-a", "loop-b",
-                                       "made-through-link", "new", "old", "target"};
+  std::vector<std::string> expected = {"dangling",     "fifo",   "folder", "link",
+                                       "link-to-fifo", "loop-a", "loop-b", "made-through-link",
+                                       "new",          "old",    "target"};
   if (device) expected.push_back("device");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(entries(root), expected) << "no temporary file is left behind";
