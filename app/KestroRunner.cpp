@@ -57,6 +57,7 @@ bool setUpDataFolder(const KestroOptions& options) {
   }
   engine::FileUtils::getInstance().setWritablePath(data);
   const std::string player = engine::FileUtils::getInstance().getWritablePath() + KestroGameUtility::kDataFolderName;
+  KestroGameUtility::makeDirectoryIfItDoesNotExist(player);  // owner-only, as the game makes it
   if (const std::string problem = checkWritableFolder(player, "the player's folder"); !problem.empty()) {
     std::fprintf(stderr, "kestro: %s\n", problem.c_str());
     return false;

@@ -19,7 +19,7 @@ constexpr int kMostLinks = 40;  // as the kernel's own limit
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 const char* kindOf(mode_t mode) {

@@ -163,6 +163,8 @@ TEST(KestroRunnerTest, OutputsAreRegularFilesOrRefusedBeforeTheRun) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "latest"));
   const std::string trace = dir.read("trace.jsonl");
   EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 3) << trace;
+  EXPECT_EQ(fs::status(dir.path() / "data/TrundlewindPlayerData").permissions() & fs::perms::all, fs::perms::owner_all)
+      << "the player's folder is the player's alone";
 }
 
 TEST(KestroRunnerTest, ATraceThatDoesNotFitTheDiskFailsTheRun) {

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/GameConfigDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tools/kestro-track/RenderCommand.h"
 #include "tools/kestro-track/TrackInspector.h"
@@ -80,13 +80,10 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::Warning);
     const std::string json = inspector.dump(worlds[0]);
-    if (!out.empty()) {
-      std::ofstream file(out);
-      file << json << "\n";
-      if (!file.flush()) {
-        std::fprintf(stderr, "kestro-track: cannot write %s\n", out.c_str());
-        return 1;
-      }
+    std::string error;
+    if (!out.empty() && !engine::OutputFile::writeWhole(out, json + "\n", error)) {
+      std::fprintf(stderr, "kestro-track: %s\n", error.c_str());
+      return 1;
     }
     std::printf("%s\n", json.c_str());
     return 0;

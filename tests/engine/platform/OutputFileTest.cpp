@@ -91,6 +91,21 @@ TEST(OutputFileTest, WritesARegularFileWholeOrRefusesWhatIsNotOne) {
   EXPECT_EQ(entries(root), expected) << "no temporary file is left behind";
 }
 
+// A plain name and a link beside it, as a player types them in the folder they are in.
+TEST(OutputFileTest, NamesWithoutAFolderAreInTheWorkingFolder) {
+  kestro::test::TempDir dir;
+  fs::create_symlink("shot.png", dir.path() / "latest.png");
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path());
+  std::string error;
+  EXPECT_TRUE(engine::OutputFile::writeWhole("latest.png", "picture", error)) << error;
+  EXPECT_TRUE(engine::OutputFile::writeWhole("notes", "text", error)) << error;
+  fs::current_path(was);
+  EXPECT_EQ(dir.read("shot.png"), "picture");
+  EXPECT_EQ(dir.read("notes"), "text");
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "latest.png"));
+}
+
 TEST(OutputFileTest, StreamedLinesReplaceTheTargetOnlyOnCommit) {
   kestro::test::TempDir dir;
   dir.write("trace", "previous");
