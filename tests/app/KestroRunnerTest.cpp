@@ -150,6 +150,10 @@ TEST(KestroRunnerTest, OutputsAreRegularFilesOrRefusedBeforeTheRun) {
         << outcome.output;
     EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("\"frames\""))) << "refused before the run";
   }
+  // A picture is refused the same way, after its frame.
+  const Outcome shot = run("--screenshot " + fifo.string() + " --window 320x240 " + data);
+  EXPECT_EQ(shot.exitCode, 1) << shot.output;
+  EXPECT_THAT(shot.output, testing::HasSubstr("cannot write " + fifo.string() + ": it is a FIFO")) << shot.output;
   EXPECT_TRUE(fs::is_fifo(fifo));
   if (haveDevice) {
     EXPECT_TRUE(fs::is_character_file(device));
