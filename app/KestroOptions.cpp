@@ -51,8 +51,12 @@ const char* kestroUsage() {
          "  --demo               the engine demo scene instead of the game\n"
          "  --world NAME         load this world after the start (menu, garage, 0_3, ...)\n"
          "  --truck N            drive truck N (1-8)\n"
-         "  --replay GHOSTFILE   watch a recorded run again (the computer's comp-L_N-10 or a player's\n"
-         "                       kept L_N-10) on its track, or on --world NAME\n"
+         "  --replay FILE        watch a recorded run again: a ghost file (the computer's comp-L_N-10 or a\n"
+         "                       player's kept L_N-10) on its track, or on --world NAME; or a run file\n"
+         "                       (L_N-10.run) played through the physics\n"
+         "  --verify RUNFILE     re-simulate a run without a window and print one JSON object; exit code 0\n"
+         "                       only for a valid run\n"
+         "  --race-against RUNFILE  race the run's track with that run as the opponent\n"
          "simulator (with --headless):\n"
          "  --seconds S          simulate S seconds (instead of --frames), at most 86400\n"
          "  --dt SECONDS         fixed frame time (1/60), 0.001 to 0.5\n"
@@ -64,6 +68,7 @@ const char* kestroUsage() {
          "  --novice             hold the gas and press a rotate pad while the truck leans past 45 degrees\n"
          "  --trace FILE         write one JSON line per frame\n"
          "  --record-ghost FILE  write the run as a ghost file once it has finished, then stop\n"
+         "  --record-run FILE    write the race as a run file once it has finished\n"
          "  --session N          play N races from the start screen like a player (seeded by --seed),\n"
          "                       checking results, rewards, the bank, the saved file and memory\n"
          "  --help               this text\n";
@@ -130,6 +135,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.demo = true;
     } else if (arg == "--replay") {
       if (!value(options.replay)) return false;
+    } else if (arg == "--verify") {
+      if (!value(options.verify)) return false;
+    } else if (arg == "--race-against") {
+      if (!value(options.raceAgainst)) return false;
     } else if (arg == "--world") {
       if (!value(options.world)) return false;
     } else if (arg == "--truck") {
@@ -184,6 +193,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       options.session = static_cast<int>(races);
     } else if (arg == "--record-ghost") {
       if (!value(options.recordGhost)) return false;
+    } else if (arg == "--record-run") {
+      if (!value(options.recordRun)) return false;
     } else {
       error = "unknown option '" + arg + "'";
       return false;
@@ -200,10 +211,26 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
     return false;
   }
   const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||
-                          !options.trace.empty() || !options.recordGhost.empty() || options.session > 0;
+                          !options.trace.empty() || !options.recordGhost.empty() || !options.recordRun.empty() ||
+                          options.session > 0;
   if (simulating && !options.headless) {
     error =
-        "--seconds, --input, --autopilot, --trace, --record-ghost and --session belong to the simulator: add --headless";
+        "--seconds, --input, --autopilot, --trace, --record-ghost, --record-run and --session belong to the simulator: "
+        "add --headless";
+    return false;
+  }
+  const int runModes = !options.verify.empty() + !options.replay.empty() + !options.raceAgainst.empty();
+  if (runModes > 1) {
+    error = "--verify, --replay and --race-against are one at a time";
+    return false;
+  }
+  if (!options.verify.empty() && (options.headless || options.demo || !options.world.empty() || options.truck ||
+                                  !options.screenshot.empty() || !options.screenshots.empty())) {
+    error = "--verify runs by itself: the run names its world and truck";
+    return false;
+  }
+  if (!options.raceAgainst.empty() && (options.headless || options.demo || !options.world.empty() || options.truck)) {
+    error = "--race-against races the run's own track in a window or with --screenshot";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {

@@ -19,7 +19,9 @@ struct KestroOptions {
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default
   bool demo = false;                // the engine demo instead of the game
-  std::string replay;               // a ghost file to watch again, in a window or for --screenshot
+  std::string replay;               // a ghost or run file to watch again, in a window or for --screenshot
+  std::string verify;               // a run file to re-simulate and check
+  std::string raceAgainst;          // a run file to race against on its track
 
   // The simulator (with --headless).
   std::string world;        // a world to load after the start, e.g. "0_3"
@@ -32,6 +34,7 @@ struct KestroOptions {
   bool novice = false;      // hold the gas and press a rotate pad only past 45 degrees of lean
   std::string trace;        // one JSON line per frame
   std::string recordGhost;  // write the finished run here as a ghost file, then stop
+  std::string recordRun;    // write the finished race here as a run file
   int session = 0;          // play this many races automatically, checking what the player sees
 
   // Frames to run: the given count, or 120 headless, 1 for a screenshot, 0 (until closed) in a window.

@@ -4,19 +4,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "app/DataFolderLock.h"
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
-#include "app/HeadlessStage.h"
 #include "app/HeldFolderNotice.h"
 #include "app/ReplayMode.h"
 #include "app/ScratchDataFolder.h"
 #include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
+#include "backends/headless/HeadlessStage.h"
 #include "backends/sdl/SdlDriver.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
@@ -25,8 +27,12 @@
 #include "engine/platform/FileUtils.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
+#include "run/RunVerifier.h"
 
 namespace {
+
+// No run of a race comes near this; a bigger file is not read.
+constexpr std::uintmax_t kMaxRunFileBytes = 16u * 1024u * 1024u;
 
 std::string defaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kestro";
@@ -84,7 +90,7 @@ bool hasGameConfiguration(const std::string& dataFolder) {
 }
 
 int runHeadless(engine::Application& app, const KestroOptions& options) {
-  HeadlessStage stage(options);
+  HeadlessStage stage(options.window, options.scale);
   if (!app.applicationDidFinishLaunching()) {
     std::fprintf(stderr, "kestro: the application did not start\n");
     return 1;
@@ -159,6 +165,24 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
   return code;
 }
 
+// --verify: one JSON object on standard output; 0 only for a valid run.
+int runVerify(const KestroOptions& options) {
+  std::error_code error;
+  std::string bytes;
+  VerifyResult result;
+  if (!std::filesystem::is_regular_file(options.verify, error)) {
+    result.reason = options.verify + ": there is no such file";
+  } else if (std::filesystem::file_size(options.verify, error) > kMaxRunFileBytes) {
+    result.reason = options.verify + ": too large for a run file";
+  } else if (!engine::FileUtils::readWholeFile(options.verify, bytes)) {
+    result.reason = options.verify + ": cannot be read";
+  } else {
+    result = RunVerifier::verify(bytes);
+  }
+  std::printf("%s\n", result.toJson().c_str());
+  return result.valid ? 0 : 1;
+}
+
 int runReplay(const KestroOptions& options) {
   std::unique_ptr<ReplayMode> replay = ReplayMode::prepare(options);
   if (!replay) return 1;
@@ -181,6 +205,10 @@ int runKestro(const KestroOptions& options) {
     return runKestro(demo, options);
   }
   if (!setUpSearchPaths(options)) return 1;
+  if (!options.verify.empty()) {
+    if (!hasGameConfiguration({})) return 1;
+    return runVerify(options);
+  }
   if (options.headless && options.data.empty()) {
     if (!hasGameConfiguration({})) return 1;  // a fresh scratch folder holds none
     // Simulated races save results and the autopilot switches the control type: without --data

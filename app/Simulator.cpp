@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "app/AutomaticPlayer.h"
-#include "app/HeadlessStage.h"
 #include "app/NovicePilot.h"
 #include "app/SessionPlayer.h"
 #include "app/SimulationScript.h"
 #include "backends/headless/HeadlessDriver.h"
+#include "backends/headless/HeadlessStage.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
@@ -145,7 +145,7 @@ int runSimulator(const KestroOptions& options) {
     }
   }
 
-  HeadlessStage stage(options);
+  HeadlessStage stage(options.window, options.scale);
   engine::HeadlessDriver& driver = stage.driver;
   const engine::Director& director = engine::Director::getInstance();
   KestroApplication app;
@@ -254,6 +254,16 @@ int runSimulator(const KestroOptions& options) {
                    manager->getCurrentWorldName().c_str(), time, options.recordGhost.c_str());
       status = 1;
     } else if (!GhostRun::write(manager, ghost)) {
+      status = 1;
+    }
+  }
+  if (!options.recordRun.empty()) {
+    const RaceRunRecorder& recorder = manager->getRunRecorder();
+    if (!recorder.hasCompleteRun()) {
+      std::fprintf(stderr, "kestro: the race on %s did not finish within %.1f s; no run written to %s\n",
+                   manager->getCurrentWorldName().c_str(), time, options.recordRun.c_str());
+      status = 1;
+    } else if (!KestroGameUtility::writeDataToPath(recorder.getRun().encode(), options.recordRun, 0644)) {
       status = 1;
     }
   }

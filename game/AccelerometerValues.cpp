@@ -35,6 +35,10 @@ void AccelerometerValues::setAccelerometerRunning(bool run) {
   dispatcher.addEventListenerWithFixedPriority(listener.get(), kAccelerationListenerPriority);
 }
 
+float AccelerometerValues::quantise(double reading) {
+  return static_cast<float>(std::nearbyint(reading * 4096.0) / 4096.0);
+}
+
 void AccelerometerValues::kestroAccelerationEvent(engine::Acceleration* acceleration, engine::Event*) {
   if (!acceleration) return;
   const float x = static_cast<float>(acceleration->x), y = static_cast<float>(acceleration->y),
@@ -51,7 +55,7 @@ void AccelerometerValues::kestroAccelerationEvent(engine::Acceleration* accelera
     return;
   }
   reportedBadReading = false;
-  accelX = -x * factor;
+  accelX = quantise(-x * factor);
   accelY = y * factor;
   accelZ = z * factor;
 }

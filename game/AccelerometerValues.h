@@ -19,6 +19,12 @@ public:
   // fall back to 0, so a broken sensor leaves the truck untilted.
   void kestroAccelerationEvent(engine::Acceleration* acceleration, engine::Event* event);
 
+  // A reading of a recorded run, as it was kept.
+  void setRecordedReading(float x) { accelX = x; }
+  // Readings are kept in steps of 1/4096 g, far below any sensor's noise, so a run of tilt driving
+  // stores small whole changes.
+  static float quantise(double reading);
+
   float getAccelX() const { return accelX; }
   float getAccelY() const { return accelY; }
   float getAccelZ() const { return accelZ; }

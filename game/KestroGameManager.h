@@ -14,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/GameManagerRaceContext.h"
+#include "game/RaceRunRecorder.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
@@ -146,6 +147,8 @@ public:
   double getPlayerTrackTime() const { return race.playerTrackTime; }
   long long getLastRaceCashEarned() const { return race.lastRaceCashEarned; }
   bool getTreasureFoundFirstTime() const { return race.treasureFoundFirstTime; }
+  // The run of the race being driven, or of the last one finished in this world.
+  const RaceRunRecorder& getRunRecorder() const { return runRecorder; }
 
   // World and truck loading.
   void loadNeededImages();
@@ -294,6 +297,7 @@ private:
   engine::Size worldSize;
   engine::Random48 random;
   GameManagerRaceContext truckRaceContext{*this};
+  RaceRunRecorder runRecorder{*this};
 
   // Race.
   KestroRaceState race;

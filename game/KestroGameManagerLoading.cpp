@@ -141,9 +141,13 @@ void KestroGameManager::loadNewWorld(std::string name) {
   hud->getGpsMap()->resetBankBonusLocations();
   currentWorldName = name;
 
+  runRecorder.worldLoadStarting();
   {
     KestroWorldBuilder builder;
     builder.delegate = this;
+    builder.setLineObserver([this](const KestroWorldBuilder::Tokens& tokens, bool, const ScriptProblem&) {
+      runRecorder.getFingerprint().addScriptLine(tokens);
+    });
     builder.setGameConfigData(getGameConfigData());
     builder.setRandomInRange([this](int min, int max) { return getRandWithMinandMax(min, max); });
     kestroGround.reset();

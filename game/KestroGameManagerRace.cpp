@@ -69,6 +69,7 @@ void KestroGameManager::enteredRaceMode() {
     }
     timer->setTimerDirection(1.0f);
     if (truck) truck->startRecordingGhost();
+    runRecorder.raceEntered();
     startGamePlayCountdownWithInterval(0.6f);
   } else {
     gps->setGhostDotVisible(false);
@@ -307,6 +308,8 @@ void KestroGameManager::keepOrCancelGhostRecording() {
   if (!truck) return;
   if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || race.playerTrackTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
+    // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
+    runRecorder.saveCompleteRun(currentWorldName + "-10.run");
   } else {
     truck->cancelRecordingGhost();
   }
@@ -366,6 +369,7 @@ void KestroGameManager::exitingRaceMode() {
   hud->hideTiltToBalanceSprite(0.1f);
   hud->cheerleaderGone();
   keepOrCancelGhostRecording();
+  runRecorder.raceLeft();
   setRaceTimerVisible(false);
   hud->getRaceTimer()->resetRaceTimer();
   hud->getRaceTimer()->moveRaceTimerNormalPositionNoAnimation();

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
+#include "ghost/RunFile.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
 
@@ -264,6 +265,17 @@ void KestroUserInput::setAccelerometerRunning(bool run) {
   addChild(accelValues);
   accelValues->setAccelerometerRunning(true);
   accelValues->setCurrentDeviceOrientation(0);
+}
+
+void KestroUserInput::applyRecordedInput(const RunFrame& frame) {
+  isGasPadTouched = frame.gas;
+  isBrakePadTouched = frame.brake;
+  isRotateLeftPadTouched = frame.left;
+  isRotateRightPadTouched = frame.right;
+  balanceControlType = frame.balanceType;
+  balanceSensitivity = frame.balanceSensitivity;
+  if (balanceControlType == BalanceControlTilt && isInRaceMode()) setAccelerometerRunning(true);
+  if (accelValues) accelValues->setRecordedReading(frame.tilt);
 }
 
 // Overlays --------------------------------------------------------------------------------------

@@ -61,6 +61,8 @@ struct KestroInputState {
 //     -x x s, so x = -1 g leans the truck as the rotate-left pad does.
 // The layer registers itself as the engine's TouchPadProvider while it exists, so the desktop's
 // keys and gamepads press the same pads, and the pause key pauses a race in progress.
+struct RunFrame;
+
 class KestroUserInput final : public engine::Layer, public engine::TouchPadProvider {
 public:
   static constexpr int kTouchCacheSize = 10;
@@ -109,6 +111,9 @@ public:
   // The first start creates the accelerometer layer, which then runs for the life of this layer.
   void setAccelerometerRunning(bool run);
   AccelerometerValues* getAccelValues() const { return accelValues.get(); }
+  // A recorded run's frame in place of the touches and the sensor: the four pads, the tilt reading
+  // and the balance settings exactly as the race read them.
+  void applyRecordedInput(const RunFrame& frame);
 
   // Accessors.
   HUDFeedback* getHudFeedback() const { return hudFeedback.get(); }

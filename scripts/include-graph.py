@@ -13,7 +13,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = ["engine", "backends", "data", "interfaces", "player", "audio", "scenery", "physics",
-           "world", "vehicle", "ghost", "opponent", "hud", "menus", "game", "app", "tools", "fuzz"]
+           "world", "vehicle", "ghost", "opponent", "hud", "menus", "game", "run", "app", "tools", "fuzz"]
 SUFFIXES = {".h", ".hpp", ".cpp", ".c", ".mm"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

@@ -65,6 +65,8 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   if (options.fixedStep) {
     self->fixedClock_ = std::make_unique<ManualClock>();
     director.setClock(self->fixedClock_.get());
+  } else {
+    director.setClock(&self->frameClock_);
   }
   self->swapDoesNotWait_ = std::string_view(self->window_->getVideoDriver()) == "offscreen";
   const bool vsync = self->window_->getSwapInterval() != 0 && !self->swapDoesNotWait_;
@@ -89,7 +91,8 @@ SdlDriver::~SdlDriver() {
   Director& director = Director::getInstance();
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
-  if (fixedClock_ && &director.getClock() == fixedClock_.get()) director.setClock(nullptr);
+  if ((fixedClock_ && &director.getClock() == fixedClock_.get()) || &director.getClock() == &frameClock_)
+    director.setClock(nullptr);
 }
 
 void SdlDriver::applySizes() {
@@ -184,7 +187,8 @@ bool SdlDriver::step() {
     now = SDL_GetPerformanceCounter();
   }
   float dt = static_cast<float>(interval);
-  if (!fixedStep_ && lastCounter_ != 0) dt = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
+  if (!fixedStep_)
+    dt = frameClock_.advance(lastCounter_ != 0 ? static_cast<double>(now - lastCounter_) / frequency : interval);
   lastCounter_ = now;
 
   if (fixedClock_) fixedClock_->advance(dt);

@@ -11,6 +11,7 @@
 #include "backends/sdl/SdlWindow.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/platform/FrameClock.h"
 
 namespace engine {
 class Application;
@@ -75,6 +76,8 @@ private:
   AudioEngine* audio_ = nullptr;
   bool fixedStep_ = false;
   std::unique_ptr<ManualClock> fixedClock_;
+  // Measured frames: whole ticks, the game's clock their sum.
+  FrameClock frameClock_;
   // The swap presents nothing (SDL's offscreen driver), so it does not wait for the GL either.
   bool swapDoesNotWait_ = false;
   bool quit_ = false;

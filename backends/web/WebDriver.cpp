@@ -76,6 +76,7 @@ WebDriver::~WebDriver() {
   Director& director = Director::getInstance();
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
+  if (&director.getClock() == &frameClock_) director.setClock(nullptr);
   renderer_.reset();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
@@ -231,7 +232,8 @@ void WebDriver::step() {
   const double dtMs = lastFrame_ == 0 ? interval * 1000.0 : std::min(now - lastFrame_, kLongestFrameMs);
   lastFrame_ = now;
   input_->pressHeldPads();
-  director.drawScene(static_cast<float>(dtMs / 1000.0));
+  if (&director.getClock() != &frameClock_) director.setClock(&frameClock_);
+  director.drawScene(frameClock_.advance(dtMs / 1000.0));
   if (openal_) openal_->update();
   ++framesDrawn_;
   frameWorkMs_ += emscripten_get_now() - now;

@@ -9,6 +9,7 @@
 #include "backends/web/WebInput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Size.h"
+#include "engine/platform/FrameClock.h"
 
 namespace engine {
 class NullAudioEngine;
@@ -91,6 +92,8 @@ private:
   bool inBackground_ = false;
   bool contextLost_ = false;
   double lastFrame_ = 0;  // ms; 0 after a pause, so no time jump follows it
+  // Frame times in whole ticks; the game's clock is their sum.
+  FrameClock frameClock_;
   std::uint64_t framesDrawn_ = 0;
   double frameWorkMs_ = 0;
   void (*afterFrame_)() = nullptr;

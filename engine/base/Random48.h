@@ -17,6 +17,8 @@ public:
   // As drand48(): uniform in [0, 1).
   double nextDouble();
   std::uint64_t getState() const { return state_; }
+  // Back to a state getState() gave (its low 48 bits).
+  void setState(std::uint64_t state) { state_ = state & ((std::uint64_t{1} << 48) - 1); }
 
 private:
   void advance();

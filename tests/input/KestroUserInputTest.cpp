@@ -265,10 +265,13 @@ TEST_F(KestroUserInputTest, TiltBalancingReadsTheAccelerometer) {
   ASSERT_NE(input->getAccelValues(), nullptr);
 
   driver.accelerate(-0.4, 0.2, -0.9);
-  EXPECT_FLOAT_EQ(input->getAccelValues()->getAccelX(), 0.4f);
+  // The tilt reading is kept in whole steps of 1/4096 g (a recorded run stores it as such).
+  const float x = input->getAccelValues()->getAccelX();
+  EXPECT_NEAR(x, 0.4f, 0.5 / 4096);
+  EXPECT_EQ(x * 4096.0f, std::nearbyint(x * 4096.0f));
   EXPECT_FLOAT_EQ(input->getAccelValues()->getAccelY(), 0.2f);
   EXPECT_FLOAT_EQ(input->getAccelValues()->getAccelZ(), -0.9f);
-  EXPECT_FLOAT_EQ(input->getInputState().tilt, 0.4f);
+  EXPECT_EQ(input->getInputState().tilt, x);
 
   // Beyond 1 g the reading is passed on; the truck limits its own torque.
   driver.accelerate(2.0, 0, 0);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/KestroOptions.h"
 #include "backends/headless/HeadlessDriver.h"
 #include "engine/audio/NullAudioEngine.h"
+#include "engine/base/Size.h"
 #include "engine/platform/Director.h"
 #include "engine/render/NullRenderer.h"
 
@@ -10,10 +10,10 @@
 // stand on. When it goes it takes its audio off the director and resets the director.
 class HeadlessStage {
 public:
-  explicit HeadlessStage(const KestroOptions& options) {
+  HeadlessStage(engine::Size window, float scale) {
     engine::Director& director = engine::Director::getInstance();
-    director.setWinSize(options.window);
-    director.setContentScaleFactor(options.scale);
+    director.setWinSize(window);
+    director.setContentScaleFactor(scale);
     director.setAudioEngine(&audio);
   }
   ~HeadlessStage() { leave(); }
