@@ -214,8 +214,9 @@ void SessionPlayer::observeFrame() {
   current_.levelCashBonus = input_->getLevelCashBonusAmount();
   KestroRaceTimer* timer = input_->getHudFeedback()->getRaceTimer();
   // The time the player saw: the finish, the stopped clock of a crash or a found bank, or the clock.
+  // A finish counts in whole milliseconds, as it is stored and posted.
   if (current_.finished && !current_.cashBonus)
-    current_.raceTime = race.playerTrackTime;
+    current_.raceTime = KestroGameManager::wholeMilliseconds(race.playerTrackTime) * 0.001;
   else if (current_.finished || current_.crashed)
     current_.raceTime = timer->getVehicleTrackTime();
   else

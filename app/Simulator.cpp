@@ -298,7 +298,8 @@ int runSimulator(const KestroOptions& options) {
       manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), framesRun, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
-      manager->getIsRaceComplete() ? manager->getPlayerTrackTime() : timer->getRaceDuration(),
+      manager->getIsRaceComplete() ? KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001
+                                   : timer->getRaceDuration(),
       truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
       truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,
       manager->getLastRaceCashEarned(), session.racesJson().c_str());
