@@ -171,6 +171,8 @@ VerifyResult RunVerifier::verify(const std::string& bytes, const VerifyOptions& 
   HeadlessStage stage(engine::Size{1024, 768}, 1.0f);
   engine::HeadlessDriver& driver = stage.driver;
   engine::Director& director = engine::Director::getInstance();
+  // Nothing is drawn: no picture decides a race, and the frames go a tenth faster.
+  director.setRenderer(nullptr);
   KestroApplication app;
   app.applicationDidFinishLaunching();
   driver.step(run.frames.front().dt);

@@ -21,7 +21,7 @@ const fs::path kRoot = KESTRO_SOURCE_ROOT;
 // The folders whose sources build the game, its tools and its shells.
 const std::vector<std::string> kSourceFolders = {
     "engine", "backends", "data", "interfaces", "player", "audio", "scenery", "physics", "world", "vehicle",
-    "ghost",  "opponent", "hud",  "menus",      "game",   "run",   "app",     "tools",   "board",   "fuzz"};
+    "ghost",  "opponent", "hud",  "menus",      "game",   "run",   "app",     "tools",   "board", "fuzz"};
 // Folders that may include game/ headers: the game itself and what runs or checks it.
 const std::set<std::string> kGameIncluders = {"game", "run", "app", "bench", "tests"};
 

@@ -158,4 +158,17 @@ TEST_F(RunVerifierTest, AValidRunGivesTheGhostToDrawItWith) {
   EXPECT_NEAR(ghost.getVehicleFinsihTime(), decoded(bytes).getRaceTime(), 0.07);
 }
 
+// The build records the computer's run of every regular track beside its ghost and they hold (all
+// 21 are verified by bench/verify-shipped-runs.sh; here the shortest of two locations).
+TEST_F(RunVerifierTest, TheComputersShippedRunsVerify) {
+  for (const std::string world : {"0_0", "1_0"}) {
+    SCOPED_TRACE(world);
+    std::string bytes;
+    ASSERT_TRUE(engine::FileUtils::readWholeFile(std::string(KESTRO_ASSET_DIR) + "/comp-" + world + "-10.run", bytes));
+    const VerifyResult result = RunVerifier::verify(bytes);
+    EXPECT_TRUE(result.valid) << result.reason;
+    EXPECT_EQ(result.world, world);
+  }
+}
+
 }  // namespace
