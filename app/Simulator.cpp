@@ -137,8 +137,9 @@ int runSimulator(const KestroOptions& options) {
   }
   // The outputs are opened before the run, so a path that cannot take them stops it at once.
   const bool tracing = !options.trace.empty();
-  engine::OutputFile trace, ghost;
-  for (auto [file, path] : {std::pair{&trace, &options.trace}, std::pair{&ghost, &options.recordGhost}}) {
+  engine::OutputFile trace, ghost, runFile;
+  for (auto [file, path] : {std::pair{&trace, &options.trace}, std::pair{&ghost, &options.recordGhost},
+                            std::pair{&runFile, &options.recordRun}}) {
     if (!path->empty() && !file->open(*path)) {
       std::fprintf(stderr, "kestro: %s\n", file->getError().c_str());
       return 1;
@@ -263,7 +264,8 @@ int runSimulator(const KestroOptions& options) {
       std::fprintf(stderr, "kestro: the race on %s did not finish within %.1f s; no run written to %s\n",
                    manager->getCurrentWorldName().c_str(), time, options.recordRun.c_str());
       status = 1;
-    } else if (!KestroGameUtility::writeDataToPath(recorder.getRun().encode(), options.recordRun, 0644)) {
+    } else if (!runFile.write(recorder.getRun().encode()) || !runFile.commit()) {
+      std::fprintf(stderr, "kestro: %s\n", runFile.getError().c_str());
       status = 1;
     }
   }
