@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/PropertyText.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
-#include "tools/kestro-pack/PropertyText.h"
 
 namespace kestro::fuzz {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/PropertyText.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/Texture2D.h"
 #include "fuzz/FuzzSupport.h"
 #include "physics/KestroPhysics.h"
-#include "tools/kestro-pack/PropertyText.h"
 #include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "world/NullGameManagerDelegate.h"

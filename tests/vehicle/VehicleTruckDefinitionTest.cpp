@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "data/PropertyText.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
-#include "tools/kestro-pack/PropertyText.h"
 #include "vehicle/VehicleTruckDefinition.h"
 
 namespace {

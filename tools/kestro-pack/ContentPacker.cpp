@@ -2,29 +2,24 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "data/ContentSources.h"
 #include "data/GameConfigDataManager.h"
 #include "data/KestroCrypto.h"
 #include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
-#include "tools/kestro-pack/PropertyText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class SourceKind { Script, Properties };
-
-// The keys the game reads from a ground shape and from a truck. Anything else in such a file is
-// a typo that would pack silently and leave the key the game wants missing.
-const std::set<std::string> kGroundKeys = {"vectors[]", "segmentEndCoord", "shapeDefaultOffsetY", "spriteAnchorPoint"};
+// The keys the game reads from a truck. Anything else in such a file is a typo that would pack
+// silently and leave the key the game wants missing.
 const std::set<std::string> kVehicleKeys = {
     "maxAngularVelocity",
     "balanceStabilizationFactor",
@@ -68,42 +63,26 @@ const std::set<std::string> kVehicleKeys = {
     "graphics.vehicleSpriteOffset_y",
 };
 
+using content_sources::Kind;
+
 struct Section {
   const char* folder;
   const char* key;
-  SourceKind kind;
+  Kind kind;
   const std::set<std::string>* knownKeys;  // for property files
+  const char* what;
 };
 
 const Section kSections[] = {
-    {"levels", "level", SourceKind::Script, nullptr},
-    {"groups", "grp", SourceKind::Script, nullptr},
-    {"ground", "groundObjects", SourceKind::Properties, &kGroundKeys},
-    {"vehicles", "vehicles", SourceKind::Properties, &kVehicleKeys},
+    {"levels", "level", Kind::Script, nullptr, ""},
+    {"groups", "grp", Kind::Script, nullptr, ""},
+    {"ground", "groundObjects", Kind::Properties, &content_sources::groundShapeKeys(), "a ground shape"},
+    {"vehicles", "vehicles", Kind::Properties, &kVehicleKeys, "a truck"},
 };
-
-bool readFile(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 bool isVehicleNumber(const std::string& name) {
   return !name.empty() && name.size() <= 3 && name.find_first_not_of("0123456789") == std::string::npos &&
          name[0] != '0';
-}
-
-// Scripts are cut at line feeds and a carriage return would stay in the last token of its line,
-// silently disabling that command; sources saved with CRLF endings are therefore normalised.
-std::size_t dropCarriageReturns(std::string& text) {
-  const auto before = text.size();
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
-  text = std::move(out);
-  return before - text.size();
 }
 
 std::string trimmed(const std::string& text) {
@@ -124,51 +103,18 @@ engine::Dictionary* ContentPacker::pack(const std::string& contentFolder, std::s
   for (const auto& section : kSections) {
     auto* entries = engine::Dictionary::create();
     configuration->setObject(entries, section.key);
-    const fs::path folder = fs::path(contentFolder) / section.folder;
-    if (!fs::is_directory(folder, failure)) {
+    content_sources::FolderRules rules{section.kind, section.knownKeys, section.what, {}};
+    if (std::string(section.key) == "vehicles")
+      rules.refuseName = [](const std::string& name) {
+        return isVehicleNumber(name) ? std::string() : "vehicle files are named by their number, such as 1.txt";
+      };
+    bool found = false;
+    if (!content_sources::readSourceFolder((fs::path(contentFolder) / section.folder).string(), rules, entries, error,
+                                           [this](const std::string& line) { report(line); }, &found))
+      return nullptr;
+    if (!found) {
       report(std::string("warning: no ") + section.folder + "/ folder; \"" + section.key + "\" stays empty");
       continue;
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, failure))
-      if (entry.is_regular_file()) files.push_back(entry.path());
-    if (failure) {
-      error = folder.string() + ": " + failure.message();
-      return nullptr;
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-      if (file.extension() != ".txt") {
-        report("warning: skipped " + file.string() + " (sources end in .txt)");
-        continue;
-      }
-      const std::string name = file.stem().string();
-      if (section.kind == SourceKind::Properties && std::string(section.key) == "vehicles" && !isVehicleNumber(name)) {
-        error = file.string() + ": vehicle files are named by their number, such as 1.txt";
-        return nullptr;
-      }
-      std::string text;
-      if (!readFile(file, text)) {
-        error = file.string() + ": cannot be read";
-        return nullptr;
-      }
-      if (section.kind == SourceKind::Script) {
-        if (const auto dropped = dropCarriageReturns(text))
-          report("note: " + file.string() + ": " + std::to_string(dropped) + " CRLF line endings made LF");
-        entries->setObject(engine::String::create(text), name);
-      } else {
-        std::vector<PropertyText::Entry> keys;
-        engine::Dictionary* tree = PropertyText::parse(text, file.string(), error, &keys);
-        if (!tree) return nullptr;
-        for (const PropertyText::Entry& key : keys) {
-          if (section.knownKeys->count(key.path)) continue;
-          error = file.string() + ":" + std::to_string(key.line) + ": unknown key \"" + key.path +
-                  "\": the game reads no such key from " +
-                  (std::string(section.key) == "vehicles" ? "a truck" : "a ground shape");
-          return nullptr;
-        }
-        entries->setObject(tree, name);
-      }
     }
     report(std::string(section.folder) + ": " + std::to_string(entries->count()) + " entries");
   }
@@ -192,8 +138,9 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
   report("wrote " + plainPath.string() + " (" + std::to_string(plist.size()) + " bytes)");
   report("wrote " + storedPath.string() + " (" + std::to_string(stored.size()) + " bytes)");
 
-  std::string check;
-  if (!readFile(storedPath, check) || KestroCrypto::decrypt(check, storedPath.string()) != plist) {
+  std::string check, unread;
+  if (!content_sources::readSource(storedPath.string(), check, unread) ||
+      KestroCrypto::decrypt(check, storedPath.string()) != plist) {
     error = storedPath.string() + ": does not read back";
     return false;
   }
@@ -215,11 +162,8 @@ bool ContentPacker::writeIdentifiers(const std::string& contentFolder, const std
     return true;
   }
   std::string text;
-  if (!readFile(source, text)) {
-    error = source.string() + ": cannot be read";
-    return false;
-  }
-  dropCarriageReturns(text);
+  if (!content_sources::readSource(source.string(), text, error)) return false;
+  content_sources::dropCarriageReturns(text);
   std::istringstream lines(text);
   std::string line, out;
   std::set<std::string> keys;

@@ -1,4 +1,4 @@
-#include "tools/kestro-pack/PropertyText.h"
+#include "data/PropertyText.h"
 
 #include <string>
 
