@@ -57,6 +57,9 @@ const char* kestroUsage() {
          "  --verify RUNFILE     re-simulate a run without a window and print one JSON object; exit code 0\n"
          "                       only for a valid run\n"
          "  --race-against RUNFILE  race the run's track with that run as the opponent\n"
+         "  --track FILE         race on a level-script file; groups/ and ground/ beside it replace the\n"
+         "                       game's pieces of the same name (in a window, --screenshot or --headless)\n"
+         "  --watch              with --track in a window: build the track again when its files change\n"
          "simulator (with --headless):\n"
          "  --seconds S          simulate S seconds (instead of --frames), at most 86400\n"
          "  --dt SECONDS         fixed frame time (1/60), 0.001 to 0.5\n"
@@ -141,6 +144,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.raceAgainst)) return false;
     } else if (arg == "--world") {
       if (!value(options.world)) return false;
+    } else if (arg == "--track") {
+      if (!value(options.track)) return false;
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "--truck") {
       long truck = 0;
       if (!value(text)) return false;
@@ -240,6 +247,18 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
   if (!options.replay.empty() && (options.headless || options.demo || options.truck)) {
     error =
         "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
+    return false;
+  }
+  if (!options.track.empty() &&
+      (!options.world.empty() || !options.replay.empty() || !options.verify.empty() || !options.raceAgainst.empty() ||
+       options.demo || !options.screenshots.empty() || options.session > 0)) {
+    error =
+        "--track names the world to race on: not with --world, --replay, --verify, --race-against, --demo, "
+        "--screenshots or --session";
+    return false;
+  }
+  if (options.watch && (options.track.empty() || options.headless || !options.screenshot.empty())) {
+    error = "--watch follows a --track file in a window";
     return false;
   }
   if (options.headless && !(options.screenshot.empty() && options.screenshots.empty())) {

@@ -22,6 +22,8 @@ struct KestroOptions {
   std::string replay;               // a ghost or run file to watch again, in a window or for --screenshot
   std::string verify;               // a run file to re-simulate and check
   std::string raceAgainst;          // a run file to race against on its track
+  std::string track;                // a level-script file to race on, with its own groups and shapes
+  bool watch = false;               // build --track again whenever its files change
 
   // The simulator (with --headless).
   std::string world;        // a world to load after the start, e.g. "0_3"

@@ -18,8 +18,10 @@
 #include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
 #include "app/StartupChecks.h"
+#include "app/TrackWatcher.h"
 #include "backends/headless/HeadlessStage.h"
 #include "backends/sdl/SdlDriver.h"
+#include "data/GameConfigDataManager.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -28,6 +30,8 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "run/RunVerifier.h"
+#include "tools/kestro-track/TrackToolFiles.h"
+#include "world/PlayerTrack.h"
 
 namespace {
 
@@ -87,6 +91,17 @@ bool hasGameConfiguration(const std::string& dataFolder) {
   const std::string problem = checkGameConfiguration(engine::FileUtils::getInstance().getSearchPaths(), dataFolder);
   if (!problem.empty()) std::fprintf(stderr, "kestro: %s\n", problem.c_str());
   return problem.empty();
+}
+
+// A --track file that cannot be read (missing, not a regular file, too large, a bad piece beside it)
+// is said in one line before anything opens.
+bool isTrackReadable(const KestroOptions& options) {
+  if (options.track.empty()) return true;
+  const AutoreleaseDrain drain;
+  const GameConfigDataManager configuration;
+  const PlayerTrack track = PlayerTrack::load(options.track, configuration.getGameConfigData());
+  if (!track.isReadable()) std::fprintf(stderr, "kestro: %s\n", track.getError().c_str());
+  return track.isReadable();
 }
 
 int runHeadless(engine::Application& app, const KestroOptions& options) {
@@ -226,6 +241,7 @@ int runKestro(const KestroOptions& options) {
   }
   if (!setUpDataFolder(options)) return 1;
   if (!hasGameConfiguration(engine::FileUtils::getInstance().getWritablePath())) return 1;
+  if (!isTrackReadable(options)) return 1;
   // The tour plays on fresh players of its own; everything else on the player's folder.
   if (options.replay.empty() && !options.screenshots.empty()) return runScreenshotTour(options);
   DataFolderLock lock;
@@ -243,7 +259,14 @@ int runKestro(const KestroOptions& options) {
   KestroApplication game;
   return runWithSdl(game, options, [&options] {
     DesktopKeysHint::attachToRunningScene();
-    if (options.world.empty() && !options.truck) return;
+    if (KestroGameManager* manager = KestroGameManager::getInstance())
+      manager->setPlayerTrackChecker(&TrackWatcher::problemsOf);
+    // The watcher starts the track's race itself, and shows what is wrong with it instead.
+    if (options.watch) {
+      TrackWatcher::attachToRunningScene(options.track);
+      return;
+    }
+    if (options.world.empty() && !options.truck && options.track.empty()) return;
     if (KestroGameManager* manager = KestroGameManager::getInstance()) loadRequestedWorld(*manager, options);
   });
 }

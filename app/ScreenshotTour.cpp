@@ -14,6 +14,7 @@
 #include "app/KestroOptions.h"
 #include "app/ScreenLayout.h"
 #include "app/StartupChecks.h"
+#include "app/TrackWatcher.h"
 #include "backends/sdl/SdlDriver.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -31,13 +32,16 @@
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuMyTracks.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
+#include "tools/kestro-track/CheckCommand.h"
 #include "vehicle/VehicleTruckPhysics.h"
+#include "world/PlayerTrack.h"
 
 namespace {
 
@@ -55,6 +59,19 @@ public:
   Walk(engine::sdl::SdlDriver& driver, KestroGameManager& manager, std::filesystem::path folder,
        const ScreenshotTourSize& size)
       : driver_(driver), manager_(manager), folder_(std::move(folder)), size_(size) {}
+
+  void writePlayerTracks() {
+    const std::filesystem::path folder = manager_.getPlayerTracksFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream(folder / "Starter.txt") << starterTrackScript("Starter");
+    std::string broken = starterTrackScript("Broken");
+    broken.replace(broken.find("group name=hill"), 5, "grop ");
+    std::ofstream(folder / "Broken.txt") << broken;
+    const PlayerTrack starter = PlayerTrack::load((folder / "Starter.txt").string(), manager_.getGameConfigData());
+    manager_.getKestroPlayerStats()->updateScore(15320, starter.getWorldName(), false);
+    manager_.getKestroPlayerStats()->updateStarCountforWorldNamed(1, starter.getWorldName());
+  }
 
   bool run(std::vector<ScreenLayout>& layouts) {
     layouts_ = &layouts;
@@ -83,6 +100,16 @@ public:
       tap(button(levels ? levels->getButtons() : nullptr, "back"));
       settle(0.6);
     }
+
+    // The player's own tracks: one to race (raced once) and one with a typo.
+    writePlayerTracks();
+    MenuSelectLocation* locations = menu->getSelectLocationMenu();
+    tap(button(locations ? locations->getButtons() : nullptr, "tracks"));
+    settle(1.0);
+    shoot("my-tracks");
+    MenuMyTracks* tracks = menu->getMyTracksMenu();
+    tap(button(tracks ? tracks->getButtons() : nullptr, "back"));
+    settle(0.6);
 
     manager_.loadNewWorld("menu");
     settle(0.6);
@@ -275,6 +302,7 @@ bool walkAtSize(const KestroOptions& options, const ScreenshotTourSize& size, co
     } else {
       driver->step();
       DesktopKeysHint::attachToRunningScene();  // as the desktop game has it
+      KestroGameManager::getInstance()->setPlayerTrackChecker(&TrackWatcher::problemsOf);
       Walk walk(*driver, *KestroGameManager::getInstance(), folder, size);
       ok = walk.run(layouts);
     }

@@ -25,6 +25,7 @@
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "vehicle/VehicleTruckPhysics.h"
+#include "world/PlayerTrack.h"
 
 namespace {
 
@@ -111,21 +112,31 @@ bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options
     manager.getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
     manager.setSelectedTruckNumber(options.truck);
   }
-  if (options.world.empty()) {
+  std::string world = options.world;
+  if (!options.track.empty()) {
+    const PlayerTrack track = PlayerTrack::load(options.track, manager.getGameConfigData());
+    if (!track.isReadable()) {
+      engine::logError("%s", track.getError().c_str());
+      return false;
+    }
+    manager.addPlayerTrack(track);
+    world = track.getWorldName();
+  }
+  if (world.empty()) {
     if (options.truck) manager.loadNewTruck(options.truck);
     return true;
   }
-  if (!manager.hasWorldNamed(options.world)) {
-    engine::logError("world '%s' does not exist in the configuration", options.world.c_str());
+  if (!manager.hasWorldNamed(world)) {
+    engine::logError("world '%s' does not exist in the configuration", world.c_str());
     return false;
   }
   int location = 0, level = 0;
-  if (std::sscanf(options.world.c_str(), "%d_%d", &location, &level) == 2) {
+  if (std::sscanf(world.c_str(), "%d_%d", &location, &level) == 2) {
     manager.setTerrainNumber(location);
     manager.setLevelNumber(level);
   }
-  manager.loadNewWorld(options.world);
-  return manager.getCurrentWorldName() == options.world;
+  manager.loadNewWorld(world);
+  return manager.getCurrentWorldName() == world;
 }
 
 int runSimulator(const KestroOptions& options) {
@@ -169,7 +180,10 @@ int runSimulator(const KestroOptions& options) {
     manager->updatePlayerPreferenceNumber(NumberString(options.autopilot || options.session > 0 ? 1 : 0),
                                           "balanceControlType");
   if (!loadRequestedWorld(*manager, options)) {
-    std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
+    if (options.track.empty())
+      std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
+    else
+      std::fprintf(stderr, "kestro: the track %s cannot be raced on\n", options.track.c_str());
     stage.leave();
     return 1;
   }

@@ -63,15 +63,15 @@ engine::Dictionary* parseProperties(const std::string& text, const std::string& 
   if (!tree || !knownKeys) return tree;
   for (const PropertyText::Entry& key : keys) {
     if (knownKeys->count(key.path)) continue;
-    error = file + ":" + std::to_string(key.line) + ": unknown key \"" + key.path + "\": the game reads no such key from " +
-            what;
+    error = file + ":" + std::to_string(key.line) + ": unknown key \"" + key.path +
+            "\": the game reads no such key from " + what;
     return nullptr;
   }
   return tree;
 }
 
-bool readSourceFolder(const std::string& folder, const FolderRules& rules, engine::Dictionary* into,
-                      std::string& error, const std::function<void(const std::string&)>& note, bool* found) {
+bool readSourceFolder(const std::string& folder, const FolderRules& rules, engine::Dictionary* into, std::string& error,
+                      const std::function<void(const std::string&)>& note, bool* found) {
   const auto say = [&note](const std::string& line) {
     if (note) note(line);
   };

@@ -46,7 +46,7 @@ struct FolderRules {
 // Every "*.txt" of `folder`, sorted, into `into` under its name without the extension. Other files
 // are skipped with a note. False with `error` at the first bad file; a missing folder is no error
 // (`found` says whether it was there).
-bool readSourceFolder(const std::string& folder, const FolderRules& rules, engine::Dictionary* into,
-                      std::string& error, const std::function<void(const std::string&)>& note, bool* found = nullptr);
+bool readSourceFolder(const std::string& folder, const FolderRules& rules, engine::Dictionary* into, std::string& error,
+                      const std::function<void(const std::string&)>& note, bool* found = nullptr);
 
 }  // namespace content_sources

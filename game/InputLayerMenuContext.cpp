@@ -109,3 +109,22 @@ bool InputLayerMenuContext::hideRaceMap() {
   hud->getGpsMap()->setVisible(false);
   return true;
 }
+
+std::vector<PlayerTrackTile> InputLayerMenuContext::listPlayerTracks() {
+  KestroGameManager* manager = game();
+  return manager ? manager->listPlayerTracks() : std::vector<PlayerTrackTile>{};
+}
+
+std::string InputLayerMenuContext::getPlayerTracksFolder() {
+  KestroGameManager* manager = game();
+  return manager ? manager->getPlayerTracksFolder() : std::string();
+}
+
+bool InputLayerMenuContext::racePlayerTrack(const std::string& worldName) {
+  KestroGameManager* manager = game();
+  return manager && manager->racePlayerTrack(worldName);
+}
+
+void InputLayerMenuContext::showNotice(const std::string& text) {
+  if (KestroGameManager* manager = game()) manager->showNotice(text);
+}

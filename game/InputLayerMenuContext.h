@@ -37,6 +37,10 @@ public:
   void updateBalanceControlType() override;
   void removeTiltHint() override;
   bool hideRaceMap() override;
+  std::vector<PlayerTrackTile> listPlayerTracks() override;
+  std::string getPlayerTracksFolder() override;
+  bool racePlayerTrack(const std::string& worldName) override;
+  void showNotice(const std::string& text) override;
 
 private:
   KestroGameManager* game() const;

@@ -2,7 +2,10 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "audio/KestroAudio.h"
 #include "data/GameConfigDataManager.h"
@@ -17,10 +20,12 @@
 #include "game/RaceRunRecorder.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
+#include "interfaces/MenuContext.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "physics/KestroPhysics.h"
 #include "player/KestroPlayerStats.h"
 #include "world/KestroGround.h"
+#include "world/PlayerTrack.h"
 
 class KestroBackgroundParallax;
 class KestroNotice;
@@ -164,6 +169,24 @@ public:
   // A race name without a level script is refused with a log line; the game stays where it was.
   void loadNewWorld(std::string name) override;
   bool hasWorldNamed(const std::string& name);
+  // A player's own track becomes a world the game can load, under its content name; a track of
+  // the same file read again replaces it. Unreadable tracks are not added.
+  void addPlayerTrack(const PlayerTrack& track);
+  // Null when the name is no player's track added so far.
+  const PlayerTrack* getPlayerTrack(const std::string& worldName) const;
+  // The current world is a player's own track: it keeps a best time, stars and a kept run of its
+  // own, and touches neither the shipped levels' progress nor the bank.
+  bool getIsPlayerTrack() const { return PlayerTrack::isPlayerTrackWorld(currentWorldName); }
+  // The player's own tracks: every "*.txt" in the data folder's tracks/, read and checked afresh.
+  static constexpr std::size_t kMaxPlayerTracks = 10;
+  std::vector<PlayerTrackTile> listPlayerTracks();
+  std::string getPlayerTracksFolder() const;
+  // A listed track's race; a track with a problem says it on screen and the game stays.
+  bool racePlayerTrack(const std::string& worldName);
+  // Checks a readable track before it is listed as raceable, one line per problem (the desktop
+  // hands in the track tool's lint); without one only unreadable files are refused.
+  using PlayerTrackChecker = std::function<std::vector<std::string>(const PlayerTrack&)>;
+  void setPlayerTrackChecker(PlayerTrackChecker checker) { playerTrackChecker = std::move(checker); }
   // How many world loads have completed: a change tells a watcher that a new world (a new race) began.
   long getWorldLoadCount() const { return worldLoadCount; }
   void loadNewTruck(int truckNumber) override;
@@ -263,6 +286,9 @@ private:
   KestroPhysics kestroPhysics;
   KestroGround kestroGround;
   KestroPlayerStats kestroPlayerStats;
+  std::map<std::string, PlayerTrack> playerTracks;
+  std::map<std::string, std::string> playerTrackProblems;  // by world name
+  PlayerTrackChecker playerTrackChecker;
 
   engine::Node* skyboxLayer = nullptr;
   engine::Node* gameWorldLayer = nullptr;

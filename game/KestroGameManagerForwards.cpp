@@ -118,7 +118,9 @@ void KestroGameManager::setLevelCashBonusAmount(long long amount) { userInput->s
 void KestroGameManager::addBankBonusLocation(engine::Vec2 point) {
   userInput->getHudFeedback()->getGpsMap()->addBankBonusLocation(point);
 }
-bool KestroGameManager::isTreasureFoundForCurrentLevel() { return kestroPlayerStats.isTreasureFoundForCurrentLevel(); }
+bool KestroGameManager::isTreasureFoundForCurrentLevel() {
+  return !getIsPlayerTrack() && kestroPlayerStats.isTreasureFoundForCurrentLevel();
+}
 unsigned KestroGameManager::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
   return kestroAudio.playEffect(file, loop, pitch, pan, gain);
 }

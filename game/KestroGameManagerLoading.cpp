@@ -80,8 +80,21 @@ void KestroGameManager::enableHud2BatchNode(bool enable) {
 
 bool KestroGameManager::hasWorldNamed(const std::string& name) {
   if (name == "menu" || name == "garage" || name == "selectLocation") return true;
+  if (playerTracks.count(name)) return true;
   auto* levels = getGameConfigData() ? getGameConfigData()->objectForKeyAs<engine::Dictionary>("level") : nullptr;
   return levels && levels->valueForKey(name);
+}
+
+void KestroGameManager::addPlayerTrack(const PlayerTrack& track) {
+  if (!track.isReadable()) return;
+  for (auto it = playerTracks.begin(); it != playerTracks.end();)
+    it = it->second.getFile() == track.getFile() && it->first != currentWorldName ? playerTracks.erase(it) : ++it;
+  playerTracks.insert_or_assign(track.getWorldName(), track);
+}
+
+const PlayerTrack* KestroGameManager::getPlayerTrack(const std::string& worldName) const {
+  const auto found = playerTracks.find(worldName);
+  return found == playerTracks.end() ? nullptr : &found->second;
 }
 
 bool KestroGameManager::refusesMissingWorld(const std::string& name) {
@@ -104,7 +117,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
   KestroMenu* menu = userInput->getKestroMenu();
   HUDFeedback* hud = userInput->getHudFeedback();
   menu->destroySubMenus();
-  isCashBonusLevel = levelNumber >= 7 && levelNumber <= 9;
+  const PlayerTrack* playerTrack = getPlayerTrack(name);
+  isCashBonusLevel = !playerTrack && levelNumber >= 7 && levelNumber <= 9;
   vehicleZOrder = -500;
   // Every flag, time and reward of the race before goes; the new truck clears the crash again.
   race = KestroRaceState{};
@@ -123,7 +137,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
   } else if (name == "selectLocation") {
     gameMode = GameModeSelectLocation;
   } else {
-    gameMode = levelNumber >= 7 ? GameModeCashBonusRace : GameModeRace;
+    gameMode = isCashBonusLevel ? GameModeCashBonusRace : GameModeRace;
   }
   if (isRaceMode(gameMode)) {
     enableHud2BatchNode(false);
@@ -143,12 +157,15 @@ void KestroGameManager::loadNewWorld(std::string name) {
 
   runRecorder.worldLoadStarting();
   {
+    // A player's track brings its own groups and ground shapes; every other world reads the game's.
+    engine::Dictionary* configuration = playerTrack ? playerTrack->getConfiguration() : getGameConfigData();
+    kestroPhysics.setGameConfigData(configuration);
     KestroWorldBuilder builder;
     builder.delegate = this;
     builder.setLineObserver([this](const KestroWorldBuilder::Tokens& tokens, bool, const ScriptProblem&) {
       runRecorder.getFingerprint().addScriptLine(tokens);
     });
-    builder.setGameConfigData(getGameConfigData());
+    builder.setGameConfigData(configuration);
     builder.setRandomInRange([this](int min, int max) { return getRandWithMinandMax(min, max); });
     kestroGround.reset();
     kestroGround.setPhysics(&kestroPhysics);

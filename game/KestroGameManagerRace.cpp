@@ -252,12 +252,14 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   setRaceTimerVisible(false);
   timer->stopRaceTimer();
-  long long cash = race.treasureFoundFirstTime ? 125000 : 50000;
+  // A player's own track pays nothing and unlocks nothing: its best time and stars are its own.
+  const bool ownTrack = getIsPlayerTrack();
+  long long cash = ownTrack ? 0 : race.treasureFoundFirstTime ? 125000 : 50000;
   if (race.computerFinishTime < 1000)
     setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
   if (race.ghostFinishTime < 1000)
     setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
-  if (kestroPlayerStats.isTreasureFoundForCurrentLevel()) {
+  if (isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
         kestroPlayerStats.getLeaderBoardService()->getTreasureGameObjectNameForCurrentLevel(), 100.0f);
@@ -265,8 +267,9 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   if (truck) {
     truck->setIsFinishedRace(true);
     truck->updateFlipStatistics();
-    cash += 5000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
-            5000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
+    if (!ownTrack)
+      cash += 5000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
+              5000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
   }
   race.playerTrackTime = timer->getVehicleTrackTime();
   const int ms = wholeMilliseconds(race.playerTrackTime);
@@ -277,8 +280,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
   timer->setRaceDuration(raceTime);
 
-  int stars = kestroPlayerStats.isTreasureFoundForCurrentLevel() ? 2 : 1;
-  if (best < race.computerFinishTime) {
+  int stars = isTreasureFoundForCurrentLevel() ? 2 : 1;
+  if (!ownTrack && best < race.computerFinishTime) {
     ++stars;
     cash += 5000;
   }
@@ -286,10 +289,14 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   if (stats) stats->setStarCount(kestroPlayerStats.getStarCountForWorldNamed(currentWorldName));
   countRace();
 
-  for (int i = 0; i <= levelNumber; ++i) kestroPlayerStats.updateLevelFinished(terrainNumber, i);
-  for (int location = terrainNumber - 1; location >= 0; --location)
-    for (int i = 0; i <= 9; ++i) kestroPlayerStats.updateLevelFinished(location, i);
-  kestroPlayerStats.submitRaceTimeFixedDecimal(ms, terrainNumber, levelNumber);
+  if (ownTrack) {
+    kestroPlayerStats.updateScore(ms, currentWorldName, false);
+  } else {
+    for (int i = 0; i <= levelNumber; ++i) kestroPlayerStats.updateLevelFinished(terrainNumber, i);
+    for (int location = terrainNumber - 1; location >= 0; --location)
+      for (int i = 0; i <= 9; ++i) kestroPlayerStats.updateLevelFinished(location, i);
+    kestroPlayerStats.submitRaceTimeFixedDecimal(ms, terrainNumber, levelNumber);
+  }
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   race.lastRaceCashEarned = cash;
@@ -330,7 +337,10 @@ void KestroGameManager::calledOnceWhenRaceTimerCountDownReachedZero() {
   if (truck && !truck->getIsVehicleExploded()) truck->setVehicleHealthToPercent(0);
 }
 
-void KestroGameManager::setFoundTreasure() { race.treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime(); }
+// A player's track has no treasure of the shipped levels to find.
+void KestroGameManager::setFoundTreasure() {
+  if (!getIsPlayerTrack()) race.treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime();
+}
 
 void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   race.isFoundBankOnCashBonusLevel = true;

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
 }
 class KestroPlayerStats;
 class NumberString;
+
+// One of the player's own tracks as the My tracks screen shows it.
+struct PlayerTrackTile {
+  std::string title;      // the file's name without ".txt"
+  std::string worldName;  // empty when the file could not be read
+  std::string problem;    // why it cannot be raced; empty when it can
+  double bestTime = 0;    // seconds; 0 when not finished yet
+  int stars = 0;
+};
 
 // What the menus need from the game beyond the manager's delegate: where the HUD draws, the kind
 // of race, the music and effects, the truck's volume, the player's preferences and records, the
@@ -48,6 +58,15 @@ public:
   virtual void removeTiltHint() = 0;
   // Hides the race's minimap when it shows; true when it did.
   virtual bool hideRaceMap() = 0;
+
+  // The player's own tracks: the track files in the data folder's tracks/ folder, by title.
+  virtual std::vector<PlayerTrackTile> listPlayerTracks() = 0;
+  // Where those files go, for the player to be told.
+  virtual std::string getPlayerTracksFolder() = 0;
+  // Starts a race on one of them; false (the game stays) when it cannot be raced.
+  virtual bool racePlayerTrack(const std::string& worldName) = 0;
+  // A short line across the top of the window for a few seconds.
+  virtual void showNotice(const std::string& text) = 0;
 
   // No game around: no layers, no player (every preference reads 1), no sound, no options panel.
   static MenuContext& neutral();

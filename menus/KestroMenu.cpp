@@ -8,6 +8,7 @@
 #include "menus/FinishLineStats.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuMyTracks.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
@@ -47,6 +48,7 @@ void KestroMenu::setContext(MenuContext* context) {
   if (garageMenu) garageMenu->setContext(*context);
   if (selectLocationMenu) selectLocationMenu->setContext(*context);
   if (selectLevelMenu) selectLevelMenu->setContext(*context);
+  if (myTracksMenu) myTracksMenu->setContext(*context);
   if (finishLineMenu) finishLineMenu->setContext(*context);
   if (racingPauseMenu) racingPauseMenu->setContext(*context);
 }
@@ -136,6 +138,10 @@ void KestroMenu::showSelectLocationButtons(bool show) {
   // The coordinator outlives the location screen that holds this.
   selectLocationMenu->setShowSelectLevelFunctionAction(
       engine::CallFunc::create([this] { slideInShowSelectLevelButtons(); }));
+  selectLocationMenu->setShowMyTracksAction([this] {
+    showSelectLocationButtons(false);
+    showMyTracks(true);
+  });
   selectLocationMenu->showSelectLocationButtons(true);
 }
 
@@ -153,6 +159,30 @@ void KestroMenu::showSelectLevelButtons(bool show) {
     addChild(selectLevelMenu.get(), kSelectLevelZ);
   }
   selectLevelMenu->showSelectLevelButtons(true);
+}
+
+void KestroMenu::showMyTracks(bool show) {
+  if (!show) {
+    if (!myTracksMenu) return;
+    myTracksMenu->showMyTracks(false);
+    dropScreen(myTracksMenu);
+    return;
+  }
+  if (!myTracksMenu) {
+    myTracksMenu = MenuMyTracks::create();
+    if (!myTracksMenu) return;
+    prepareScreen(*myTracksMenu);
+    addChild(myTracksMenu.get(), kSelectLevelZ);
+  }
+  myTracksMenu->setBackAction([this] {
+    showMyTracks(false);
+    if (GameManagerDelegate* delegate = getDelegate())
+      delegate->showSelectLocationButtons(true);  // with its title
+    else
+      showSelectLocationButtons(true);
+  });
+  myTracksMenu->showMyTracks(true);
+  if (GameManagerDelegate* delegate = getDelegate()) delegate->showSelectLevelTitleSprite();
 }
 
 void KestroMenu::slideInShowSelectLevelButtons() {
@@ -232,6 +262,7 @@ void KestroMenu::setAllTimeBackFlipCount(std::string count) {
 void KestroMenu::destroySubMenus() {
   if (selectLocationMenu) showSelectLocationButtons(false);
   if (selectLevelMenu) showSelectLevelButtons(false);
+  if (myTracksMenu) showMyTracks(false);
   if (finishLineMenu) showFinishLineStats(false);
   if (racingPauseMenu) showPauseMenu(false);
   if (startScene) destroyMainMenu();

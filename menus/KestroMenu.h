@@ -10,6 +10,7 @@ class GameManagerDelegate;
 class MenuContext;
 class MenuFinishLine;
 class MenuGarage;
+class MenuMyTracks;
 class MenuRacingPause;
 class MenuSelectLevel;
 class MenuSelectLocation;
@@ -39,6 +40,8 @@ public:
   void showSelectLocationButtons(bool show);
   void showSelectLevelButtons(bool show);
   void slideInShowSelectLevelButtons();
+  // The player's own tracks, opened from the location choice in its place.
+  void showMyTracks(bool show);
   // Race modes only.
   void showPauseMenu(bool show);
   void showVehcileCrashedStuff(bool show);
@@ -59,6 +62,7 @@ public:
   MenuGarage* getGarageMenu() const { return garageMenu.get(); }
   MenuSelectLocation* getSelectLocationMenu() const { return selectLocationMenu.get(); }
   MenuSelectLevel* getSelectLevelMenu() const { return selectLevelMenu.get(); }
+  MenuMyTracks* getMyTracksMenu() const { return myTracksMenu.get(); }
   MenuFinishLine* getFinishLineMenu() const { return finishLineMenu.get(); }
   MenuRacingPause* getRacingPauseMenu() const { return racingPauseMenu.get(); }
   // The pause column is up.
@@ -80,6 +84,7 @@ private:
   engine::RefPtr<MenuGarage> garageMenu;
   engine::RefPtr<MenuSelectLocation> selectLocationMenu;
   engine::RefPtr<MenuSelectLevel> selectLevelMenu;
+  engine::RefPtr<MenuMyTracks> myTracksMenu;
   engine::RefPtr<MenuFinishLine> finishLineMenu;
   engine::RefPtr<MenuRacingPause> racingPauseMenu;
 };

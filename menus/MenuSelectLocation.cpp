@@ -17,6 +17,9 @@ constexpr const char* kLocationNames[3] = {"m1", "m2", "m3"};
 constexpr float kAcross[3] = {0.2f, 0.5f, 0.8f};
 constexpr float kUp = 0.65f;
 constexpr int kLockTag = 4101;
+// The player's own tracks: a level-sized button in the lower right, clear of the truck and the bank.
+constexpr const char* kTracksButton = "tracks";
+constexpr float kTracksAcross = 0.88f, kTracksUp = 0.3f, kTracksHeightFraction = 0.18f;
 
 bool isHighResolution() { return engine::Director::getInstance().getContentScaleFactor() > 1.1f; }
 
@@ -65,12 +68,20 @@ void MenuSelectLocation::createButtons() {
     }
   }
   SoundMenuItem::addBackButton("menu", this, callback, buttons.get(), menuscreens::buttonClick(context));
+  if (SoundMenuItem* tracks =
+          SoundMenuItem::addButton(kTracksButton, "buttonSquare.png", "buttonSquareSelected.png", "buttonSquare.png",
+                                   this, callback, buttons.get(), menuscreens::buttonClick(context))) {
+    tracks->setFontSize(14);
+    tracks->setFontColor({0, 0, 0});
+    tracks->setButtonTitle("My\nTracks");
+  }
 }
 
 void MenuSelectLocation::showSelectLocationButtons(bool show) {
   if (!show) {
     for (const char* name : kLocationNames) SoundMenuItem::removeButtonAndDestroy(name, this, buttons.get());
     SoundMenuItem::removeButtonAndDestroy("menu", this, buttons.get());
+    SoundMenuItem::removeButtonAndDestroy(kTracksButton, this, buttons.get());
     showSelectLevelAction = nullptr;
     active = false;
     return;
@@ -106,6 +117,10 @@ void MenuSelectLocation::showSelectLocationButtons(bool show) {
     button->setVisible(true);
   }
   SoundMenuItem::setButtonVisible("menu", true, buttons.get());
+  SoundMenuItem::scaleButtonToPercentageOfScreenHeight(kTracksButton, kTracksHeightFraction, buttons.get());
+  SoundMenuItem::setButtonPosition(kTracksButton, {win.width * kTracksAcross, win.height * kTracksUp}, buttons.get());
+  SoundMenuItem::setButtonVisible(kTracksButton, true, buttons.get());
+  SoundMenuItem::setButtonTouchEnabled(kTracksButton, true, buttons.get());
   active = true;
 }
 
@@ -119,6 +134,11 @@ void MenuSelectLocation::allButtonsCallback(SoundMenuItem* button) {
     delegate->loadNewWorld("menu");
     return;
   }
+  if (name == kTracksButton) {
+    active = false;
+    if (showMyTracksAction) showMyTracksAction();
+    return;
+  }
   int chosen = -1;
   for (int i = 0; i < 3; ++i)
     if (name == kLocationNames[i]) chosen = i;
@@ -127,6 +147,7 @@ void MenuSelectLocation::allButtonsCallback(SoundMenuItem* button) {
   for (int i = 0; i < 3; ++i)
     if (i != chosen) SoundMenuItem::setButtonVisible(kLocationNames[i], false, buttons.get());
   SoundMenuItem::setButtonVisible("menu", false, buttons.get());
+  SoundMenuItem::setButtonVisible(kTracksButton, false, buttons.get());
   SoundMenuItem::setButtonTouchEnabled(name, false, buttons.get());
 
   const engine::Size win = engine::Director::getInstance().getWinSize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -13,7 +15,8 @@ class GameManagerDelegate;
 class SoundMenuItem;
 
 // The three locations as pictures; choosing an open one zooms it to fill the window and then runs
-// the action that opens the level selection.
+// the action that opens the level selection. A square button beside them opens the player's own
+// tracks.
 class MenuSelectLocation final : public engine::Node {
 public:
   static MenuSelectLocation* create();
@@ -25,6 +28,8 @@ public:
   void setContext(MenuContext& menuContext) { context = &menuContext; }
   void showSelectLocationButtons(bool show);
   void setShowSelectLevelFunctionAction(engine::Action* action);
+  // What the "tracks" button (the player's own tracks) opens.
+  void setShowMyTracksAction(std::function<void()> action) { showMyTracksAction = std::move(action); }
   void allButtonsCallback(SoundMenuItem* button);
 
   engine::Dictionary* getButtons() const { return buttons.get(); }
@@ -43,6 +48,7 @@ private:
   engine::RefPtr<MenuLockedNotice> notice;
   static constexpr int kNoticeZ = 20000;
   engine::RefPtr<engine::Action> showSelectLevelAction;
+  std::function<void()> showMyTracksAction;
   float locationButtonScale = 1.0f;
   bool active = false;
 };

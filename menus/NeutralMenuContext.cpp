@@ -27,6 +27,10 @@ public:
   void updateBalanceControlType() override {}
   void removeTiltHint() override {}
   bool hideRaceMap() override { return false; }
+  std::vector<PlayerTrackTile> listPlayerTracks() override { return {}; }
+  std::string getPlayerTracksFolder() override { return {}; }
+  bool racePlayerTrack(const std::string&) override { return false; }
+  void showNotice(const std::string&) override {}
 };
 
 }  // namespace

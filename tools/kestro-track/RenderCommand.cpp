@@ -81,9 +81,15 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
     return 1;
   }
 
-  TrackRenderer renderer(configuration.getGameConfigData(), [](const std::string& line) {
-    std::printf("kestro-track: %s\n", line.c_str()), std::fflush(stdout);
-  });
+  PlayerTrack track;
+  std::string unreadable;
+  engine::Dictionary* config = configurationForWorld(world, configuration.getGameConfigData(), track, unreadable);
+  if (!config) {
+    std::fprintf(stderr, "kestro-track: %s\n", unreadable.c_str());
+    return 1;
+  }
+  TrackRenderer renderer(
+      config, [](const std::string& line) { std::printf("kestro-track: %s\n", line.c_str()), std::fflush(stdout); });
   renderer.setCheckFrames(anySheet);
   for (const std::string& path : ghostFiles) {
     TrackPictureGhost ghost;
@@ -93,7 +99,7 @@ int runRenderCommand(const std::vector<std::string>& args, const std::string& de
       return 1;
     }
     const std::string ghostWorld = worldOfGhostFileName(path);
-    if (!ghostWorld.empty() && ghostWorld != world)
+    if (!ghostWorld.empty() && ghostWorld != world && track.getFile().empty())
       std::printf("kestro-track: note: %s looks like a run of %s, not of %s\n", path.c_str(), ghostWorld.c_str(),
                   world.c_str());
     renderer.addGhost(std::move(ghost));

@@ -19,6 +19,7 @@
 #include "world/KestroWorldBuilder.h"
 #include "world/LevelScriptParser.h"
 #include "world/NullGameManagerDelegate.h"
+#include "world/PlayerTrack.h"
 
 namespace {
 
@@ -211,8 +212,8 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
   const ScriptProblem whole;
   if (!used.count("vehicleStartPoint")) add(whole, "no vehicleStartPoint (or vsp): the truck would start at (0, 300)");
   const int level = levelOf(world);
-  if (level >= 0 && level <= 6 && !used.count("vehicleFinishPoint"))
-    add(whole, "race track without vehicleFinishPoint");
+  const bool race = PlayerTrack::isPlayerTrackWorld(world) || (level >= 0 && level <= 6);
+  if (race && !used.count("vehicleFinishPoint")) add(whole, "race track without vehicleFinishPoint");
   if (level >= 7 && (!used.count("cashBonusLevel") || !used.count("cashBonus")))
     add(whole, "cash-bonus level without cashBonusLevel and cashBonus lines");
   return findings;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -19,6 +20,21 @@ bool setUpTrackToolFiles(std::vector<std::string> assets, const std::string& def
     if (files.isFileExist(sheet))
       anySheet = engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet) || anySheet;
   return anySheet;
+}
+
+engine::Dictionary* configurationForWorld(std::string& world, engine::Dictionary* game, PlayerTrack& track,
+                                          std::string& error) {
+  std::error_code failure;
+  const bool file = world.find('/') != std::string::npos || world.ends_with(".txt") ||
+                    std::filesystem::is_regular_file(world, failure);
+  if (!file) return game;
+  track = PlayerTrack::load(world, game);
+  if (!track.isReadable()) {
+    error = track.getError();
+    return nullptr;
+  }
+  world = track.getWorldName();
+  return track.getConfiguration();
 }
 
 AutoreleaseDrain::~AutoreleaseDrain() { engine::AutoreleasePool::getInstance().clear(); }

@@ -1,7 +1,10 @@
-// kestro-track: look at and check the worlds of the game's configuration.
+// kestro-track: look at and check the worlds of the game's configuration, or a track file.
 //   kestro-track dump WORLD [--assets DIR]... [--out FILE]
 //   kestro-track lint [WORLD...] [--assets DIR]...
 //   kestro-track render WORLD --out FILE.png [--width PX] [--ghost FILE]... [--assets DIR]...
+//   kestro-track new FILE
+//   kestro-track check FILE [--truck N] [--assets DIR]... [--kestro PATH]
+// A WORLD may be a level-script file (FILE.txt), with groups/ and ground/ beside it.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tools/kestro-track/CheckCommand.h"
 #include "tools/kestro-track/RenderCommand.h"
 #include "tools/kestro-track/TrackInspector.h"
 #include "tools/kestro-track/TrackToolFiles.h"
@@ -25,8 +29,12 @@ int usage(FILE* to = stderr, int status = 2) {
                "usage: kestro-track dump WORLD [--assets DIR]... [--out FILE]\n"
                "       kestro-track lint [WORLD...] [--assets DIR]...\n"
                "       kestro-track render WORLD --out FILE.png [--width PX] [--ghost FILE]... [--assets DIR]...\n"
-               "The configuration (kestro.aaa or kestroUnencrypted.plist) and the sprite sheets are\n"
-               "looked up along the asset folders, as the game does.\n");
+               "       kestro-track new FILE                a starter track to edit\n"
+               "       kestro-track check FILE [--truck N] [--assets DIR]... [--kestro PATH]\n"
+               "                                            lint, then drive it with the autopilot and the novice\n"
+               "A WORLD may be a level-script file (FILE.txt); groups/ and ground/ beside it replace the\n"
+               "game's pieces of the same name. The configuration (kestro.aaa or kestroUnencrypted.plist)\n"
+               "and the sprite sheets are looked up along the asset folders, as the game does.\n");
   return status;
 }
 
@@ -40,6 +48,15 @@ int main(int argc, char** argv) {
   if (mode == "render") return runRenderCommand({argv + 2, argv + argc}, KESTRO_DEFAULT_ASSET_DIR);
 #else
   if (mode == "render") return runRenderCommand({argv + 2, argv + argc}, "");
+#endif
+  if (mode == "new") return argc == 3 ? writeStarterTrack(argv[2]) : usage();
+#ifndef KESTRO_GAME_EXE
+#define KESTRO_GAME_EXE "kestro"
+#endif
+#ifdef KESTRO_DEFAULT_ASSET_DIR
+  if (mode == "check") return runCheckCommand({argv + 2, argv + argc}, KESTRO_DEFAULT_ASSET_DIR, KESTRO_GAME_EXE);
+#else
+  if (mode == "check") return runCheckCommand({argv + 2, argv + argc}, "", KESTRO_GAME_EXE);
 #endif
   std::vector<std::string> worlds, assets;
   std::string out;
@@ -70,9 +87,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  TrackInspector inspector(configuration.getGameConfigData());
-  inspector.setCheckFrames(anySheet);
   if (mode == "dump") {
+    PlayerTrack track;
+    std::string unreadable;
+    engine::Dictionary* config = configurationForWorld(worlds[0], configuration.getGameConfigData(), track, unreadable);
+    if (!config) {
+      std::fprintf(stderr, "kestro-track: %s\n", unreadable.c_str());
+      return 1;
+    }
+    TrackInspector inspector(config);
     const auto names = inspector.worldNames();
     if (std::find(names.begin(), names.end(), worlds[0]) == names.end()) {
       std::fprintf(stderr, "kestro-track: the configuration has no world \"%s\"\n", worlds[0].c_str());
@@ -89,14 +112,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (worlds.empty()) worlds = inspector.worldNames();
+  if (worlds.empty()) worlds = TrackInspector(configuration.getGameConfigData()).worldNames();
   if (!anySheet) std::printf("note: no sprite sheets along the asset folders; sprite frames are not checked\n");
   engine::setLogHandler([](engine::LogLevel, const std::string&) {});  // findings say it better
   int errors = 0;
-  for (const std::string& world : worlds) {
+  for (const std::string& named : worlds) {
+    std::string world = named;
+    PlayerTrack track;
+    std::string unreadable;
+    engine::Dictionary* config = configurationForWorld(world, configuration.getGameConfigData(), track, unreadable);
+    if (!config) {
+      std::printf("%-16s cannot be read: %s\n", named.c_str(), unreadable.c_str());
+      ++errors;
+      continue;
+    }
+    TrackInspector inspector(config);
+    inspector.setCheckFrames(anySheet);
     const auto findings = inspector.lint(world);
     errors += static_cast<int>(findings.size());
-    std::printf("%-16s %s\n", world.c_str(),
+    std::printf("%-16s %s\n", named.c_str(),
                 findings.empty() ? "ok" : (std::to_string(findings.size()) + " problem(s)").c_str());
     for (const auto& f : findings) {
       std::printf("  %s%s%s\n", f.where.empty() ? "" : (f.where + ": ").c_str(), f.message.c_str(),
