@@ -326,11 +326,10 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 }
 
 const std::vector<std::string>& screenshotTourScreens() {
-  static const std::vector<std::string> names = {"start",      "locations",         "levels-0",      "levels-1",
-                                                 "levels-2",   "garage-affordable", "garage-locked", "options-menu",
-                                                 "records",    "achievements",      "race-start",    "race-mid",
-                                                 "pause",      "options-pause",     "results",       "crash",
-                                                 "cash-start", "cash-mid",          "cash-results"};
+  static const std::vector<std::string> names = {
+      "start",         "locations",    "levels-0", "levels-1",     "levels-2",   "my-tracks",   "garage-affordable",
+      "garage-locked", "options-menu", "records",  "achievements", "race-start", "race-mid",    "pause",
+      "options-pause", "results",      "crash",    "cash-start",   "cash-mid",   "cash-results"};
   return names;
 }
 
