@@ -70,6 +70,8 @@ TEST(StartupErrorsTest, BadInvocationsSayOneLineAndExitOne) {
       {"--screenshot " + (dir.path() / "s.png").string() + " --assets " + empty, "no game configuration"},
       {"--data " + data, "there is no display. Try --headless, or --screenshot FILE"},
       {"--world 0_1 --data " + data, "there is no display"},
+      {"--track " + missing + ".txt --data " + data, missing + ".txt: no such file"},
+      {"--headless --track " + empty + " --autopilot --data " + data, empty + ": not a regular file"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = runKestroCommand(c.arguments, noDisplay);
