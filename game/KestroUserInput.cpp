@@ -170,6 +170,8 @@ KestroInputState KestroUserInput::getInputState() const {
     state.tilt = -s;
   else if (isRotateLeftPadTouched)
     state.tilt = s;
+  else
+    state.tilt = -stickLean * s;
   return state;
 }
 
@@ -399,4 +401,10 @@ void KestroUserInput::onPauseRequested() {
   if (delegate->getIsRaceComplete() || delegate->getIsVehicleCrashed()) return;
   if (menu && (menu->getIsFinishLineStatsShown() || menu->getIsCrashPanelShown())) return;
   delegate->setGamePaused(true);
+}
+
+void KestroUserInput::onControllersChanged() {
+  // Pauses only: a pad plugged in while paused must not resume the race.
+  if (menu && menu->getIsPauseMenuShown()) return;
+  onPauseRequested();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "engine/base/Rect.h"
@@ -141,6 +143,8 @@ public:
   std::optional<engine::Rect> getTouchPadRect(engine::TouchPad pad) const override;
   bool isTiltBalancing() const override { return balanceControlType == BalanceControlTilt; }
   void onPauseRequested() override;
+  void onControllersChanged() override;
+  void setStickLean(float x) override { stickLean = std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f; }
 
 private:
   KestroUserInput() = default;
@@ -163,6 +167,8 @@ private:
   bool hasScreenBeenTouchedAfterEnablingTouch = false;
   bool touchControlsEnabled = false;
   bool padSpritesShown = false, padSpritesHidden = false;
+  // A gamepad stick's proportional lean while balancing by the pads (-1 left ... 1 right).
+  float stickLean = 0.0f;
   // The pause column is up: pads made meanwhile (a balance change in the options) stay hidden.
   bool pauseHidesPads = false;
   long long levelCashBonusAmount = 0;

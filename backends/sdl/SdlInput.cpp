@@ -68,7 +68,33 @@ bool SdlInput::enableGameControllers() {
     return false;
   }
   controllersEnabled_ = true;
+  // The pads already plugged in are opened now, so their arrival events do not read as new ones.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
   return true;
+}
+
+bool SdlInput::openController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return false;
+  if (controllers_.count(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != 0) return false;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    logWarning("SDL: cannot open game controller %d: %s", deviceIndex, SDL_GetError());
+    return false;
+  }
+  controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
+  logInfo("SDL: game controller \"%s\" plugged in", SDL_GameControllerName(controller));
+  return true;
+}
+
+void SdlInput::controllersChanged() {
+  // What the pads held goes up with them; the game pauses a race under way.
+  for (TouchPad pad : {TouchPad::Gas, TouchPad::Brake, TouchPad::RotateLeft, TouchPad::RotateRight})
+    holdPad(pad, kPadButton | kStick | kTrigger, false);
+  pads_.setStickTilt(0, SDL_GetTicks() / 1000.0);
+  if (TouchPadProvider* provider = TouchPadMapping::getProvider()) {
+    provider->setStickLean(0);
+    provider->onControllersChanged();
+  }
 }
 
 void SdlInput::setView(int windowWidth, int windowHeight, const Size& points) {
@@ -119,16 +145,14 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
       return handleKey(event.key, event.type == SDL_KEYDOWN);
     case SDL_CONTROLLERDEVICEADDED:
-      if (controllersEnabled_ && SDL_IsGameController(event.cdevice.which)) {
-        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-          controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
-        }
-      }
+      if (controllersEnabled_ && openController(event.cdevice.which)) controllersChanged();
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (auto it = controllers_.find(event.cdevice.which); it != controllers_.end()) {
         SDL_GameControllerClose(it->second);
         controllers_.erase(it);
+        logInfo("SDL: a game controller was pulled out");
+        controllersChanged();
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -187,11 +211,12 @@ void SdlInput::handleControllerAxis(Uint8 axis, Sint16 value) {
   } else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
     holdPad(TouchPad::Brake, kTrigger, v > kStickPressThreshold);
   } else if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-    pads_.setStickTilt(std::fabs(v) < kStickDeadZone ? 0.0f : v, SDL_GetTicks() / 1000.0);
-    if (!isTilt()) {
-      holdPad(TouchPad::RotateLeft, kStick, v < -kStickPressThreshold);
-      holdPad(TouchPad::RotateRight, kStick, v > kStickPressThreshold);
-    }
+    // Past the dead zone the lean grows from nothing to full with the stick.
+    const float x = std::fabs(v) < kStickDeadZone
+                        ? 0.0f
+                        : std::copysign((std::fabs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+    pads_.setStickTilt(x, SDL_GetTicks() / 1000.0);
+    if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->setStickLean(isTilt() ? 0.0f : x);
   }
 }
 

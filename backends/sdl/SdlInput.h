@@ -22,7 +22,9 @@ namespace engine::sdl {
 // finger; touch-screen fingers are up to ten more. Keys and gamepad buttons hold a finger on
 // the pad the game's TouchPadProvider names (Up/W gas, Down/S brake, Left/A rotate left,
 // Right/D rotate right); while the game balances by tilt, Left/Right and the left stick give
-// the accelerometer's x reading instead (left = -1 g). Esc or Start asks the provider to pause.
+// the accelerometer's x reading instead (left = -1 g), and while it balances by the pads the
+// stick's x is a proportional lean. Esc or Start asks the provider to pause; a game controller
+// plugged in or pulled out lets go of what it held and tells the provider.
 // State comes from the events alone, never from SDL's polled state.
 class SdlInput final {
 public:
@@ -59,6 +61,9 @@ private:
   bool handleKey(const SDL_KeyboardEvent& key, bool down);
   void handleControllerButton(Uint8 button, bool down);
   void handleControllerAxis(Uint8 axis, Sint16 value);
+  // Opens the device unless it is open already; true when it was opened now.
+  bool openController(int deviceIndex);
+  void controllersChanged();
 
   int windowW_ = 1, windowH_ = 1;
   Size points_{1, 1};

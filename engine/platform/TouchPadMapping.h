@@ -20,6 +20,10 @@ public:
   virtual bool isTiltBalancing() const = 0;
   // The pause key or button was pressed.
   virtual void onPauseRequested() {}
+  // A gamepad was plugged in or pulled out: a race under way pauses rather than drives on.
+  virtual void onControllersChanged() {}
+  // A stick's x while balancing by the pads: a proportional lean, -1 full left ... 1 full right.
+  virtual void setStickLean(float) {}
 };
 
 // Where the platform finds the provider. The input layer registers itself while it exists.

@@ -202,4 +202,43 @@ TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
   EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0"));
 }
 
+// A real game controller through SDL's virtual joystick: plugged in, driven, pulled out.
+TEST_F(SdlInputTest, AGamepadLeansByItsStickAndItsComingAndGoingIsTold) {
+  ASSERT_TRUE(input_.enableGameControllers());
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  const auto pump = [this] {
+    SDL_GameControllerUpdate();
+    SDL_Event polled;
+    while (SDL_PollEvent(&polled)) input_.handleEvent(polled);
+  };
+  pump();
+  EXPECT_EQ(pads_.controllerChanges, 1) << "plugged in";
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_NE(stick, nullptr);
+
+  // The stick's x past its dead zone is a lean in proportion, not a rotate pad held down.
+  struct Case {
+    Sint16 x;
+    float lean;
+  };
+  for (const Case c : {Case{3000, 0.0f}, Case{16384, 0.375f}, Case{32767, 1.0f}, Case{-32768, -1.0f}}) {
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, c.x);
+    pump();
+    EXPECT_NEAR(pads_.stickLean, c.lean, 0.01f) << c.x;
+  }
+  EXPECT_THAT(log_, testing::IsEmpty());
+
+  // The right trigger holds the gas; pulling the pad out lets go of it and is told.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  pump();
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30"));
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+  pump();
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
+  EXPECT_EQ(pads_.stickLean, 0.0f);
+  EXPECT_EQ(pads_.controllerChanges, 2) << "pulled out";
+}
+
 }  // namespace

@@ -291,6 +291,26 @@ TEST_F(MenuFlowsTest, EscapeTogglesThePauseColumnOnlyWhileTheRaceIsDriven) {
   }
 }
 
+// A gamepad that comes or goes mid-race leaves the race paused, never resumed; its stick leans in
+// proportion while the race balances by the pads.
+TEST_F(MenuFlowsTest, AGamepadPluggedInOrOutPausesTheRace) {
+  startRace("0_2", 2);
+  KestroUserInput* keys = input();
+  const float s = manager->getPlayerPreferenceNumberForKey("balanceSensitivity").floatValue() * 0.7f + 0.3f;
+  keys->setStickLean(0.5f);
+  EXPECT_FLOAT_EQ(keys->getInputState().tilt, -0.5f * s) << "right leans as the right pad does, by half";
+  keys->setStickLean(0);
+  for (int change = 0; change < 2; ++change) {
+    keys->onControllersChanged();
+    EXPECT_TRUE(manager->getIsGamePaused()) << "change " << change;
+    EXPECT_TRUE(menu()->getIsPauseMenuShown());
+  }
+  tap(pauseButton("play"));
+  crash();
+  keys->onControllersChanged();
+  EXPECT_FALSE(manager->getIsGamePaused()) << "the crash panel stays as it is";
+}
+
 TEST_F(MenuFlowsTest, TwoButtonsReleasedTogetherFireOnlyTheOneStillShown) {
   startRace("0_2", 2);
   tap(pauseButton("pause"));

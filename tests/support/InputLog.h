@@ -18,6 +18,8 @@ public:
   }
   bool isTiltBalancing() const override { return tilt; }
   void onPauseRequested() override { ++pauses; }
+  void onControllersChanged() override { ++controllerChanges; }
+  void setStickLean(float x) override { stickLean = x; }
 
   std::map<engine::TouchPad, engine::Rect> rects = {{engine::TouchPad::Gas, {300, 0, 100, 60}},
                                                     {engine::TouchPad::Brake, {200, 0, 100, 60}},
@@ -25,6 +27,8 @@ public:
                                                     {engine::TouchPad::RotateRight, {100, 0, 100, 60}}};
   bool tilt = false;
   int pauses = 0;
+  int controllerChanges = 0;
+  float stickLean = 0;
 };
 
 // Writes down every touch ("began 3 120,40": phase, id, location in whole points) and tilt
