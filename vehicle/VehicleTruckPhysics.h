@@ -126,10 +126,17 @@ public:
     countSinceFrontWheelStoppedContactingTrack_ = count;
   }
   int getCountSinceFrontWheelStoppedContactingTrack() const { return countSinceFrontWheelStoppedContactingTrack_; }
-  // A race truck resting on its roof this long is wrecked: the balance torque cannot lift it back
-  // against its own weight, and the player would wait with the clock running.
-  static constexpr float kRoofRestSeconds = 2.0f;
-  float getSecondsAtRestOnRoof() const { return secondsAtRestOnRoof_; }
+  // A race truck at rest where no input moves it on is wrecked, so the player never waits with the
+  // clock running. Off its wheels (roof, tail, nose, belly across a gap) the balance torque cannot
+  // lift it against its own weight: wrecked after this long at rest.
+  static constexpr float kRestOffWheelsSeconds = 2.0f;
+  // On its wheels but held fast with a pedal pressed (wedged in a gap, against a ramp face or a
+  // shut gate): a little longer, for the player to rock it free.
+  static constexpr float kStalledOnWheelsSeconds = 3.0f;
+  // A wheel that touched the track within this many frames stands on it.
+  static constexpr int kStandingWheelFrames = 5;
+  float getSecondsAtRestOffWheels() const { return secondsAtRestOffWheels_; }
+  float getSecondsStalledOnWheels() const { return secondsStalledOnWheels_; }
   void setCountSinceRearWheelStoppedContactingTrack(int count) override {
     countSinceRearWheelStoppedContactingTrack_ = count;
   }
@@ -177,7 +184,7 @@ private:
   void buildConstraints();
   void removeConstraints();
   void updateChassisTorque();
-  void updateRoofRest(float dt);
+  void updateRestRules(float dt);
   void updateMotors(float targetRate);
   void updateSprites(float dt);
   // A boost scales one governed value for a while, one at a time; speed and power each have one.
@@ -242,5 +249,6 @@ private:
   cpVect startPoint_ = cpvzero;
   int updateCount_ = 0;
   bool warnedBadTorque_ = false;
-  float secondsAtRestOnRoof_ = 0;
+  float secondsAtRestOffWheels_ = 0;
+  float secondsStalledOnWheels_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "physics/Units.h"
 #include "vehicle/VehicleRaceContext.h"
 
-// The control law, once per frame: crash damage, balance torque, motors, roof rest, pictures and sound.
+// The control law, once per frame: crash damage, balance torque, motors, pictures, sound and the rest rules.
 
 namespace {
 
@@ -76,7 +76,7 @@ void VehicleTruckPhysics::updateVehicle(float dt) {
   updateSprites(dt);
 
   if (!exploded_ && cpBodyGetPosition(vehicleBody_.get()).y < explodeBelowAltitude_) explodeVehicle();
-  updateRoofRest(dt);
+  updateRestRules(dt);
 }
 
 void VehicleTruckPhysics::mendBlownUpBodies() {
@@ -94,18 +94,21 @@ void VehicleTruckPhysics::mendBlownUpBodies() {
   }
 }
 
-void VehicleTruckPhysics::updateRoofRest(float dt) {
-  // Turned more than 120 degrees and barely moving: lying on the roof, perhaps propped on one wheel,
-  // where neither the motors nor the balance torque can bring it back.
-  const bool onRoof = cpBodyGetRotation(vehicleBody_.get()).x < -0.5 &&
-                      cpvlength(cpBodyGetVelocity(vehicleBody_.get())) < 40.0 &&
-                      std::fabs(cpBodyGetAngularVelocity(vehicleBody_.get())) < 1.0;
-  if (!onRoof || exploded_ || finishedRace_ || !isRaceMode(gameMode_) || raceComplete()) {
-    secondsAtRestOnRoof_ = 0;
-    return;
-  }
-  secondsAtRestOnRoof_ += dt;
-  if (secondsAtRestOnRoof_ < kRoofRestSeconds) return;
+void VehicleTruckPhysics::updateRestRules(float dt) {
+  cpBody* chassis = vehicleBody_.get();
+  const bool racing = !exploded_ && !finishedRace_ && isRaceMode(gameMode_) && !raceComplete();
+  const bool atRest =
+      cpvlength(cpBodyGetVelocity(chassis)) < 40.0 && std::fabs(cpBodyGetAngularVelocity(chassis)) < 1.0;
+  // Both wheels on the track, and below the chassis: a truck leaning back on its tail against a
+  // wall touches it with both wheels too.
+  const bool onWheels = countSinceFrontWheelStoppedContactingTrack_ <= kStandingWheelFrames &&
+                        countSinceRearWheelStoppedContactingTrack_ <= kStandingWheelFrames &&
+                        cpBodyGetRotation(chassis).x > 0;
+  // At rest on its wheels with no pedal pressed is the player waiting, not a stuck truck.
+  const bool stalled = onWheels && (gasOn_ || brakeOn_);
+  secondsAtRestOffWheels_ = racing && atRest && !onWheels ? secondsAtRestOffWheels_ + dt : 0;
+  secondsStalledOnWheels_ = racing && atRest && stalled ? secondsStalledOnWheels_ + dt : 0;
+  if (secondsAtRestOffWheels_ < kRestOffWheelsSeconds && secondsStalledOnWheels_ < kStalledOnWheelsSeconds) return;
   vehicleHealth_ = 0.0001f;
   explodeVehicle();
   if (delegate_) delegate_->updateHealthPercentDisplay(vehicleHealth_);

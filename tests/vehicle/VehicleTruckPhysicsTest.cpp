@@ -668,3 +668,112 @@ TEST_F(VehicleTruckPhysicsTest, TruckRestingOnItsRoofForTwoSecondsIsWrecked) {
 }
 
 }  // namespace
+
+// Poses a race truck comes to rest in where no input moves it on, and two where it is not stuck.
+class VehicleRestRulesTest : public VehicleTruckPhysicsTest {
+protected:
+  // One outline laid as it stands, in world coordinates.
+  void addGround(std::vector<std::string> outline) {
+    defineShape("ground", {std::move(outline), 1});
+    physics.addGroundShapes("ground", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
+    physics.initCollisionDetection();
+  }
+  // Bumpers beyond the wheels, as the real trucks have, for a truck that can bridge a gap.
+  void addBumpers() {
+    auto* bottom = entry(1)->objectForKeyAs<engine::Array>("bottomShapes");
+    for (const char* x : {"-175", "175"}) {
+      auto* circle = engine::Dictionary::create();
+      circle->setObject(engine::String::create(x), "x");
+      circle->setObject(engine::String::create("-30"), "y");
+      circle->setObject(engine::String::create("15"), "r");
+      bottom->addObject(circle);
+    }
+  }
+  // The whole truck turned counter-clockwise about its chassis.
+  void turnTruck(double degrees) {
+    const cpVect centre = cpBodyGetPosition(truck->getVehicleBody());
+    const cpVect rotation = cpvforangle(degrees * M_PI / 180.0);
+    for (cpBody* b : {truck->getVehicleBody(), truck->getFrontWheelBody(), truck->getRearWheelBody()}) {
+      cpBodySetPosition(b, cpvadd(centre, cpvrotate(cpvsub(cpBodyGetPosition(b), centre), rotation)));
+      cpBodySetAngle(b, cpBodyGetAngle(b) + degrees * M_PI / 180.0);
+    }
+  }
+};
+
+TEST_F(VehicleRestRulesTest, TruckAtRestWhereNoInputMovesItOnIsWreckedAndAWaitingOneIsNot) {
+  const std::vector<std::string> flat = {"-5000,0", "5000,0", "5000,-50", "-5000,-50"};
+  const struct Case {
+    const char* pose;
+    std::vector<std::string> ground;
+    bool bumpers;
+    cpVect start;
+    double degrees;
+    bool gas;
+    float restSeconds;  // from coming to rest to the wreck; 0: never wrecked
+  } cases[] = {
+      // Leaning back past upright in a shaft, the rear wheel against a kerb and the roof against the
+      // wall, no pedal pressed: short of the roof's 120 degrees.
+      {"on its tail",
+       {"-50,400", "-50,0", "90,0", "90,60", "5000,60", "5000,-50", "-200,-50", "-200,400"},
+       false,
+       cpv(0, 110),
+       105,
+       false,
+       VehicleTruckPhysics::kRestOffWheelsSeconds},
+      // On its bumpers across a gap, both wheels hanging in it.
+      {"on its belly across a gap",
+       {"-5000,0", "-150,0", "-150,-2000", "150,-2000", "150,0", "5000,0", "5000,-2050", "-5000,-2050"},
+       true,
+       cpv(0, 60),
+       0,
+       true,
+       VehicleTruckPhysics::kRestOffWheelsSeconds},
+      // On its wheels with the gas pressed, going nowhere.
+      {"wedged against a wall",
+       {"-5000,0", "200,0", "200,400", "300,400", "300,-50", "-5000,-50"},
+       false,
+       cpv(0, 80),
+       0,
+       true,
+       VehicleTruckPhysics::kStalledOnWheelsSeconds},
+      {"standing on its wheels, no pedal", flat, false, cpv(0, 80), 0, false, 0},
+      {"driving on open road", flat, false, cpv(-4000, 80), 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pose);
+    // A fresh world for each pose.
+    dropTruck();
+    TearDown();
+    physics.reset();
+    SetUp();
+    manager.gameMode = GameModeRace;
+    addGround(c.ground);
+    if (c.bumpers) addBumpers();
+    makeTruck(c.start);
+    turnTruck(c.degrees);
+    truck->setGasOn(c.gas);
+    double restSince = -1, wreckedAt = -1;
+    double wreckAngle = 0;
+    for (int i = 0; i < 8 * 60 && wreckedAt < 0; ++i) {
+      frame();
+      cpBody* chassis = truck->getVehicleBody();
+      const double t = (i + 1) / 60.0;
+      if (truck->getIsVehicleExploded()) {
+        wreckedAt = t;
+        wreckAngle = std::remainder(cpBodyGetAngle(chassis) * 180 / M_PI, 360.0);
+      } else if (cpvlength(cpBodyGetVelocity(chassis)) < 40 && std::fabs(cpBodyGetAngularVelocity(chassis)) < 1) {
+        if (restSince < 0) restSince = t;
+      } else {
+        restSince = -1;
+      }
+    }
+    if (c.restSeconds == 0) {
+      EXPECT_LT(wreckedAt, 0) << "wrecked at " << wreckedAt << " s";
+      continue;
+    }
+    ASSERT_GE(wreckedAt, 0) << "never wrecked; at rest since " << restSince << " s";
+    EXPECT_NEAR(wreckedAt - restSince, c.restSeconds, 0.05) << "at rest since " << restSince << " s";
+    EXPECT_LE(truck->getVehicleHealth(), 0.01f);
+    EXPECT_LT(std::fabs(wreckAngle), 120) << "the pose is not one of the roof";
+  }
+}
