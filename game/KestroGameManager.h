@@ -127,6 +127,8 @@ public:
   void updateOpponents();
   void updateCamera(float dt);
   float getCameraSpeedZoom() const { return cameraSpeedZoom; }
+  // What the speed zoom moves toward for a focus that moved this far in one frame.
+  static float speedZoomTarget(float focusDelta);
   // The chassis picture's place (the body's when the picture is missing); (0, 0) without a truck.
   static engine::Vec2 chassisPosition(VehicleTruckPhysics* truck);
   engine::Vec2 getCameraFocus() const { return cameraFocus; }

@@ -48,6 +48,12 @@ void KestroGameManager::resetCameraForWorld() {
   cameraFinishPanStarted = false;
 }
 
+float KestroGameManager::speedZoomTarget(float focusDelta) {
+  // Units a frame in the world the zoom was set for: 5 is the slowest that zooms out, 30 the widest.
+  const float delta = static_cast<float>(focusDelta / units::kSpeedScale);
+  return (delta - 5.0f) / 25.0f;
+}
+
 void KestroGameManager::updateCamera(float) {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   cpBody* chassis = truck ? truck->getVehicleBody() : nullptr;
@@ -71,7 +77,7 @@ void KestroGameManager::updateCamera(float) {
   // 3. Zoom out with speed, slowly.
   const float delta = static_cast<float>(std::sqrt(static_cast<double>(cameraFocusDelta.x) * cameraFocusDelta.x +
                                                    static_cast<double>(cameraFocusDelta.y) * cameraFocusDelta.y));
-  const float target = (delta - 5.0f) / 25.0f;
+  const float target = speedZoomTarget(delta);
   if (static_cast<double>(target) - cameraSpeedZoom > 0.05) {
     cameraSpeedZoom = static_cast<float>(cameraSpeedZoom + 0.001);
   } else if (static_cast<double>(cameraSpeedZoom) - target > 0.05) {

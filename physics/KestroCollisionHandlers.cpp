@@ -6,6 +6,7 @@
 #include "physics/KestroCollectableSprite.h"
 #include "physics/KestroPhysics.h"
 #include "physics/KestroSensorAction.h"
+#include "physics/Units.h"
 #include "physics/VehicleCollisionTarget.h"
 
 namespace {
@@ -75,7 +76,9 @@ cpBool vehicleTopStartContactingTrack(cpArbiter* arb, cpSpace*, cpDataPointer) {
   CP_ARBITER_GET_SHAPES(arb, top, track);
   (void)track;
   if (VehicleCollisionTarget* vehicle = vehicleOf(top)) {
-    const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(cpShapeGetBody(top))));
+    // The impact speed in the world the threshold and the damage were set for: the same fall
+    // costs the same health at any world scale.
+    const float speed = static_cast<float>(cpvlength(cpBodyGetVelocity(cpShapeGetBody(top))) / units::kSpeedScale);
     if (speed > 300.0f && vehicle->getCountSinceBodyContactingGround() > 29) {
       vehicle->setCountSinceBodyContactingGround(0);
       vehicle->setForceOfLastCrash(static_cast<float>(speed * 0.05 / 300.0));

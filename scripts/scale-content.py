@@ -89,6 +89,9 @@ def scale_script(text, k):
         elif command == "group":
             # Gap and opening widths are world units; the other parameters are factors of a piece.
             line = re.sub(r"(\$(GAP|W)=)(-?[\d.]+)", lambda m: m.group(1) + fmt(gap(float(m.group(3)), k)), line)
+        elif command == "turbo":
+            # A boost lasts as long against the slower world as the countdowns do.
+            line = re.sub(r"(duration=)([\d.]+)", lambda m: m.group(1) + fmt(float(m.group(2)) * root), line)
         elif command == "raceTimerCountDown" and len(words) == 2:
             line = re.sub(r"(=)([\d.]+)$", lambda m: m.group(1) + fmt(round(float(m.group(2)) * root)), line)
         elif command in ("parallaxLayer", "background", "movingSprite"):

@@ -95,7 +95,7 @@ void VehicleAudio::updateVehicleSounds(float) {
 
   const bool reversingOnBrake =
       frontWheelRPM_ > 0.0f && rearWheelRPM_ > 0.0f && brakeOn_ == 1.0f && parkingBrakeOn_ == 0.0f;
-  engineState_ = reversingOnBrake || (speed >= 20.0f && gasOn_ != 0.0f) ? 2 : 1;
+  engineState_ = reversingOnBrake || (speed >= kRevvingSpeed && gasOn_ != 0.0f) ? 2 : 1;
 
   if (engineState_ == 1) {
     enginePitch_ = enginePitch_ > kBasePitch ? static_cast<float>(enginePitch_ - 0.01) : kBasePitch;

@@ -6,6 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "physics/Units.h"
 
 class GameManagerDelegate;
 
@@ -21,6 +22,11 @@ public:
   static constexpr float kVolumeStep = 0.01f;
   static constexpr float kMaxPitchSent = 2.0f;
   static constexpr float kMaxLoopVolume = 0.8f;
+  // Speeds and wheel rates are heard as in the world the model was tuned in (units::kSpeedScale):
+  // the engine revs from this speed, and the first highest speed and wheel rate it measures against.
+  static constexpr float kRevvingSpeed = static_cast<float>(20.0 * units::kSpeedScale);
+  static constexpr float kFirstHighestSpeed = static_cast<float>(50.0 * units::kSpeedScale);
+  static constexpr float kFirstHighestWheelRate = static_cast<float>(25.0 / units::kSpeedScale);
 
   // Silent, at the default master volume, until a game manager is handed in.
   static VehicleAudio* createWithVehicleNumber(int vehicleNumber);
@@ -90,8 +96,8 @@ private:
   float enginePitch_ = kBasePitch;
   float engineVolume_ = kBaseVolume;
   float engineLoopVolume_ = 0.0f;
-  float highestSpeedSeen_ = 50.0f;
-  float highestWheelRateSeen_ = 25.0f;
+  float highestSpeedSeen_ = kFirstHighestSpeed;
+  float highestWheelRateSeen_ = kFirstHighestWheelRate;
   float frontWheelRPM_ = 0.0f, rearWheelRPM_ = 0.0f;
   float vehicleSpeed_ = 0.0f;
   float gasOn_ = 0.0f, brakeOn_ = 0.0f, parkingBrakeOn_ = 0.0f;

@@ -135,7 +135,8 @@ TEST_F(VehicleAudioTest, EngineRevsOnGasAtSpeedOrBackingOnTheBrake) {
     float front, rear, gas, brake, parking, speed;
     int state;
   };
-  for (const Case c : {Case{-30, -30, 1, 0, 0, 20, 2}, Case{-30, -30, 1, 0, 0, 19.9f, 1},
+  const float revs = VehicleAudio::kRevvingSpeed;
+  for (const Case c : {Case{-30, -30, 1, 0, 0, revs, 2}, Case{-30, -30, 1, 0, 0, revs - 0.1f, 1},
                        Case{-30, -30, 0, 0, 0, 60, 1}, Case{5, 5, 0, 1, 0, 5, 2}, Case{5, 5, 0, 1, 1, 5, 1},
                        Case{5, -5, 0, 1, 0, 5, 1}, Case{5, 5, 0, 0.5f, 0, 5, 1}}) {
     sound->startVehicleEngine();
@@ -150,7 +151,7 @@ TEST_F(VehicleAudioTest, RevvingFollowsWheelsAndSpeedAndIdlingSettlesBack) {
   const unsigned id = sound->getEngineSoundId();
   audio.clearCalls();
   // Wheels and speed both at their highest so far: full range plus a fifteenth.
-  drive(-30, -30, 1, 0, 0, 60);
+  drive(-30, -30, 1, 0, 0, 100);
   EXPECT_NEAR(sound->getEnginePitch(), 1.25 + 0.5 + 1.0 / 15, 1e-6);
   EXPECT_NEAR(sound->getEngineVolume(), 0.3 + 0.2, 1e-6);
   EXPECT_NEAR(sound->getEngineLoopVolume(), 0.01, 1e-6);
@@ -161,10 +162,10 @@ TEST_F(VehicleAudioTest, RevvingFollowsWheelsAndSpeedAndIdlingSettlesBack) {
               ElementsAre("setEffectVolume(" + std::to_string(id) + ", 0.0035)"));
 
   // Half the best wheel rate and speed after that.
-  drive(-15, -15, 1, 0, 0, 30);
+  drive(-15, -15, 1, 0, 0, 50);
   EXPECT_NEAR(sound->getEnginePitch(), 0.625 + 0.5 + 0.5 / 15, 1e-6);
   EXPECT_NEAR(sound->getEngineVolume(), 0.6, 1e-6);
-  drive(-15, -15, 1, 0, 0, 30, 200);
+  drive(-15, -15, 1, 0, 0, 50, 200);
   EXPECT_FLOAT_EQ(sound->getEngineVolume(), 1.0f);
   EXPECT_NEAR(sound->getEngineLoopVolume(), 0.8, 1e-6) << "the loop rises to its ceiling";
 
@@ -176,6 +177,17 @@ TEST_F(VehicleAudioTest, RevvingFollowsWheelsAndSpeedAndIdlingSettlesBack) {
   EXPECT_FLOAT_EQ(sound->getEnginePitch(), VehicleAudio::kBasePitch);
   EXPECT_FLOAT_EQ(sound->getEngineLoopVolume(), 0.1f) << "and stays there instead of see-sawing";
   EXPECT_NEAR(sound->getEngineVolume(), 0.3, 0.0011);
+}
+
+TEST_F(VehicleAudioTest, EveryTruckReachesTheTopOfTheRangeAtItsTopSpeed) {
+  // The governed top wheel rates of the slowest and the fastest truck, wheels of radius 38.5: the
+  // pitch at the top is the full range plus a fifteenth, as it was in the world the model was set in.
+  for (const float rate : {22.6f, 25.7f}) {
+    sound = makeSound();
+    sound->startVehicleEngine();
+    drive(-rate, -rate, 1, 0, 0, rate * 38.5f);
+    EXPECT_NEAR(sound->getEnginePitch(), 1.25 + 0.5 + 1.0 / 15, 1e-5) << rate;
+  }
 }
 
 TEST_F(VehicleAudioTest, PitchSentIsCappedAtTwoWhileTheStoredPitchIsNot) {
@@ -316,7 +328,7 @@ TEST_F(VehicleAudioTest, WheelReadingsThatAreNoNumbersAreTakenAsRest) {
   EXPECT_FLOAT_EQ(sound->getEnginePitch(), VehicleAudio::kBasePitch);
   EXPECT_TRUE(loggedContaining("not numbers"));
   // The model is not poisoned: real readings rev it as before.
-  drive(-30, -30, 1, 0, 0, 60);
+  drive(-30, -30, 1, 0, 0, 100);
   EXPECT_NEAR(sound->getEnginePitch(), 1.25 + 0.5 + 1.0 / 15, 1e-6);
 }
 

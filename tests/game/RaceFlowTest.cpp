@@ -16,6 +16,7 @@
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
+#include "physics/Units.h"
 #include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
@@ -122,6 +123,18 @@ TEST_F(RaceFlowTest, ACrashShowsTheCrashPanelAndStopsTheTrackTime) {
   driver.runFor(1.0, kFrame);
   EXPECT_EQ(timer()->getVehicleTrackTime(), trackTime);
   EXPECT_LT(trackTime, 1.0);
+}
+
+TEST(CameraSpeedZoom, TopSpeedZoomsOutAsFarAsBeforeTheWorldWasScaled) {
+  // Units a frame in the world the zoom was set for: 5 and slower stays in, 22 (the fastest truck
+  // then) reaches 0.68, 30 the widest; this world moves units::kSpeedScale times farther.
+  const struct {
+    double unscaled;
+    float target;
+  } cases[] = {{5, 0.0f}, {22, 0.68f}, {30, 1.0f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(KestroGameManager::speedZoomTarget(static_cast<float>(c.unscaled * units::kSpeedScale)), c.target, 1e-5)
+        << c.unscaled;
 }
 
 TEST_F(RaceFlowTest, TheCameraFollowsInRacesAndStandsStillInTheGarage) {

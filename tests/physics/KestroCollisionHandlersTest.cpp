@@ -2,6 +2,7 @@
 
 #include "physics/ChipmunkCompat.h"
 #include "physics/KestroSensorAction.h"
+#include "physics/Units.h"
 #include "support/WorldFixture.h"
 #include "vehicle/VehicleRaceContext.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -80,10 +81,12 @@ TEST_F(KestroCollisionHandlersTest, RoofHitsRecordACrashOnlyWhenFastAndNotRecent
     float force;
     int countAfter;
   };
-  const Case cases[] = {{299, 30, 0.0f, 30}, {600, 30, 0.1f, 0}, {600, 29, 0.0f, 29}};
+  // Speeds of the world the threshold (300) and the damage were set for; this world's are
+  // units::kSpeedScale times more for the same fall.
+  const Case cases[] = {{299, 30, 0.0f, 30}, {301, 30, 0.05f * 301 / 300, 0}, {600, 30, 0.1f, 0}, {600, 29, 0.0f, 29}};
   for (const Case& c : cases) {
     Part top(space(), truck, kCollisionVehicleTop, cpv(0, 10.5));
-    cpBodySetVelocity(top.body, cpv(0, -c.speed));
+    cpBodySetVelocity(top.body, cpv(0, -c.speed * units::kSpeedScale));
     truck->setForceOfLastCrash(0);
     truck->setCountSinceBodyContactingGround(c.countBefore);
     step();
