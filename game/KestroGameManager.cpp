@@ -250,6 +250,8 @@ void KestroGameManager::setGamePaused(bool paused) {
     unscheduleUpdate();
     isUpdateScheduled = false;
     Node::pause();
+    // The truck's own timers (boosts, the explosion's late sound) freeze with the race.
+    if (VehicleTruckPhysics* truck = getPlayersCharacter()) truck->pause();
     if (getIsRaceInProgress()) {
       userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(false);
       userInput->showPauseMenu(true);
@@ -257,6 +259,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     kestroAudio.setAudioForPauseMenuState(true);
   } else if (isGamePaused && !paused) {
     Node::resume();
+    if (VehicleTruckPhysics* truck = getPlayersCharacter()) truck->resume();
     scheduleUpdate();
     isUpdateScheduled = true;
     if (isRaceMode(gameMode)) {

@@ -125,6 +125,22 @@ TEST_F(RaceFlowTest, ACrashShowsTheCrashPanelAndStopsTheTrackTime) {
   EXPECT_LT(trackTime, 1.0);
 }
 
+TEST_F(RaceFlowTest, APauseTakesNothingOffABoost) {
+  startRace();
+  driver.runFor(1.0, kFrame);
+  VehicleTruckPhysics* racer = manager->getPlayersCharacter();
+  racer->applySpeedBoostPercentageforDuration(1.3f, 1.0f);
+  driver.runFor(0.5, kFrame);
+  manager->setGamePaused(true);
+  driver.runFor(3.0, kFrame);
+  manager->setGamePaused(false);
+  EXPECT_TRUE(racer->getIsSpeedBoostActive()) << "the pause took the rest of the boost";
+  driver.runFor(0.4, kFrame);
+  EXPECT_TRUE(racer->getIsSpeedBoostActive());
+  driver.runFor(0.2, kFrame);
+  EXPECT_FALSE(racer->getIsSpeedBoostActive()) << "a second of racing in all";
+}
+
 TEST(CameraSpeedZoom, TopSpeedZoomsOutAsFarAsBeforeTheWorldWasScaled) {
   // Units a frame in the world the zoom was set for: 5 and slower stays in, 22 (the fastest truck
   // then) reaches 0.68, 30 the widest; this world moves units::kSpeedScale times farther.
