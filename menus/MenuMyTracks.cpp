@@ -17,16 +17,6 @@ constexpr float kButtonHeightFraction = 0.18f;  // as the level buttons
 
 std::string buttonName(std::size_t index) { return "track" + std::to_string(index + 1); }
 
-engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
-  if (!label) return nullptr;
-  label->setColor(colour);
-  label->setScale(scale);
-  label->setAnchorPoint({0.5f, 0.5f});
-  label->setPosition(at);
-  return label;
-}
-
 }  // namespace
 
 MenuMyTracks* MenuMyTracks::create() {
@@ -63,7 +53,8 @@ void MenuMyTracks::createButtons() {
                                : tile.bestTime > 0   ? KestroGameUtility::stringWithFormat("%.2f s", tile.bestTime)
                                                      : "Not raced";
     const engine::Color3B colour = tile.problem.empty() ? engine::Color3B{10, 51, 92} : engine::Color3B{200, 0, 0};
-    if (engine::Label* label = buttonLabel(detail, colour, 0.36f, {size.width * 0.5f, size.height * 0.84f}))
+    if (engine::Label* label =
+            menuscreens::buttonLabel(detail, colour, 0.36f, {size.width * 0.5f, size.height * 0.84f}))
       button->addChild(label, 20);
     if (tile.problem.empty()) {
       if (ThreeStarBadge* badge = ThreeStarBadge::createWithSpriteFrameName("starBadge.png")) {
@@ -85,7 +76,7 @@ void MenuMyTracks::createButtons() {
                                  context->getPlayerTracksFolder(), "and come back here."};
     float y = win.height * 0.55f;
     for (const std::string& text : lines) {
-      if (engine::Label* label = buttonLabel(text, {255, 255, 255}, 0.4f, {win.width * 0.5f, y})) {
+      if (engine::Label* label = menuscreens::buttonLabel(text, {255, 255, 255}, 0.4f, {win.width * 0.5f, y})) {
         // A long folder name is shrunk to the window.
         const float width = label->getContentSize().width * 0.4f;
         if (width > win.width * 0.9f) label->setScale(0.4f * win.width * 0.9f / width);

@@ -1,10 +1,21 @@
 #include "menus/MenuScreens.h"
 
+#include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
 
 namespace menuscreens {
+
+engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at) {
+  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  if (!label) return nullptr;
+  label->setColor(colour);
+  label->setScale(scale);
+  label->setAnchorPoint({0.5f, 0.5f});
+  label->setPosition(at);
+  return label;
+}
 
 float columnButtonScale(const engine::Dictionary* registry, const char* screen) {
   const float configureHeight = SoundMenuItem::getScaledButtonSize("configure", registry).height;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Color.h"
 #include "engine/base/Dictionary.h"
 #include "engine/scene/Node.h"
 #include "interfaces/MenuContext.h"
@@ -26,6 +27,10 @@ void addButtons(const Table& table, engine::Node* parent, const SoundMenuItem::B
   for (const auto& b : table)
     SoundMenuItem::addButton(b.name, b.normal, b.selected, b.selected, parent, pressed, registry, click);
 }
+
+// A label of the game's white bitmap font in `colour`, scaled, centred on `at`; null when the font
+// is missing.
+engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at);
 
 // The scale that makes the column buttons of the start screen and the pause menu an eighth of the
 // window tall, measured on their "configure" button; 1 (logged under the screen's name) when that

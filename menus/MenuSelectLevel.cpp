@@ -27,16 +27,6 @@ void replaceChild(engine::Node* parent, engine::Node* child, int z, int tag) {
   if (child) parent->addChild(child, z, tag);
 }
 
-engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
-  if (!label) return nullptr;
-  label->setColor(colour);
-  label->setScale(scale);
-  label->setAnchorPoint({0.5f, 0.5f});
-  label->setPosition(at);
-  return label;
-}
-
 }  // namespace
 
 MenuSelectLevel* MenuSelectLevel::create() {
@@ -138,10 +128,10 @@ void MenuSelectLevel::addLeveNumberToTopOfButtons() {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
-    replaceChild(
-        button,
-        buttonLabel(std::to_string(n + 7 * location), {10, 51, 92}, 0.6f, {size.width * 0.5f, size.height * 0.85f}), 20,
-        kNumberTag);
+    replaceChild(button,
+                 menuscreens::buttonLabel(std::to_string(n + 7 * location), {10, 51, 92}, 0.6f,
+                                          {size.width * 0.5f, size.height * 0.85f}),
+                 20, kNumberTag);
   }
 }
 
@@ -150,12 +140,13 @@ void MenuSelectLevel::addCashBonusTrackButtonDetails() {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());
     if (!button) continue;
     const engine::Size size = button->getContentSize();
-    replaceChild(button, buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.8f}), 20,
-                 kBankBonusTag);
     replaceChild(button,
-                 button->isEnabled()
-                     ? buttonLabel("Unlimited \nWins", {100, 100, 100}, 0.4f, {size.width * 0.5f, size.height * 0.33f})
-                     : nullptr,
+                 menuscreens::buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.8f}),
+                 20, kBankBonusTag);
+    replaceChild(button,
+                 button->isEnabled() ? menuscreens::buttonLabel("Unlimited \nWins", {100, 100, 100}, 0.4f,
+                                                                {size.width * 0.5f, size.height * 0.33f})
+                                     : nullptr,
                  20, kUnlimitedTag);
   }
 }
