@@ -23,6 +23,7 @@
 #include "interfaces/MenuContext.h"
 #include "interfaces/VehicleTruckPhysicsDelegate.h"
 #include "physics/KestroPhysics.h"
+#include "physics/Units.h"
 #include "player/KestroPlayerStats.h"
 #include "world/KestroGround.h"
 #include "world/PlayerTrack.h"
@@ -129,6 +130,9 @@ public:
   float getCameraSpeedZoom() const { return cameraSpeedZoom; }
   // What the speed zoom moves toward for a focus that moved this far in one frame.
   static float speedZoomTarget(float focusDelta);
+  // How far the speed zoom moves a frame: 0.001 in the world it was set for, where the same
+  // stretch of track went by in fewer frames, so the zoom reaches as far along it.
+  static constexpr double kSpeedZoomStep = 0.001 / units::kSpeedScale;
   // The chassis picture's place (the body's when the picture is missing); (0, 0) without a truck.
   static engine::Vec2 chassisPosition(VehicleTruckPhysics* truck);
   engine::Vec2 getCameraFocus() const { return cameraFocus; }

@@ -79,9 +79,9 @@ void KestroGameManager::updateCamera(float) {
                                                    static_cast<double>(cameraFocusDelta.y) * cameraFocusDelta.y));
   const float target = speedZoomTarget(delta);
   if (static_cast<double>(target) - cameraSpeedZoom > 0.05) {
-    cameraSpeedZoom = static_cast<float>(cameraSpeedZoom + 0.001);
+    cameraSpeedZoom = static_cast<float>(cameraSpeedZoom + kSpeedZoomStep);
   } else if (static_cast<double>(cameraSpeedZoom) - target > 0.05) {
-    cameraSpeedZoom = static_cast<float>(cameraSpeedZoom - 0.001);
+    cameraSpeedZoom = static_cast<float>(cameraSpeedZoom - kSpeedZoomStep);
   }
   cameraSpeedZoom = std::clamp(cameraSpeedZoom, 0.0f, 1.0f);
 

@@ -172,7 +172,8 @@ TEST_F(RaceFlowTest, TheCameraFollowsInRacesAndStandsStillInTheGarage) {
   EXPECT_LE(manager->getGameWorldScale(), 0.36f * f * f + 1e-4f);
   const float zoom = manager->getCameraSpeedZoom();
   driver.runFrames(30, kFrame);
-  EXPECT_NEAR(manager->getCameraSpeedZoom(), std::max(0.0f, zoom - 0.03f), 1e-4) << "standing still zooms back in";
+  EXPECT_NEAR(manager->getCameraSpeedZoom(), std::max(0.0, zoom - 30 * KestroGameManager::kSpeedZoomStep), 1e-4)
+      << "standing still zooms back in";
 }
 
 }  // namespace
