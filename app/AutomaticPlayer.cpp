@@ -312,10 +312,13 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
     const double best = std::min(raceTime, r.bestBefore);
     expected = (r.state.treasureFoundFirstTime ? 125000 : 50000) + 5000 * r.flips +
                (best < r.state.computerFinishTime ? 5000 : 0);
-    // A new best is kept as the ghost, whose time is the raced time.
-    if (raceTime < r.bestBefore && (!r.ghostTime || std::fabs(*r.ghostTime - r.raceTime) > 0.07))
-      broke(KestroGameUtility::stringWithFormat("a new best of %.3f s, but the kept ghost's time is %s", r.raceTime,
-                                                r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing"));
+    // The kept ghost is the best run, carrying its raced time: a new best replaces it, nothing
+    // slower does.
+    const auto ms = [](double seconds) { return KestroGameManager::wholeMilliseconds(seconds + 0.0005); };
+    if (!r.ghostTime || !r.bestTime || ms(*r.ghostTime) != ms(*r.bestTime))
+      broke(KestroGameUtility::stringWithFormat("the kept ghost's time is %s, the best on record %s",
+                                                r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing",
+                                                r.bestTime ? std::to_string(*r.bestTime).c_str() : "missing"));
     if (!r.bestTime || *r.bestTime > raceTime + 1e-9) broke("the best time on record is worse than the finish");
   }
   if (r.cashEarned != expected)

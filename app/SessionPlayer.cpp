@@ -242,7 +242,7 @@ void SessionPlayer::closeRace() {
   if (!current_.cashBonus) {
     engine::RefPtr<VehicleGhostData> ghost = VehicleGhostData::create();
     if (ghost->loadVehicleData(current_.world + "-" + std::to_string(VehicleGhostData::kFormatNumber)))
-      current_.ghostTime = ghost->getVehicleFinsihTime();
+      current_.ghostTime = ghost->getFinishTime();
   }
   races_.push_back(std::move(current_));
   current_ = SessionRace{};

@@ -58,7 +58,7 @@ void KestroGameManager::enteredRaceMode() {
     placeVehicleSprites(*this, *ghost->getVehicleSprites());
     vehicles->setObject(ghost, "ghost");
     race.hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
-    race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getVehicleFinsihTime() : 1.0;
+    race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getFinishTime() : 1.0;
     gps->setGhostDotVisible(false);
     gps->setComputerDotVisible(false);
     ComputerVehicle* computer = ComputerVehicle::create();
@@ -164,7 +164,7 @@ void KestroGameManager::updateOpponents() {
     const Vec2 p = computerBody->getPosition();
     if (p.x > static_cast<float>(finish.x) && !race.computerFinished) {
       race.computerFinished = true;
-      race.computerFinishTime = computer->getGhostData()->getVehicleFinsihTime();
+      race.computerFinishTime = computer->getGhostData()->getFinishTime();
       setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
     }
     gps->updateComputerPosition(p);
@@ -173,7 +173,7 @@ void KestroGameManager::updateOpponents() {
     const Vec2 p = ghostBody->getPosition();
     if (static_cast<double>(p.x) > finish.x && !race.ghostFinished) {
       race.ghostFinished = true;
-      race.ghostFinishTime = ghost->getGhostData()->getVehicleFinsihTime();
+      race.ghostFinishTime = ghost->getGhostData()->getFinishTime();
       setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
     }
     gps->updateGhostPosition(p);
@@ -229,8 +229,6 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   }
   if (!isCashBonusLevel && race.isRaceComplete && !race.raceCompletionHandled) {
     race.raceCompletionHandled = true;
-    // The kept run ends ten samples past the line, so its playable part ends at the finish.
-    if (VehicleGhostData* recorder = truck->getGhostRecorder()) recorder->stopRecordingAfterTail();
     calledOnceAfterCompletingRace(0);
   }
   if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition(chassis);
@@ -274,6 +272,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   race.playerTrackTime = timer->getVehicleTrackTime();
   const int ms = wholeMilliseconds(race.playerTrackTime);
   const double raceTime = ms * 0.001;
+  // The kept run's played part ends with this frame's pose, and it carries the time raced.
+  if (VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr) recorder->stopRecordingAfterFinish(ms);
   const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
   race.isNewBestTime = raceTime < stored;
   const double best = race.isNewBestTime ? raceTime : stored;
@@ -313,7 +313,9 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
 void KestroGameManager::keepOrCancelGhostRecording() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   if (!truck) return;
-  if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || race.playerTrackTime < race.ghostBestTime)) {
+  // Raced times against raced times, both whole milliseconds.
+  const double raceTime = wholeMilliseconds(race.playerTrackTime) * 0.001;
+  if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
     // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
     runRecorder.saveCompleteRun(currentWorldName + "-10.run");

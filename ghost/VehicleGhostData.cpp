@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "data/KestroCrypto.h"
@@ -25,6 +26,8 @@ constexpr int kLocations = 3;
 constexpr int kRegularLevels = 7;
 // Older binary runs were sampled every frame; every eighth record is kept.
 constexpr std::size_t kOldFormatStride = 8;
+// The header's raced time is a whole number in a float field: exact up to 2^24 ms (4.6 hours).
+constexpr int kMaxCarriedMilliseconds = 1 << 24;
 
 // The whole zlib stream, or false with the reason: unlike a lenient reader, a ghost cut short is
 // no ghost, since its finish time would be wrong.
@@ -115,6 +118,7 @@ VehicleGhostData* VehicleGhostData::create() {
 void VehicleGhostData::createDetailedRecorder() {
   count_ = 1;
   finishSample_ = -1;
+  raceMilliseconds_ = 0;
   recording_ = false;
   chunks_ = 1;
   nextSampleTime_ = 0;
@@ -126,10 +130,14 @@ void VehicleGhostData::restartRecording() {
   count_ = 1;
   nextSampleTime_ = 0;
   finishSample_ = -1;
+  raceMilliseconds_ = 0;
 }
 
-void VehicleGhostData::stopRecordingAfterTail() {
-  if (recording_ && finishSample_ < 0) finishSample_ = count_;
+void VehicleGhostData::stopRecordingAfterFinish(int raceMilliseconds) {
+  if (!recording_ || finishSample_ >= 0) return;
+  finishSample_ = count_;
+  raceMilliseconds_ = raceMilliseconds;
+  nextSampleTime_ = std::numeric_limits<float>::lowest();
 }
 
 void VehicleGhostData::updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition,
@@ -165,10 +173,28 @@ std::string VehicleGhostData::formatRecord(const VehicleGhostRecord& r) {
   return std::string(line, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof line) - 1)));
 }
 
+void VehicleGhostData::completeTailAfterFinish() {
+  if (finishSample_ < 1 || count_ <= 1) return;
+  const int end = finishSample_ + kTailTrim + 1;
+  if (count_ >= end) return;
+  if (records_.size() < static_cast<std::size_t>(end)) {
+    chunks_ = end / kChunkSize + 1;
+    records_.resize(static_cast<std::size_t>(chunks_) * kChunkSize);
+  }
+  for (; count_ < end; ++count_) {
+    VehicleGhostRecord& record = records_[static_cast<std::size_t>(count_)];
+    record = records_[static_cast<std::size_t>(count_ - 1)];
+    record.time += static_cast<double>(kSampleInterval);
+  }
+}
+
 std::string VehicleGhostData::createGhostFileText(int vehicleNumber) {
   if (records_.empty()) return {};
+  completeTailAfterFinish();
   VehicleGhostRecord header;
   header.bodyAngle = static_cast<float>(vehicleNumber);
+  if (raceMilliseconds_ > 0 && raceMilliseconds_ <= kMaxCarriedMilliseconds)
+    header.frontWheelAngle = static_cast<float>(raceMilliseconds_);
   // With no sample taken there is no last sample time; 0 keeps the header well-formed.
   if (count_ > 1) header.time = records_[static_cast<std::size_t>(count_ - 1)].time;
   records_[0] = header;
@@ -181,6 +207,7 @@ std::string VehicleGhostData::createGhostFileText(int vehicleNumber) {
 
 void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber) {
   recording_ = false;
+  completeTailAfterFinish();
   if (std::min(count_, kMaxFileLines) < kTailTrim + 2 || records_.empty()) {
     engine::logWarning("ghost %s: only %d samples recorded, too few to play back; not saved", name.c_str(),
                        std::max(count_ - 1, 0));
@@ -192,6 +219,7 @@ void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber)
 void VehicleGhostData::cancelRecording() {
   recording_ = false;
   finishSample_ = -1;
+  raceMilliseconds_ = 0;
   std::vector<VehicleGhostRecord>().swap(records_);
   count_ = 2;
   chunks_ = 1;
@@ -301,9 +329,13 @@ int VehicleGhostData::getVehicleNumber() const {
   return records_.empty() ? 0 : static_cast<int>(records_[0].bodyAngle);
 }
 
-float VehicleGhostData::getVehicleFinsihTime() const {
-  if (!playing_) return 0.0f;
-  return static_cast<float>(records_[static_cast<std::size_t>(frameCount_ - 1)].time);
+double VehicleGhostData::getFinishTime() const {
+  if (!playing_) return 0.0;
+  // Whole milliseconds times 0.001, as the race flow takes its own time: the two compare exactly.
+  const float carried = records_[0].frontWheelAngle;
+  if (carried >= 1.0f && carried <= static_cast<float>(kMaxCarriedMilliseconds))
+    return static_cast<int>(carried) * 0.001;
+  return records_[static_cast<std::size_t>(frameCount_ - 1)].time;
 }
 
 VehicleGhostRecord VehicleGhostData::getVehicleDataForNextFrame(double raceTime) {

@@ -8,7 +8,8 @@
 #include "engine/scene/Node.h"
 
 // One sampled pose of a truck against the race clock. Record 0 of a run is its header: the time
-// of the last sample, and the truck number in bodyAngle.
+// of the last sample, the truck number in bodyAngle and the raced time in whole milliseconds in
+// frontWheelAngle (0 in files kept before it was carried).
 struct VehicleGhostRecord {
   double time = 0;  // seconds of race time
   engine::Vec2 bodyPosition;
@@ -39,9 +40,9 @@ public:
   void setIsRecording(bool recording) { recording_ = recording; }
   // While recording: forgets the samples so far; the next one is taken at race time 0.
   void restartRecording();
-  // While recording: takes ten more samples (the next one the first past the finish line) and
-  // stops, so the last played record of the file is the finish.
-  void stopRecordingAfterTail();
+  // While recording, at the finish: takes a sample this frame (the last played record of the
+  // file), ten more and stops. The header carries `raceMilliseconds`, the time the race gave.
+  void stopRecordingAfterFinish(int raceMilliseconds);
   bool getIsRecording() const { return recording_; }
   // Samples at most once every kSampleInterval of race time; allocates only every kChunkSize samples.
   void updateVehicleRecorder(engine::Vec2 bodyPosition, engine::Vec2 frontWheelPosition, engine::Vec2 rearWheelPosition,
@@ -49,7 +50,9 @@ public:
   // Ends the recording and writes it to the writable folder, the game manager's selected truck in
   // the header. A run too short to be played back is not written, so it cannot replace a kept one.
   void saveGhostData(const std::string& name, int vehicleNumber);
-  // The file's text for the samples so far (at most kMaxFileLines lines, header first).
+  // The file's text for the samples so far (at most kMaxFileLines lines, header first). A run
+  // ended before its ten samples past the finish gets them as copies of its last pose, so its
+  // played part still ends at the finish.
   std::string createGhostFileText(int vehicleNumber);
   void cancelRecording();
   // While recording: the index the next sample goes to (1 when none was taken).
@@ -62,8 +65,10 @@ public:
   bool loadVehicleDataFromBytes(const std::string& bytes, const std::string& name);
   bool getIsPlaying() const { return playing_; }
   int getVehicleNumber() const;
-  // Time of the last played record; 0 when nothing is loaded.
-  float getVehicleFinsihTime() const;
+  // The run's finish time: the raced time the header carries, or in older files the time of the
+  // last played record; 0 when nothing is loaded.
+  double getFinishTime() const;
+  float getVehicleFinsihTime() const { return static_cast<float>(getFinishTime()); }
   // The pose at raceTime, interpolated between the two samples around it. Playback only moves
   // forward: an earlier time than the last call keeps the current pair of samples.
   VehicleGhostRecord getVehicleDataForNextFrame(double raceTime);
@@ -85,13 +90,15 @@ public:
 
 private:
   bool parseGhostText(const std::string& text, const std::string& name);
+  void completeTailAfterFinish();
 
   std::vector<VehicleGhostRecord> records_;
   int count_ = 1;
   int chunks_ = 1;
   float nextSampleTime_ = 0;
   int frameCount_ = 0;
-  int finishSample_ = -1;  // the index of the first sample past the finish, once it is known
+  int finishSample_ = -1;  // the index of the sample taken at the finish, once it is known
+  int raceMilliseconds_ = 0;
   bool recording_ = false;
   bool playing_ = false;
 };

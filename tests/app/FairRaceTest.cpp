@@ -4,12 +4,16 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/FileUtils.h"
+#include "ghost/VehicleGhostData.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -40,6 +44,13 @@ protected:
     const std::string line = run.output.substr(last == std::string::npos ? 0 : last + 1);
     run.summary = nlohmann::json::parse(line, nullptr, false);
     return run;
+  }
+
+  // The player's kept run of `world` in the data folder of a run; false when there is none.
+  static bool keptRun(const std::string& data, const std::string& world, VehicleGhostData& ghost) {
+    std::string bytes;
+    const std::string path = data + "/TrundlewindPlayerData/" + world + "-10";
+    return engine::FileUtils::readWholeFile(path, bytes) && ghost.loadVehicleDataFromBytes(bytes, path);
   }
 
   kestro::test::TempDir dir;
@@ -79,6 +90,72 @@ TEST_F(FairRaceTest, PausesAndTheBackgroundTakeNoTimeOffTheRace) {
     EXPECT_EQ(paused.summary["raceTime"], raced);
     EXPECT_EQ(paused.summary["races"][0]["bestTime"], raced) << "the stored best is the raced time";
   }
+}
+
+// A retry, next or menu tap as soon as the results come up keeps the same run as waiting for the
+// ghost decision: the whole run, to its finish, with its raced time. A second run as fast does
+// not replace it.
+TEST_F(FairRaceTest, LeavingTheResultsAtOnceKeepsTheWholeRun) {
+  const std::string intoTheRace = "0.5 tap play\n1.0 tap location 0\n1.8 tap level 0\n";
+  const std::string trace = (dir.path() / "trace.jsonl").string();
+  const SimulatorRun waited = simulate("--autopilot --seconds 30 --trace " + trace, intoTheRace);
+  ASSERT_EQ(waited.exitCode, 0) << waited.output;
+  const std::string waitedData = lastData;
+  double finishedAt = -1;
+  std::ifstream frames(trace);
+  for (std::string line; finishedAt < 0 && std::getline(frames, line);)
+    if (const auto frame = nlohmann::json::parse(line); frame["raceComplete"] == true) finishedAt = frame["t"];
+  ASSERT_GT(finishedAt, 0) << "the autopilot finished";
+
+  for (const char* role : {"retry", "next", "menu"}) {
+    SCOPED_TRACE(role);
+    std::string script = intoTheRace;
+    // The first tap after the results come up leaves them; the others find no such button.
+    for (int i = 1; i <= 12; ++i) script += std::to_string(finishedAt + 0.05 * i) + " tap " + role + "\n";
+    const SimulatorRun left = simulate("--autopilot --seconds " + std::to_string(finishedAt + 25), script);
+    ASSERT_EQ(left.exitCode, 0) << left.output;
+    const nlohmann::json& races = left.summary["races"];
+    ASSERT_GE(races.size(), 1u) << left.output;
+    ASSERT_TRUE(races[0]["finished"] == true) << left.output;
+    EXPECT_EQ(races[0]["ghostTime"], races[0]["bestTime"]);
+
+    VehicleGhostData whole, kept;
+    ASSERT_TRUE(keptRun(waitedData, "0_0", whole));
+    ASSERT_TRUE(keptRun(lastData, "0_0", kept));
+    EXPECT_EQ(kept.getFinishTime(), whole.getFinishTime());
+    ASSERT_EQ(kept.getFrameCount(), whole.getFrameCount()) << "the played part reaches the finish";
+    const auto lastPlayed = static_cast<std::size_t>(whole.getFrameCount() - 1);
+    EXPECT_EQ(kept.getRecords()[lastPlayed].bodyPosition, whole.getRecords()[lastPlayed].bodyPosition);
+    if (std::string(role) == "retry") {
+      ASSERT_EQ(races.size(), 2u) << left.output;
+      EXPECT_EQ(races[1]["raceTime"], races[0]["raceTime"]) << "the same run again";
+      EXPECT_EQ(races[1]["ghostTime"], races[0]["bestTime"]) << "an equal run keeps the ghost";
+    }
+  }
+}
+
+// The computer's shipped runs are recorded by the build as a player's are kept: each carries the
+// time its race gave, and its played part ends at that moment.
+TEST_F(FairRaceTest, TheComputersRunsCarryTheirRacedTimes) {
+  for (int location = 0; location <= 2; ++location)
+    for (int level = 0; level <= 6; ++level) {
+      const std::string file =
+          std::string(KESTRO_ASSET_DIR) + "/comp-" + std::to_string(location) + "_" + std::to_string(level) + "-10";
+      SCOPED_TRACE(file);
+      std::string bytes;
+      VehicleGhostData run;
+      ASSERT_TRUE(engine::FileUtils::readWholeFile(file, bytes) && run.loadVehicleDataFromBytes(bytes, file));
+      EXPECT_GT(run.getRecords()[0].frontWheelAngle, 0.0f) << "the header carries the raced time";
+      EXPECT_NEAR(run.getRecords()[static_cast<std::size_t>(run.getFrameCount() - 1)].time, run.getFinishTime(), 1e-3);
+    }
+  const SimulatorRun race = simulate("--world 0_0 --truck 1 --autopilot --seconds 40");
+  ASSERT_EQ(race.exitCode, 0) << race.output;
+  std::string bytes;
+  VehicleGhostData computer;
+  ASSERT_TRUE(engine::FileUtils::readWholeFile(std::string(KESTRO_ASSET_DIR) + "/comp-0_0-10", bytes));
+  ASSERT_TRUE(computer.loadVehicleDataFromBytes(bytes, "comp-0_0-10"));
+  const double raced = race.summary["races"][0]["bestTime"];  // whole milliseconds
+  EXPECT_EQ(std::lround(computer.getFinishTime() * 1000), std::lround(raced * 1000)) << "the autopilot's own time";
 }
 
 }  // namespace

@@ -168,19 +168,18 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
   const float restingY = truck->getVehicleSprites()->getVehicleSprite()->getPosition().y;
   driveToFinish(0.05);
   ASSERT_TRUE(manager->getIsRaceComplete());
-  const double raced = manager->getPlayerTrackTime();
+  const double raced = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
   driver.runFor(3.1, kFrame);
 
   engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
-  EXPECT_NEAR(kept->getVehicleFinsihTime(), raced, VehicleGhostData::kSampleInterval + 1e-3)
-      << "the ghost's time is the raced time, not the time it was kept";
+  EXPECT_EQ(kept->getFinishTime(), raced) << "the ghost's time is the raced time, not a sample's after it";
   EXPECT_NEAR(kept->getRecords()[1].bodyPosition.y, restingY, 5.0f) << "its first pose stands on the road";
 
   // Next race: the ghost stands where the truck stands until the green light.
   startRace(2);
   ASSERT_TRUE(manager->getHasGhost());
-  EXPECT_NEAR(manager->getRaceState().ghostBestTime, raced, 0.1);
+  EXPECT_EQ(manager->getRaceState().ghostBestTime, raced);
   driver.runFor(1.5, kFrame);
   const engine::Vec2 live = manager->getPlayersCharacter()->getVehicleSprites()->getVehicleSprite()->getPosition();
   bool found = false;
@@ -194,13 +193,18 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
     }
   EXPECT_TRUE(found) << "the ghost's body is drawn";
 
-  // A slower run than the ghost is not kept: the ghost's time is the real one to beat.
-  driveToFinish(1.0);
+  // A run a frame slower than the ghost is not kept: the ghost's time is the real one to beat, and
+  // the results show it as the best.
+  driveToFinish(0.4 + kFrame);
   ASSERT_TRUE(manager->getIsRaceComplete());
-  EXPECT_GT(manager->getPlayerTrackTime(), raced + 0.3);
+  EXPECT_GT(manager->getPlayerTrackTime(), raced);
+  EXPECT_LT(manager->getPlayerTrackTime(), raced + VehicleGhostData::kSampleInterval);
   driver.runFor(3.1, kFrame);
+  EXPECT_EQ(manager->getRaceState().ghostFinishTime, raced);
+  EXPECT_EQ(menu()->getFinishLineStats()->getMyBestTrackTime()->getString(),
+            KestroGameUtility::stringWithFormat("%.2f", raced));
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
-  EXPECT_NEAR(kept->getVehicleFinsihTime(), raced, VehicleGhostData::kSampleInterval + 1e-3) << "the faster run stays";
+  EXPECT_EQ(kept->getFinishTime(), raced) << "the faster run stays";
 }
 
 TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {

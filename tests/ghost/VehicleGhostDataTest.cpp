@@ -137,6 +137,41 @@ TEST_F(VehicleGhostDataTest, SavedFileIsTheTextFormatAndLoadsBack) {
   EXPECT_DOUBLE_EQ(loaded->getComputerVehicleTrackTime("0_9-10"), VehicleGhostData::kNoTrackTime);
 }
 
+// The finish is sampled in its own frame and the run carries its raced time; a run saved before
+// its ten samples past the line is completed with its last pose, so it still plays to the line.
+TEST_F(VehicleGhostDataTest, AKeptRunEndsAtItsFinishAndCarriesTheRacedTime) {
+  struct Case {
+    const char* what;
+    int framesAfterFinish;
+  };
+  for (const Case c : {Case{"saved at once", 0}, Case{"saved a few samples on", 12}, Case{"saved whole", 300}}) {
+    SCOPED_TRACE(c.what);
+    ghost->createDetailedRecorder();
+    ghost->setIsRecording(true);
+    const int finishFrame = 602;  // not a sampling frame: the last regular sample was frame 600
+    double raceTime = 0;
+    for (int frame = 0; frame <= finishFrame + c.framesAfterFinish; ++frame, raceTime += 1.0 / 60) {
+      if (frame == finishFrame) ghost->stopRecordingAfterFinish(10033);
+      ghost->updateVehicleRecorder({static_cast<float>(frame), 0}, {}, {}, 0, 0, 0, raceTime);
+    }
+    ghost->saveGhostData("0_3-10", 5);
+
+    const std::vector<std::string> lines = storedLines("0_3-10");
+    EXPECT_EQ(lines[0].substr(lines[0].find(' ')), " 0.0 0.0 0.0 0.0 0.0 0.0 5 10033 0") << "truck 5, 10.033 s";
+    engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
+    ASSERT_TRUE(kept->loadVehicleData("0_3-10"));
+    EXPECT_EQ(kept->getFinishTime(), 10033 * 0.001) << "exactly the raced time";
+    const VehicleGhostRecord& last = kept->getRecords()[static_cast<std::size_t>(kept->getFrameCount() - 1)];
+    EXPECT_EQ(last.bodyPosition.x, static_cast<float>(finishFrame)) << "the last played pose is the finish frame's";
+    EXPECT_NEAR(last.time, finishFrame / 60.0, 1e-3);
+  }
+
+  // Files kept before the raced time was carried give the last played record's time.
+  store("0_4-10", evenText(20));
+  ASSERT_TRUE(ghost->loadVehicleData("0_4-10"));
+  EXPECT_FLOAT_EQ(static_cast<float>(ghost->getFinishTime()), 0.9f);
+}
+
 TEST_F(VehicleGhostDataTest, ALongRunIsCutTo7500LinesWithTheLastSampleTimeInTheHeader) {
   record(7600);
   ghost->saveGhostData("long-10", 2);
