@@ -346,7 +346,11 @@ void KestroGameManager::setFoundTreasure() {
 
 void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   race.isFoundBankOnCashBonusLevel = true;
-  userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
+  KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
+  timer->stopRaceTimer();
+  // The countdown ends with the hunt: left counting behind the results, it reached zero and took
+  // the truck's health.
+  timer->setShouldUpateRaceTimer(false);
   long long cash = userInput->getLevelCashBonusAmount();
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
     truck->setIsFinishedRace(true);

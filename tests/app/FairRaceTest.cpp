@@ -158,4 +158,22 @@ TEST_F(FairRaceTest, TheComputersRunsCarryTheirRacedTimes) {
   EXPECT_EQ(std::lround(computer.getFinishTime() * 1000), std::lround(raced * 1000)) << "the autopilot's own time";
 }
 
+// On a cash-bonus level the found bank ends the hunt: its countdown stops where it stood and
+// cannot run out behind the results and wreck the truck.
+TEST_F(FairRaceTest, AFoundBankStopsTheCountdown) {
+  const std::string trace = (dir.path() / "bank.jsonl").string();
+  const SimulatorRun hunt = simulate("--world 0_7 --truck 1 --autopilot --seconds 60 --trace " + trace);
+  ASSERT_EQ(hunt.exitCode, 0) << hunt.output;
+  const nlohmann::json& race = hunt.summary["races"][0];
+  ASSERT_TRUE(race["finished"] == true) << "the autopilot found the bank";
+  EXPECT_FALSE(race["crashPanelShown"].get<bool>());
+  std::ifstream frames(trace);
+  nlohmann::json last;
+  for (std::string line; std::getline(frames, line);) last = nlohmann::json::parse(line);
+  EXPECT_GT(last["health"].get<double>(), 0.01) << "nothing took the truck's health";
+  EXPECT_GT(last["raceTime"].get<double>(), 1.0) << "the countdown did not run out";
+  EXPECT_NEAR(last["raceTime"].get<double>(), race["raceTime"].get<double>(), 1e-3)
+      << "it still shows the time left when the bank was found";
+}
+
 }  // namespace
