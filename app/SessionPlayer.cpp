@@ -198,7 +198,10 @@ void SessionPlayer::observeFrame() {
       current_.truck = manager_.getSelectedTruckNumber();
       current_.cashBonus = manager_.getGameMode() == GameModeCashBonusRace;
       current_.bankBefore = manager_.getKestroPlayerStats()->getVirtualCurrencyBalance();
-      current_.bestBefore = manager_.getKestroPlayerStats()->getScoreForWorldNamed(current_.world);
+      KestroPlayerStats* stats = manager_.getKestroPlayerStats();
+      current_.bestBefore = stats->hasBestTimeForWorldNamed(current_.world)
+                                ? stats->getScoreForWorldNamed(current_.world)
+                                : std::numeric_limits<double>::infinity();
     }
   }
   if (!open_) return;
@@ -238,7 +241,7 @@ void SessionPlayer::closeRace() {
   KestroPlayerStats* stats = manager_.getKestroPlayerStats();
   current_.bankAfter = stats->getVirtualCurrencyBalance();
   const double best = stats->getScoreForWorldNamed(current_.world);
-  current_.bestTime = best < 1000 ? std::optional<double>(best) : std::nullopt;
+  current_.bestTime = stats->hasBestTimeForWorldNamed(current_.world) ? std::optional<double>(best) : std::nullopt;
   if (!current_.cashBonus) {
     engine::RefPtr<VehicleGhostData> ghost = VehicleGhostData::create();
     if (ghost->loadVehicleData(current_.world + "-" + std::to_string(VehicleGhostData::kFormatNumber)))

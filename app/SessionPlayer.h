@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,8 @@ struct SessionRace {
   bool cashBonus = false;
   long long bankBefore = 0;
   long long bankAfter = 0;
-  double bestBefore = 1000;  // the stored best when the race began, seconds (1000: none)
-  long long flips = 0;       // front and back flips of the race
+  double bestBefore = std::numeric_limits<double>::infinity();  // the stored best when the race began, seconds
+  long long flips = 0;                                          // front and back flips of the race
   long long levelCashBonus = 0;
   int framesFinishedWithoutResults = 0;
   int framesCrashedWithoutPanel = 0;

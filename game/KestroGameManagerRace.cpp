@@ -275,7 +275,8 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   // The kept run's played part ends with this frame's pose, and it carries the time raced.
   if (VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr) recorder->stopRecordingAfterFinish(ms);
   const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
-  race.isNewBestTime = raceTime < stored;
+  // A real time of 1000 s or more is a best too when there is none yet (1000 s stands for none).
+  race.isNewBestTime = raceTime < stored || !kestroPlayerStats.hasBestTimeForWorldNamed(currentWorldName);
   const double best = race.isNewBestTime ? raceTime : stored;
   setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
   timer->setRaceDuration(raceTime);

@@ -42,7 +42,7 @@ std::vector<std::string> MenuLocalRecords::recordLines(const KestroPlayerStats& 
       const std::string name = oneLine(stats.getTrackName(location, level));
       const double best = stats.getScoreForWorldNamed(world);
       std::string line = KestroGameUtility::stringWithFormat("%d %s\n", level + 1 + 7 * location, name.c_str());
-      if (best >= VehicleGhostData::kNoTrackTime) {
+      if (!stats.hasBestTimeForWorldNamed(world)) {
         line += "not raced yet";
       } else {
         const int stars = stats.getStarCountForWorldNamed(world);

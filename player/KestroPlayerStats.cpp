@@ -60,6 +60,10 @@ double KestroPlayerStats::getScoreForWorldNamed(const std::string& levelName) co
   return milliseconds > 0 ? static_cast<double>(milliseconds) * 0.001 : 1000.0;
 }
 
+bool KestroPlayerStats::hasBestTimeForWorldNamed(const std::string& levelName) const {
+  return getScoreForGameObjectNamed(levelName) > 0;
+}
+
 bool KestroPlayerStats::updateStarCountforWorldNamed(int stars, const std::string& levelName) {
   stars = std::min(stars, 3);
   if (stars < getStarCountForWorldNamed(levelName)) return false;

@@ -62,6 +62,8 @@ public:
   long long getScoreForGameObjectNamed(const std::string& name) const;
   // The best time in seconds; 1000 for a level never finished.
   double getScoreForWorldNamed(const std::string& levelName) const;
+  // Whether the level has a best time: a real one may be 1000 s or more.
+  bool hasBestTimeForWorldNamed(const std::string& levelName) const;
   // Stars above 3 count as 3; stored only when not fewer than before.
   bool updateStarCountforWorldNamed(int stars, const std::string& levelName);
   int getStarCountForWorldNamed(const std::string& levelName) const;

@@ -1,4 +1,5 @@
 // Several races in one process, as a player plays them: nothing of one race may leak into the next.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuLocalRecords.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroPlayerDataManager.h"
 #include "support/FlatTrackGameTest.h"
@@ -205,6 +207,26 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
             KestroGameUtility::stringWithFormat("%.2f", raced));
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
   EXPECT_EQ(kept->getFinishTime(), raced) << "the faster run stays";
+}
+
+// 1000 s stands for "no best yet"; a first finish after more than that is still a best, and shows.
+TEST_F(SessionRaceTest, AFirstFinishAfterAThousandSecondsIsABestAndShowsAsOne) {
+  startRace(2);
+  driver.runFor(1.9, kFrame);
+  driver.runFor(1000, 0.19f);  // waiting at the line; frames below 0.2 s all count
+  driveToFinish(0);
+  ASSERT_TRUE(manager->getIsRaceComplete());
+  const int ms = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime());
+  ASSERT_GT(ms, 1000000);
+  EXPECT_TRUE(manager->getRaceState().isNewBestTime);
+  KestroPlayerStats* stats = manager->getKestroPlayerStats();
+  EXPECT_EQ(stats->getScoreForGameObjectNamed("0_2"), ms);
+  EXPECT_THAT(MenuLocalRecords::recordLines(*stats)[2],
+              testing::HasSubstr(KestroGameUtility::stringWithFormat("\n%.2f  ", ms * 0.001)));
+  driver.runFor(3.1, kFrame);
+  engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
+  ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
+  EXPECT_EQ(kept->getFinishTime(), ms * 0.001) << "and its run is kept";
 }
 
 TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {

@@ -80,6 +80,8 @@ TEST_F(MenusTest, WithoutAGamesServiceTheRecordButtonsShowThePlayersOwnRecords) 
   KestroPlayerStats* player = manager->getKestroPlayerStats();
   player->submitRaceTimeFixedDecimal(41250, 0, 2);
   player->updateStarCountforWorldNamed(2, "0_2");
+  player->submitRaceTimeFixedDecimal(1002720, 0, 4);  // a real time, past the 1000 s that stands for none
+  player->updateStarCountforWorldNamed(1, "0_4");
   // The kept best run of 0_2 was driven with truck 3.
   {
     engine::RefPtr<VehicleGhostData> run(VehicleGhostData::create());
@@ -106,6 +108,7 @@ TEST_F(MenusTest, WithoutAGamesServiceTheRecordButtonsShowThePlayersOwnRecords) 
   EXPECT_EQ(lines[2],
             "3 " + trackName(2) + "\n41.25  2 stars  " + manager->getVehicleStats()->getVehicle(3)->getVehicleName());
   EXPECT_EQ(lines[0], "1 " + trackName(0) + "\nnot raced yet");
+  EXPECT_EQ(lines[4], "5 " + trackName(4) + "\n1002.72  1 star");
   EXPECT_FALSE(button(start->getButtons(), "play")->isVisible()) << "the records stand alone";
   tap(button(records->getButtons(), "exit"));
   EXPECT_EQ(start->getLocalRecords(), nullptr);
