@@ -107,8 +107,19 @@ void writeTrace(engine::OutputFile& trace, int frame, double time, KestroGameMan
 
 }  // namespace
 
-bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options) {
+bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options, std::string* problem) {
+  const auto refuse = [problem](std::string why) {
+    if (problem) *problem = std::move(why);
+    return false;
+  };
   if (options.truck) {
+    // Refused as an unknown world is: a truck that cannot be built would race as nothing.
+    const std::string unusable =
+        VehicleTruckPhysics::problemWithVehicleEntry(manager.getGameConfigData(), options.truck);
+    if (!unusable.empty()) {
+      engine::logError("truck %d cannot be built: %s", options.truck, unusable.c_str());
+      return refuse("truck " + std::to_string(options.truck) + " cannot be built (" + unusable + ")");
+    }
     manager.getKestroPlayerStats()->setPlayersPreferredTruck(options.truck);
     manager.setSelectedTruckNumber(options.truck);
   }
@@ -117,7 +128,7 @@ bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options
     const PlayerTrack track = PlayerTrack::load(options.track, manager.getGameConfigData());
     if (!track.isReadable()) {
       engine::logError("%s", track.getError().c_str());
-      return false;
+      return refuse("the track " + options.track + " cannot be raced on");
     }
     manager.addPlayerTrack(track);
     world = track.getWorldName();
@@ -126,9 +137,12 @@ bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options
     if (options.truck) manager.loadNewTruck(options.truck);
     return true;
   }
+  const auto refuseWorld = [&](const std::string& why) {
+    return refuse(options.track.empty() ? why : "the track " + options.track + " cannot be raced on");
+  };
   if (!manager.hasWorldNamed(world)) {
     engine::logError("world '%s' does not exist in the configuration", world.c_str());
-    return false;
+    return refuseWorld("there is no world '" + world + "'");
   }
   int location = 0, level = 0;
   if (std::sscanf(world.c_str(), "%d_%d", &location, &level) == 2) {
@@ -136,7 +150,9 @@ bool loadRequestedWorld(KestroGameManager& manager, const KestroOptions& options
     manager.setLevelNumber(level);
   }
   manager.loadNewWorld(world);
-  return manager.getCurrentWorldName() == world;
+  if (manager.getCurrentWorldName() != world)
+    return refuseWorld("the game refused the world '" + world + "' (the log says why)");
+  return true;
 }
 
 int runSimulator(const KestroOptions& options) {
@@ -179,11 +195,8 @@ int runSimulator(const KestroOptions& options) {
   if (options.autopilot || options.novice || options.session > 0)
     manager->updatePlayerPreferenceNumber(NumberString(options.autopilot || options.session > 0 ? 1 : 0),
                                           "balanceControlType");
-  if (!loadRequestedWorld(*manager, options)) {
-    if (options.track.empty())
-      std::fprintf(stderr, "kestro: there is no world '%s'\n", options.world.c_str());
-    else
-      std::fprintf(stderr, "kestro: the track %s cannot be raced on\n", options.track.c_str());
+  if (std::string problem; !loadRequestedWorld(*manager, options, &problem)) {
+    std::fprintf(stderr, "kestro: %s\n", problem.c_str());
     stage.leave();
     return 1;
   }

@@ -271,6 +271,9 @@ private:
   void resetCameraState();
   // Logs and answers true when there is no such world.
   bool refusesMissingWorld(const std::string& name);
+  // Logs and answers true when `name` is a race and the player's truck has an entry that fails its
+  // checks.
+  bool refusesUnbuildableTruck(const std::string& name);
   // The per-world camera values, from the world's start point.
   void resetCameraForWorld();
   void leaveMode(int mode);

@@ -15,6 +15,7 @@
 #include "menus/KestroMenu.h"
 #include "physics/KestroSensorAction.h"
 #include "scenery/KestroBackgroundParallax.h"
+#include "vehicle/VehiclePropertyReader.h"
 #include "vehicle/VehicleStats.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "world/KestroWorldBuilder.h"
@@ -104,13 +105,28 @@ bool KestroGameManager::refusesMissingWorld(const std::string& name) {
   return true;
 }
 
+bool KestroGameManager::refusesUnbuildableTruck(const std::string& name) {
+  if (name == "menu" || name == "garage" || name == "selectLocation") return false;
+  const int preferred = kestroPlayerStats.getPlayersPreferredTruck();
+  const int truck = preferred == 0 ? 1 : preferred;
+  // An entry that is there but fails its checks; a configuration without the truck at all (a
+  // screen's or a test's) races as before, without it.
+  if (!VehiclePropertyReader::entryFor(getGameConfigData(), truck)) return false;
+  const std::string problem = VehicleTruckPhysics::problemWithVehicleEntry(getGameConfigData(), truck);
+  if (problem.empty()) return false;
+  engine::logError("truck %d cannot race on '%s': %s; staying in '%s'", truck, name.c_str(), problem.c_str(),
+                   currentWorldName.c_str());
+  return true;
+}
+
 void KestroGameManager::loadNewWorld(std::string name) {
-  // A race on a track that does not exist would be an empty world that finishes at once and pays;
-  // the game stays where it is. (The screens' own worlds are built by code and always load.)
+  // A race on a track that does not exist would be an empty world that finishes at once and pays,
+  // and one with a truck that cannot be built a race with nothing to drive; the game stays where
+  // it is. (The screens' own worlds are built by code and always load.)
   const std::string wanted =
       name.empty() ? KestroGameUtility::stringWithFormat("0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
                    : name;
-  if (gameMode != GameModeNone && refusesMissingWorld(wanted)) return;
+  if (gameMode != GameModeNone && (refusesMissingWorld(wanted) || refusesUnbuildableTruck(wanted))) return;
   if (gameMode != GameModeNone) kestroAudio.end();
   isLoadingWorld = true;
   leaveMode(gameMode);
@@ -273,8 +289,9 @@ void KestroGameManager::loadNextAvailableWorld() {
     level = 0;
   }
   const std::string name = KestroGameUtility::stringWithFormat("%d_%d", terrain, level);
-  // A track missing from the configuration leaves the player on this one, numbers and all.
-  if (refusesMissingWorld(name)) return;
+  // A track missing from the configuration, or a truck that cannot race, leaves the player on
+  // this one, numbers and all.
+  if (refusesMissingWorld(name) || refusesUnbuildableTruck(name)) return;
   setTerrainNumber(terrain);
   setLevelNumber(level);
   loadNewWorld(name);

@@ -33,6 +33,9 @@ public:
 
   // Builds nothing (one log line) when the truck's entry is missing or unusable.
   void setupVehicle(int vehicleNumber, cpVect startPoint, int zOrder);
+  // Why truck n's entry in the configuration cannot be built ("vehicles/3/mass/rearWheel is 0,
+  // outside 0.01 .. 1e+06"), or empty when it can: the checks setupVehicle makes of it.
+  static std::string problemWithVehicleEntry(engine::Dictionary* config, int vehicleNumber);
   bool loadVehiclePropertiesForVehicleNumber(int vehicleNumber);
   void initializeSpritesForVehicleNumberwithZOrder(int vehicleNumber, int zOrder);
   void setSpeedGovenorPercentOfMax(float rating);
@@ -177,6 +180,9 @@ private:
   static cpVect vect(VehicleTruckDefinition::Point p) { return cpv(p.x, p.y); }
   // The definition of truck n, or nothing (one log line) when it is missing or unusable.
   bool readDefinition(int vehicleNumber);
+  // What keeps a parsed definition of truck n from being built, or empty.
+  static std::string problemWithDefinition(const VehicleTruckDefinition& definition, int vehicleNumber);
+  static double chassisMomentOf(const VehicleTruckDefinition& definition);
   bool takeRatings();
   // Clears velocities a blow-up left non-finite; between steps only.
   void mendBlownUpBodies();

@@ -64,6 +64,11 @@ void vehiclePositionFunc(cpBody* body, cpFloat dt) {
 
 }  // namespace
 
+double VehicleTruckPhysics::chassisMomentOf(const VehicleTruckDefinition& d) {
+  return cpMomentForBox(d.mass.vehicleBody, toSingle(d.frontWheelOffset.x - d.rearWheelOffset.x),
+                        toSingle(d.frontMountOffset.y - d.frontWheelOffset.y));
+}
+
 void VehicleTruckPhysics::initializeSpritesForVehicleNumberwithZOrder(int vehicleNumber, int zOrder) {
   sprites_ = VehicleTruckSprite::create();
   sprites_->setGameConfigData(config_.get());
@@ -82,15 +87,9 @@ void VehicleTruckPhysics::setupVehicle(int vehicleNumber, cpVect startPoint, int
     engine::logError("truck %d has no physics space; it is not built", vehicleNumber);
     return;
   }
+  // The definition read is checked, its chassis moment included.
   if (!loadVehiclePropertiesForVehicleNumber(vehicleNumber)) return;
-  const VehicleTruckDefinition& d = definition_;
-  const double chassisMoment = cpMomentForBox(d.mass.vehicleBody, toSingle(d.frontWheelOffset.x - d.rearWheelOffset.x),
-                                              toSingle(d.frontMountOffset.y - d.frontWheelOffset.y));
-  if (!(chassisMoment > 0) || !std::isfinite(chassisMoment)) {
-    engine::logError("vehicles/%d: the wheel and mount offsets give the chassis no moment; the truck is not built",
-                     vehicleNumber);
-    return;
-  }
+  const double chassisMoment = chassisMomentOf(definition_);
   const cpVect start = cpv(toSingle(startPoint.x), toSingle(startPoint.y));
   if (!(std::fabs(start.x) <= KestroPhysics::kMaxWorldCoordinate &&
         std::fabs(start.y) <= KestroPhysics::kMaxWorldCoordinate)) {

@@ -1,5 +1,6 @@
 #include "vehicle/VehicleTruckPhysics.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,13 +47,30 @@ bool VehicleTruckPhysics::readDefinition(int n) {
   definition_ = std::move(*parsed);
   currentWheelTorque_ = definition_.maxWheelTorque;
   currentMaxWheelRate_ = definition_.maxWheelRate;
-  // The first problem is the one to mend first: a later one may only follow from it.
-  const std::vector<std::string> problems = definition_.validate();
-  if (!problems.empty()) {
-    engine::logError("vehicles/%d/%s; the truck is not built", n, problems.front().c_str());
+  if (const std::string unusable = problemWithDefinition(definition_, n); !unusable.empty()) {
+    engine::logError("%s; the truck is not built", unusable.c_str());
     return false;
   }
   return true;
+}
+
+std::string VehicleTruckPhysics::problemWithDefinition(const VehicleTruckDefinition& definition, int n) {
+  // The first problem is the one to mend first: a later one may only follow from it.
+  const std::vector<std::string> problems = definition.validate();
+  if (!problems.empty()) return "vehicles/" + std::to_string(n) + "/" + problems.front();
+  const double moment = chassisMomentOf(definition);
+  if (!(moment > 0) || !std::isfinite(moment))
+    return "vehicles/" + std::to_string(n) + ": the wheel and mount offsets give the chassis no moment";
+  return {};
+}
+
+std::string VehicleTruckPhysics::problemWithVehicleEntry(engine::Dictionary* config, int n) {
+  const engine::Dictionary* entry = VehiclePropertyReader::entryFor(config, n);
+  if (!entry) return "vehicles/" + std::to_string(n) + " is missing";
+  std::string problem;
+  const std::optional<VehicleTruckDefinition> parsed = VehicleTruckDefinition::parse(entry, problem);
+  if (!parsed) return "vehicles/" + std::to_string(n) + "/" + problem;
+  return problemWithDefinition(*parsed, n);
 }
 
 bool VehicleTruckPhysics::takeRatings() {

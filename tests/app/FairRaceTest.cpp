@@ -12,7 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/KestroCrypto.h"
+#include "data/KestroDictionaryMaker.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/Ref.h"
+#include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 #include "ghost/VehicleGhostData.h"
 #include "support/TempDir.h"
 
@@ -174,6 +180,52 @@ TEST_F(FairRaceTest, AFoundBankStopsTheCountdown) {
   EXPECT_GT(last["raceTime"].get<double>(), 1.0) << "the countdown did not run out";
   EXPECT_NEAR(last["raceTime"].get<double>(), race["raceTime"].get<double>(), 1e-3)
       << "it still shows the time left when the bank was found";
+}
+
+// The shipped configuration with truck 3's rear wheel without mass and truck 5 taken out.
+std::string configurationWithBrokenTrucks() {
+  std::string xml;
+  EXPECT_TRUE(engine::FileUtils::readWholeFile(std::string(KESTRO_ASSET_DIR) + "/kestroUnencrypted.plist", xml));
+  std::string text;
+  {
+    engine::RefPtr<engine::Dictionary> config = engine::PlistReader::dictionaryWithContentsOfData(xml, "config");
+    auto* vehicles = config ? config->objectForKeyAs<engine::Dictionary>("vehicles") : nullptr;
+    auto* truck = vehicles ? vehicles->objectForKeyAs<engine::Dictionary>("3") : nullptr;
+    auto* mass = truck ? truck->objectForKeyAs<engine::Dictionary>("mass") : nullptr;
+    EXPECT_NE(mass, nullptr);
+    if (mass) {
+      mass->setObject(engine::String::create("0"), "rearWheel");
+      vehicles->removeObjectForKey("5");
+      text = KestroDictionaryMaker::createPlistString(config.get());
+    }
+    engine::AutoreleasePool::getInstance().clear();  // no director here to drain it
+  }
+  return KestroCrypto::encryptString(text);
+}
+
+// A truck whose entry in the configuration fails its checks is refused as an unknown world is:
+// nothing races, the simulator says why and exits 1. The other trucks race as ever.
+TEST_F(FairRaceTest, ATruckThatCannotBeBuiltIsRefused) {
+  const std::string overlay = (dir.path() / "overlay").string();
+  dir.write("overlay/kestro.aaa", configurationWithBrokenTrucks());
+  const std::string assets = " --assets " + overlay + " --assets " + KESTRO_ASSET_DIR;
+
+  struct Case {
+    int truck;
+    const char* said;
+  };
+  for (const Case c : {Case{3, "kestro: truck 3 cannot be built (vehicles/3/mass/rearWheel is 0"},
+                       Case{5, "kestro: truck 5 cannot be built (vehicles/5 is missing)"}}) {
+    SCOPED_TRACE(c.truck);
+    const SimulatorRun refused =
+        simulate("--world 0_0 --truck " + std::to_string(c.truck) + " --autopilot --seconds 5" + assets);
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find(c.said), std::string::npos) << refused.output;
+    EXPECT_TRUE(refused.summary.is_discarded()) << "no race, no summary";
+  }
+  const SimulatorRun raced = simulate("--world 0_0 --truck 2 --autopilot --seconds 40" + assets);
+  EXPECT_EQ(raced.exitCode, 0) << raced.output;
+  EXPECT_TRUE(raced.summary.value("raceComplete", false)) << raced.output;
 }
 
 }  // namespace

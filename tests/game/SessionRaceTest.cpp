@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "engine/base/String.h"
+#include "engine/platform/PlistReader.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
@@ -142,6 +145,41 @@ TEST_F(SessionRaceTest, AWorldThatDoesNotExistIsRefusedAndTheGameStaysWhereItWas
   driver.runFor(1.0, kFrame);
   EXPECT_FALSE(manager->getIsRaceComplete());
   EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 0);
+}
+
+// Beside the fixture's truck 1, a truck 2 whose entry fails its checks (a wheel without mass).
+class BrokenTruckRaceTest : public SessionRaceTest {
+protected:
+  void editConfiguration(engine::Dictionary& config) override {
+    auto* vehicles = config.objectForKeyAs<engine::Dictionary>("vehicles");
+    engine::RefPtr<engine::Dictionary> broken = engine::PlistReader::dictionaryWithContentsOfData(
+        KestroDictionaryMaker::createPlistString(vehicles->objectForKeyAs<engine::Dictionary>("1")), "truck 1");
+    broken->objectForKeyAs<engine::Dictionary>("mass")->setObject(engine::String::create("0"), "frontWheel");
+    vehicles->setObject(broken.get(), "2");
+  }
+};
+
+TEST_F(BrokenTruckRaceTest, ATruckThatCannotBeBuiltIsRefusedAndTheGameStaysWhereItWas) {
+  KestroPlayerStats* stats = manager->getKestroPlayerStats();
+  stats->setPlayersPreferredTruck(2);
+  manager->setTerrainNumber(0);
+  manager->setLevelNumber(2);
+  manager->loadNewWorld("0_2");
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+  EXPECT_EQ(manager->getCurrentWorldName(), "menu");
+  EXPECT_TRUE(loggedContaining("truck 2 cannot race on '0_2': vehicles/2/mass/frontWheel is 0"));
+
+  // From a race, a retry with that truck leaves the race as it was.
+  stats->setPlayersPreferredTruck(1);
+  startRace(2);
+  const int loads = manager->getWorldLoadCount();
+  VehicleTruckPhysics* truck = manager->getPlayersCharacter();
+  stats->setPlayersPreferredTruck(2);
+  manager->loadNewWorld("0_2");
+  EXPECT_EQ(manager->getWorldLoadCount(), loads);
+  EXPECT_EQ(manager->getPlayersCharacter(), truck);
+  driveToFinish();
+  EXPECT_TRUE(manager->getIsRaceComplete()) << "the race goes on with the truck it had";
 }
 
 TEST_F(SessionRaceTest, ARaceCannotBeFinishedBeforeTheGreenLightOrWithoutAFinish) {

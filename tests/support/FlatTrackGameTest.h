@@ -49,8 +49,12 @@ protected:
     auto* levels = engine::Dictionary::create();
     for (const auto& [name, script] : worlds()) levels->setObject(engine::String::create(script), name);
     config->setObject(levels, "level");
+    editConfiguration(*config);
     resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
   }
+
+  // A last change to the configuration before it is written.
+  virtual void editConfiguration(engine::Dictionary& config) {}
 
   // Where the camera pans to after the finish, and how much road lies beyond it.
   float cameraFinishOffsetX = 600;
