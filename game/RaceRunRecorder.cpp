@@ -32,6 +32,7 @@ void RaceRunRecorder::raceEntered() {
   fingerprint_.addContent(manager_.getGameConfigData(), run_.truck, manager_.getKestroPhysicsSpace());
   run_.fingerprint = fingerprint_.value();
   run_.simulationVersion = RunFingerprint::kSimulationVersion;
+  run_.build = RunFile::thisBuild();
   run_.seed = seedAtLoad_;
   run_.startClock = engine::Director::getInstance().getClock().now();
   run_.treasureFound = manager_.isTreasureFoundForCurrentLevel();

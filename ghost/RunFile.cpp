@@ -8,8 +8,8 @@
 
 // Layout (little-endian): "KRUN", the version byte, the payload's length (u32), then the payload as
 // one zlib stream. The payload: the world (u8 length, letters), truck u8, fingerprint u64,
-// simulation version u32, seed u64, final random state u64, start clock f64, treasure u8, finished
-// u8, race time ms i32, final x, y, angle, vx, vy f64, the frame tick f32, the frame count u32, the
+// simulation version u32, the build (u8 length, letters), seed u64, final random state u64, start clock f64, treasure
+// u8, finished u8, race time ms i32, final x, y, angle, vx, vy f64, the frame tick f32, the frame count u32, the
 // lengths (u32) of the first two of three streams, then the streams, like with like:
 //   frame times: per frame a byte, 1-255 ticks, or 0 and the frame time as f32;
 //   flags: per frame gas, brake, left, right, paused, then whether a tilt reading, a balance
@@ -151,6 +151,27 @@ bool isTime(double v) { return std::isfinite(v) && v >= 0; }
 
 }  // namespace
 
+std::string RunFile::thisBuild() {
+#if defined(__wasm32__)
+  std::string machine = "wasm32";
+#elif defined(__x86_64__)
+  std::string machine = "x86_64";
+#elif defined(__aarch64__)
+  std::string machine = "aarch64";
+#else
+  std::string machine = "other";
+#endif
+#if defined(__EMSCRIPTEN__)
+  return machine + "-musl";
+#elif defined(__GLIBC__)
+  return machine + "-glibc";
+#elif defined(__APPLE__)
+  return machine + "-apple";
+#else
+  return machine + "-libc";
+#endif
+}
+
 std::string RunFile::encode() const {
   Writer w;
   w.u8(static_cast<std::uint8_t>(world.size()));
@@ -158,6 +179,8 @@ std::string RunFile::encode() const {
   w.u8(static_cast<std::uint8_t>(truck));
   w.u64(fingerprint);
   w.u32(simulationVersion);
+  w.u8(static_cast<std::uint8_t>(build.size()));
+  for (char c : build) w.u8(static_cast<std::uint8_t>(c));
   w.u64(seed);
   w.u64(finalRandomState);
   w.f64(startClock);
@@ -263,10 +286,19 @@ bool RunFile::decode(const std::string& bytes, RunFile& run, std::string& proble
   std::uint8_t truck = 0, treasure = 0, finished = 0;
   std::uint32_t raceTime = 0, frameCount = 0;
   float tick = 0;
-  if (!r.u8(truck) || !r.u64(out.fingerprint) || !r.u32(out.simulationVersion) || !r.u64(out.seed) ||
-      !r.u64(out.finalRandomState) || !r.f64(out.startClock) || !r.u8(treasure) || !r.u8(finished) ||
-      !r.u32(raceTime) || !r.f64(out.finalX) || !r.f64(out.finalY) || !r.f64(out.finalAngle) || !r.f64(out.finalVx) ||
-      !r.f64(out.finalVy) || !r.f32(tick) || !r.u32(frameCount))
+  if (!r.u8(truck) || !r.u64(out.fingerprint) || !r.u32(out.simulationVersion) || !r.u8(n))
+    return refuse("the run's data is cut short");
+  if (n > kMaxWorldNameLength) return refuse("the run's build name has " + std::to_string(n) + " letters");
+  for (int i = 0; i < n; ++i) {
+    if (!r.u8(u)) return refuse("the run's data is cut short");
+    const char c = static_cast<char>(u);
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '_' || c == '-'))
+      return refuse("the run's build name holds a character other than a-z, digits, _ and -");
+    out.build.push_back(c);
+  }
+  if (!r.u64(out.seed) || !r.u64(out.finalRandomState) || !r.f64(out.startClock) || !r.u8(treasure) ||
+      !r.u8(finished) || !r.u32(raceTime) || !r.f64(out.finalX) || !r.f64(out.finalY) || !r.f64(out.finalAngle) ||
+      !r.f64(out.finalVx) || !r.f64(out.finalVy) || !r.f32(tick) || !r.u32(frameCount))
     return refuse("the run's data is cut short");
   if (truck < 1 || truck > 8) return refuse("the run's truck " + std::to_string(truck) + " is not 1-8");
   out.truck = truck;

@@ -23,7 +23,7 @@ struct RunFrame {
 // A race as its inputs: enough to run it again exactly and check what it claims.
 struct RunFile {
   static constexpr char kMagic[4] = {'K', 'R', 'U', 'N'};
-  static constexpr std::uint8_t kVersion = 1;
+  static constexpr std::uint8_t kVersion = 2;
   // No race comes near these; a file past them is refused before anything is built.
   static constexpr std::uint32_t kMaxFrames = 300000;  // 20 minutes at 240 frames a second
   static constexpr std::size_t kMaxPayloadBytes = 8u * 1024u * 1024u;
@@ -35,6 +35,9 @@ struct RunFile {
   // numbers) and the simulation version.
   std::uint64_t fingerprint = 0;
   std::uint32_t simulationVersion = 0;
+  // The machine and math library the race was simulated with (thisBuild() of the recording game):
+  // builds whose sines, cosines and powers differ cannot reproduce each other's races.
+  std::string build;
   // The game's random generator as the world began to load, and as the run ended.
   std::uint64_t seed = 0;
   std::uint64_t finalRandomState = 0;
@@ -54,6 +57,9 @@ struct RunFile {
   std::string encode() const;
   // False, with the one line that says why, for anything that is not one whole, well-formed run.
   static bool decode(const std::string& bytes, RunFile& run, std::string& problem);
+
+  // This program's architecture and C library, e.g. "x86_64-glibc", "wasm32-musl".
+  static std::string thisBuild();
 
   // The seconds of the claimed time.
   double getRaceTime() const { return raceTimeMs * 0.001; }

@@ -163,6 +163,10 @@ VerifyResult RunVerifier::verify(const std::string& bytes, const VerifyOptions& 
   if (run.simulationVersion != RunFingerprint::kSimulationVersion)
     return refuse("the run was made by simulation version " + std::to_string(run.simulationVersion) +
                   ", this build runs version " + std::to_string(RunFingerprint::kSimulationVersion));
+  if (run.build != RunFile::thisBuild())
+    return refuse("the run was simulated on " + (run.build.empty() ? std::string("an unnamed build") : run.build) +
+                  ", whose math library computes sines and powers apart from this build's (" + RunFile::thisBuild() +
+                  "): only a build of its own kind can reproduce it");
   if (!run.finished) return refuse("the run does not claim a finish");
 
   QuietLog quiet(options.quiet);

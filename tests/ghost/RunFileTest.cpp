@@ -30,6 +30,7 @@ RunFile sampleRun() {
   run.truck = 4;
   run.fingerprint = 0x0123456789abcdefull;
   run.simulationVersion = 7;
+  run.build = "x86_64-glibc";
   run.seed = 0x1234567890ull;
   run.finalRandomState = 0xfedcba98765ull;
   run.startClock = 12.345678901234;
@@ -65,6 +66,7 @@ void expectSameRun(const RunFile& a, const RunFile& b) {
   EXPECT_EQ(a.truck, b.truck);
   EXPECT_EQ(a.fingerprint, b.fingerprint);
   EXPECT_EQ(a.simulationVersion, b.simulationVersion);
+  EXPECT_EQ(a.build, b.build);
   EXPECT_EQ(a.seed, b.seed);
   EXPECT_EQ(a.finalRandomState, b.finalRandomState);
   EXPECT_EQ(a.treasureFound, b.treasureFound);
@@ -141,7 +143,7 @@ TEST(RunFile, RefusesWhatIsNotAWholeWellFormedRun) {
   } cases[] = {
       {"empty", "", "not a run file"},
       {"a ghost file", KestroCrypto::compressString("0.000 0 0\n", 9), "not a run file"},
-      {"another version", std::string(good).replace(4, 1, 1, '\x02'), "version 2"},
+      {"another version", std::string(good).replace(4, 1, 1, '\x01'), "version 1"},
       {"a length past the limit", std::string(good).replace(5, 4, "\xff\xff\xff\x7f"), "too many"},
       {"a length shorter than the data", std::string(good).replace(5, 1, 1, static_cast<char>(good[5] - 1)),
        "more than"},
@@ -152,6 +154,7 @@ TEST(RunFile, RefusesWhatIsNotAWholeWellFormedRun) {
       {"frames cut off", withPayload(payloadOf(good).substr(0, payloadOf(good).size() - 3)), "cut short"},
       {"no world", edited([](RunFile& r) { r.world.clear(); }), "world name"},
       {"a path for a world", edited([](RunFile& r) { r.world = "../0_3"; }), "world name"},
+      {"a build name with a space", edited([](RunFile& r) { r.build = "x86 64"; }), "build name"},
       {"truck 0", edited([](RunFile& r) { r.truck = 0; }), "truck 0"},
       {"truck 9", edited([](RunFile& r) { r.truck = 9; }), "truck 9"},
       {"a seed past 48 bits", edited([](RunFile& r) { r.seed = 1ull << 50; }), "48 bits"},

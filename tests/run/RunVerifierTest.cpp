@@ -117,6 +117,7 @@ TEST_F(RunVerifierTest, EveryKindOfEditIsRefusedWithItsReason) {
       {"frames past the finish", [](RunFile& r) { r.frames.push_back(r.frames.back()); }, "finished after"},
       {"no finish claimed", [](RunFile& r) { r.finished = false; }, "does not claim a finish"},
       {"another simulation", [](RunFile& r) { r.simulationVersion += 1; }, "simulation version"},
+      {"simulated by another build", [](RunFile& r) { r.build = "wasm32-musl"; }, "simulated on wasm32-musl"},
       {"a track that does not exist", [](RunFile& r) { r.world = "5_5"; }, "no race track"},
       {"a cash-bonus level", [](RunFile& r) { r.world = "0_7"; }, "cash-bonus"},
   };
