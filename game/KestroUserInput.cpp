@@ -276,8 +276,12 @@ void KestroUserInput::applyRecordedInput(const RunFrame& frame) {
   isRotateRightPadTouched = frame.right;
   balanceControlType = frame.balanceType;
   balanceSensitivity = frame.balanceSensitivity;
-  if (balanceControlType == BalanceControlTilt && isInRaceMode()) setAccelerometerRunning(true);
-  if (accelValues) accelValues->setRecordedReading(frame.tilt);
+  if (balanceControlType == BalanceControlTilt) {
+    if (isInRaceMode()) setAccelerometerRunning(true);
+    if (accelValues) accelValues->setRecordedReading(frame.tilt);
+  } else {
+    stickLean = frame.tilt;
+  }
 }
 
 // Overlays --------------------------------------------------------------------------------------

@@ -113,8 +113,9 @@ public:
   // The first start creates the accelerometer layer, which then runs for the life of this layer.
   void setAccelerometerRunning(bool run);
   AccelerometerValues* getAccelValues() const { return accelValues.get(); }
-  // A recorded run's frame in place of the touches and the sensor: the four pads, the tilt reading
-  // and the balance settings exactly as the race read them.
+  // A recorded run's frame in place of the touches, the sensor and the stick: the four pads, the
+  // lean (the tilt reading when balancing by tilt, the stick's otherwise) and the balance settings
+  // exactly as the race read them.
   void applyRecordedInput(const RunFrame& frame);
 
   // Accessors.
@@ -144,7 +145,12 @@ public:
   bool isTiltBalancing() const override { return balanceControlType == BalanceControlTilt; }
   void onPauseRequested() override;
   void onControllersChanged() override;
-  void setStickLean(float x) override { stickLean = std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f; }
+  // Kept in steps of 1/4096, as the tilt reading is, so a recorded run stores small whole changes.
+  void setStickLean(float x) override {
+    stickLean =
+        std::isfinite(x) ? static_cast<float>(std::nearbyint(std::clamp(x, -1.0f, 1.0f) * 4096.0) / 4096.0) : 0.0f;
+  }
+  float getStickLean() const { return stickLean; }
 
 private:
   KestroUserInput() = default;

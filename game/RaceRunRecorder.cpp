@@ -100,8 +100,12 @@ void RaceRunRecorder::recordFrame(float dt) {
   frame.brake = input->getIsBrakePadTouched();
   frame.left = input->getIsRotateLeftPadTouched();
   frame.right = input->getIsRotateRightPadTouched();
-  frame.tilt = input->getAccelValues() ? input->getAccelValues()->getAccelX() : 0.0f;
   frame.balanceType = input->getBalanceControlType();
+  // The lean the race reads besides the pads: the sensor's when tilting, a gamepad stick's otherwise.
+  if (frame.balanceType == BalanceControlTilt)
+    frame.tilt = input->getAccelValues() ? input->getAccelValues()->getAccelX() : 0.0f;
+  else
+    frame.tilt = input->getStickLean();
   frame.balanceSensitivity = input->getBalanceSensitivity();
   frame.paused = manager_.getIsGamePaused();
   run_.frames.push_back(frame);

@@ -13,7 +13,8 @@ struct RunFrame {
   double clock = 0.0;
   bool gas = false, brake = false, left = false, right = false;
   bool paused = false;
-  // The accelerometer's x reading as the input layer keeps it (g, already transformed).
+  // The lean besides the pads: balancing by tilt, the accelerometer's x reading as the input layer
+  // keeps it (g, already transformed); balancing by the pads, a gamepad stick's lean (-1 ... 1).
   float tilt = 0.0f;
   // 0 touch, 1 tilt balancing; sensitivity 0 ... 1.
   int balanceType = 0;

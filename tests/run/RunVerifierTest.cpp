@@ -107,6 +107,11 @@ TEST_F(RunVerifierTest, EveryKindOfEditIsRefusedWithItsReason) {
        },
        "ends before the finish"},
 
+      {"a gamepad stick's lean added",
+       [](RunFile& r) {
+         for (std::size_t i = 400; i < 520; ++i) r.frames[i].tilt = 1.0f;
+       },
+       "ends before the finish"},
       {"a faster time claimed", [](RunFile& r) { r.raceTimeMs -= 250; }, "the run claims"},
       {"another world", [](RunFile& r) { r.world = "0_1"; }, "fingerprint"},
       {"another truck", [](RunFile& r) { r.truck = 2; }, "fingerprint"},
