@@ -18,7 +18,10 @@ namespace {
 
 using nlohmann::json;
 
-BoardResponse reply(int status, const json& body) { return {status, "application/json", body.dump(), 0}; }
+// Texts a client sent (a method, a path) may be any bytes: they are replaced, not refused, when dumped.
+BoardResponse reply(int status, const json& body) {
+  return {status, "application/json", body.dump(-1, ' ', false, json::error_handler_t::replace), 0};
+}
 
 BoardResponse refuse(int status, const std::string& why, const BoardRequest& request, int retryAfter = 0) {
   engine::logInfo("board: %s %s from %s refused with %d: %s", request.method.c_str(), request.path.c_str(),

@@ -154,7 +154,7 @@ int ProcessRunChecker::serve(RunChecker& verifier, int in, int out) {
     const nlohmann::json answer = {{"valid", v.valid},       {"world", v.world},       {"truck", v.truck},
                                    {"finished", v.finished}, {"raceTime", v.raceTime}, {"reason", v.reason}};
     // send() needs a socket; a plain pipe on stdout gets write().
-    const std::string text = answer.dump();
+    const std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const uint32_t size = static_cast<uint32_t>(text.size());
     const auto put = [out](const void* data, size_t n) {
       const char* p = static_cast<const char*>(data);

@@ -114,6 +114,7 @@ TEST_P(BoardServiceTest, BadRequestsAreRefusedWithTheirStatusAndStoreNothing) {
       {"a doubled slash", b.get("//runs"), 404},
       {"a wrong method", b.service.handle({"DELETE", "/runs/1", {}, "", "127.0.0.1"}), 405},
       {"a run fetched by GET /runs", b.get("/runs"), 405},
+      {"a method that is not UTF-8", b.service.handle({"GE\x8cT", "/runs/1", {}, "", "127.0.0.1"}), 405},
       {"a limit too high", b.get("/tracks/0_3/top", {{"limit", "101"}}), 400},
       {"a limit not a number", b.get("/tracks/0_3/top", {{"limit", "5; DROP"}}), 400},
       {"a bad track", b.get("/tracks/0'3/top"), 400},
