@@ -89,8 +89,14 @@ BoardHttpServer::BoardHttpServer(BoardService& service, const BoardHttpOptions& 
   server_->set_payload_max_length(options.maxBodyBytes);
   server_->set_read_timeout(options.readTimeoutSeconds, 0);
   server_->set_write_timeout(options.readTimeoutSeconds, 0);
-  if (!options.staticDir.empty() && !server_->set_mount_point("/", options.staticDir))
-    engine::logWarning("board: cannot serve files from %s: not a folder", options.staticDir.c_str());
+  if (!options.staticDir.empty()) {
+    if (!server_->set_mount_point("/", options.staticDir))
+      engine::logWarning("board: cannot serve files from %s: not a folder", options.staticDir.c_str());
+    // What a browser page of the game is made of, beyond the types the library knows.
+    server_->set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    server_->set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+    server_->set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
+  }
 
   const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     if (shedding) {
