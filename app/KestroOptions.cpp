@@ -60,6 +60,8 @@ const char* kestroUsage() {
          "  --track FILE         race on a level-script file; groups/ and ground/ beside it replace the\n"
          "                       game's pieces of the same name (in a window, --screenshot or --headless)\n"
          "  --watch              with --track in a window: build the track again when its files change\n"
+         "  --board URL          post each run kept as a best to this leaderboard service (kestro-board),\n"
+         "                       in the background; remembered, --board off forgets it\n"
          "simulator (with --headless):\n"
          "  --seconds S          simulate S seconds (instead of --frames), at most 86400\n"
          "  --dt SECONDS         fixed frame time (1/60), 0.001 to 0.5\n"
@@ -142,6 +144,8 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.verify)) return false;
     } else if (arg == "--race-against") {
       if (!value(options.raceAgainst)) return false;
+    } else if (arg == "--board") {
+      if (!value(options.board)) return false;
     } else if (arg == "--world") {
       if (!value(options.world)) return false;
     } else if (arg == "--track") {

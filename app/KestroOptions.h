@@ -24,6 +24,7 @@ struct KestroOptions {
   std::string raceAgainst;          // a run file to race against on its track
   std::string track;                // a level-script file to race on, with its own groups and shapes
   bool watch = false;               // build --track again whenever its files change
+  std::string board;                // a leaderboard service to post kept runs to ("off": none)
 
   // The simulator (with --headless).
   std::string world;        // a world to load after the start, e.g. "0_3"

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/BoardLink.h"
 #include "app/DataFolderLock.h"
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
@@ -154,6 +155,10 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
     std::fprintf(stderr, "kestro: the application did not start\n");
     return 1;
   }
+  // Offscreen pictures post nothing; a window posts to the board it is given or remembers.
+  std::unique_ptr<BoardLink> board;
+  if (KestroGameManager* manager = KestroGameManager::getInstance(); manager && !screenshot)
+    board = BoardLink::attach(*manager, options.board);
   // frames counts every frame the run presents, the start callback's first one included; in a
   // window 0 means until closed.
   const int frames = options.framesToRun();
@@ -176,6 +181,7 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
   } else {
     stepFrames(*driver, left);
   }
+  board.reset();  // before the game it listens to goes
   engine::Director::getInstance().reset();
   return code;
 }

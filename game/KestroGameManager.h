@@ -80,6 +80,9 @@ public:
   bool savePlayerData();
   // A short line across the top of the window for a few seconds.
   void showNotice(const std::string& text);
+  // Told of each run kept as the player's best, once it is saved (a leaderboard client posts it).
+  using KeptRunListener = std::function<void(const std::string& world, const std::string& runFile)>;
+  void setKeptRunListener(KeptRunListener listener) { keptRunListener = std::move(listener); }
   // What the start says when the player's file could not be loaded whole.
   static constexpr const char* kLoadedFromBackupNotice = "Your last save was damaged; the one before it was loaded";
   static constexpr const char* kStartedAfterDamageNotice = "Your saves were damaged and kept aside; a new game starts";
@@ -308,6 +311,7 @@ private:
   engine::RefPtr<VehicleStats> vehicleStats;
   engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
   engine::RefPtr<KestroNotice> notice;
+  KeptRunListener keptRunListener;
   std::string playerVehicleKey;
   std::string sheetFiles[8];  // vehicles, ground, hud, hud2: .png then .plist each
 

@@ -319,7 +319,8 @@ void KestroGameManager::keepOrCancelGhostRecording() {
   if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
     // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
-    runRecorder.saveCompleteRun(currentWorldName + "-10.run");
+    if (runRecorder.saveCompleteRun(currentWorldName + "-10.run") && keptRunListener)
+      keptRunListener(currentWorldName, runRecorder.getRun().encode());
   } else {
     truck->cancelRecordingGhost();
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in a web browser.
 #   scripts/web.sh             installs what it needs, builds build/web/kestro.html (+ .js, .wasm, .data)
-#   scripts/web.sh serve [P]   serves build/web on http://127.0.0.1:P/kestro.html (default 8080)
+#   scripts/web.sh serve [P]   serves build/web and the leaderboard service on http://127.0.0.1:P/ (default 8080)
 #   scripts/web.sh test        plays the build in headless Chromium (tests/web/browser-test.mjs)
 # KESTRO_JOBS sets the parallel build jobs (default: all cores).
 set -euo pipefail
@@ -38,11 +38,17 @@ build() {
   echo "web: build/web/kestro.html is ready; scripts/web.sh serve opens it on 127.0.0.1"
 }
 
+# The page and the leaderboard service from one origin: kestro-board serves build/web's files beside
+# its API, with its board in build/web-board.sqlite.
 serve() {
   local port=${1:-8080}
   [[ -f build/web/kestro.html ]] || build
-  echo "web: http://127.0.0.1:$port/kestro.html (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  if [[ ! -x build/default/board/kestro-board ]]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default -j "$jobs" --target kestro-board kestro_assets
+  fi
+  echo "web: http://127.0.0.1:$port/kestro.html with the board's API at the same address (Ctrl-C stops)"
+  exec build/default/board/kestro-board --port "$port" --static build/web --db build/web-board.sqlite
 }
 
 browser_test() {

@@ -1,52 +1,22 @@
 #include "board/BoardHttpServer.h"
 
-#include <httplib.h>
-
-#include <thread>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "BoardTestSupport.h"
+#include "ServedBoard.h"
 #include "board/Base64.h"
-#include "board/BoardService.h"
-#include "board/VerificationQueue.h"
 
 namespace board {
 namespace {
 
 using nlohmann::json;
 
-// The service on a real socket on 127.0.0.1, on SQLite (the store suite covers PostgreSQL).
-struct Served {
-  explicit Served(BoardLimits limits = {}, BoardHttpOptions options = {})
-      : t(test::StoreKind::Sqlite),
-        queue([] { return std::make_unique<test::FakeRunChecker>(); }, 1, 4, std::chrono::milliseconds(1000)),
-        service(*t.store, queue, limits),
-        server(service, options) {
-    EXPECT_TRUE(server.bind("127.0.0.1", 0));
-    thread = std::thread([this] { server.run(); });
-    client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
-    client->set_connection_timeout(5);
-    for (int i = 0; i < 500 && !client->Get("/health"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ~Served() {
-    server.stop();
-    thread.join();
-  }
-
-  test::TestStore t;
-  VerificationQueue queue;
-  BoardService service;
-  BoardHttpServer server;
-  std::thread thread;
-  std::unique_ptr<httplib::Client> client;
-};
+using test::ServedBoard;
 
 TEST(BoardHttpServerTest, ServesTheApiOverHttp) {
   BoardLimits limits;
   limits.postsPerKeyPerMinute = 1;
-  Served s(limits);
+  ServedBoard s(limits);
   const std::string body =
       json{{"player", "Ann"}, {"key", std::string(43, 'k')}, {"run", encodeBase64Url("0_2 3 51.25")}}.dump();
   const auto posted = s.client->Post("/runs", body, "application/json");
@@ -77,7 +47,7 @@ TEST(BoardHttpServerTest, ServesTheApiOverHttp) {
 TEST(BoardHttpServerTest, ABodyPastTheLimitIsRefusedBeforeItIsRead) {
   BoardHttpOptions options;
   options.maxBodyBytes = 1000;
-  Served s({}, options);
+  ServedBoard s({}, options);
   const auto big = s.client->Post("/runs", std::string(5000, 'x'), "application/json");
   ASSERT_TRUE(big);
   EXPECT_EQ(big->status, 413);
