@@ -80,7 +80,8 @@ public:
   bool savePlayerData();
   // A short line across the top of the window for a few seconds.
   void showNotice(const std::string& text);
-  // Told of each run kept as the player's best, once it is saved (a leaderboard client posts it).
+  // Told of each run kept as the player's best on a shipped track, once it is saved (a leaderboard
+  // client posts it).
   using KeptRunListener = std::function<void(const std::string& world, const std::string& runFile)>;
   void setKeptRunListener(KeptRunListener listener) { keptRunListener = std::move(listener); }
   // What the start says when the player's file could not be loaded whole.

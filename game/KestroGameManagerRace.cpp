@@ -319,7 +319,8 @@ void KestroGameManager::keepOrCancelGhostRecording() {
   if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
     // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
-    if (runRecorder.saveCompleteRun(currentWorldName + "-10.run") && keptRunListener)
+    // A player's own track is on no board: its run stays at home.
+    if (runRecorder.saveCompleteRun(currentWorldName + "-10.run") && keptRunListener && !getIsPlayerTrack())
       keptRunListener(currentWorldName, runRecorder.getRun().encode());
   } else {
     truck->cancelRecordingGhost();

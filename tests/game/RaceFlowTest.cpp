@@ -12,6 +12,7 @@
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "ghost/RunFile.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "menus/FinishLineStats.h"
@@ -69,6 +70,11 @@ TEST_F(RaceFlowTest, StartLightsCountDownToTheGreenThenThePadsAndTheTimerStart) 
 
 TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   manager->getKestroPlayerStats()->submitScore(1234, "frontFlipCount", 0, true);
+  std::string keptWorld, keptRun;
+  manager->setKeptRunListener([&](const std::string& world, const std::string& run) {
+    keptWorld = world;
+    keptRun = run;
+  });
   startRace();
   driver.runFor(1.9, kFrame);
   holdGas();
@@ -101,6 +107,12 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_TRUE(truck->getGhostRecorder()->getIsRecording()) << "the run is still being recorded";
   driver.runFor(3.1, kFrame);
   EXPECT_FALSE(truck->getGhostRecorder()->getIsRecording()) << "three seconds later the run is kept (no ghost yet)";
+  EXPECT_EQ(keptWorld, "0_2") << "the kept run goes to whoever listens (a leaderboard client)";
+  RunFile kept;
+  std::string problem;
+  EXPECT_TRUE(RunFile::decode(keptRun, kept, problem)) << problem;
+  EXPECT_TRUE(kept.finished);
+  manager->setKeptRunListener({});
 
   // Meanwhile the camera panned to the script's destination, 600 past the finish.
   const engine::Vec2 destination = manager->getCameraFinishDestination();
