@@ -20,7 +20,8 @@
 
 namespace {
 
-// The child each verification worker thread keeps: the game loaded once, runs checked one by one.
+// The child each verification worker thread keeps: its asset folders set up once, then runs checked
+// one by one, each in a game of its own.
 int runVerifyWorker(const board::BoardOptions& options) {
   std::vector<std::string> search = options.assets;
 #ifdef KESTRO_DEFAULT_ASSET_DIR
