@@ -15,6 +15,7 @@
 #include "app/DesktopKeysHint.h"
 #include "app/HeldFolderNotice.h"
 #include "app/ReplayMode.h"
+#include "app/RunReplayMode.h"
 #include "app/ScratchDataFolder.h"
 #include "app/ScreenshotTour.h"
 #include "app/Simulator.h"
@@ -127,7 +128,8 @@ void stepFrames(engine::sdl::SdlDriver& driver, int count) {
 }
 
 // `started` runs after the first frame, when the application's scene is up.
-int runWithSdl(engine::Application& app, const KestroOptions& options, const std::function<void()>& started = {}) {
+int runWithSdl(engine::Application& app, const KestroOptions& options,
+               const std::function<void(engine::sdl::SdlDriver&)>& started = {}) {
   const bool screenshot = !options.screenshot.empty();
   // Screenshots need no display: SDL's offscreen driver renders with Mesa's software GL.
   if (screenshot && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
@@ -165,7 +167,7 @@ int runWithSdl(engine::Application& app, const KestroOptions& options, const std
   int left = frames;
   if (started) {
     driver->step();
-    started();
+    started(*driver);
     --left;
   }
   int code = 0;
@@ -205,10 +207,27 @@ int runVerify(const KestroOptions& options) {
 }
 
 int runReplay(const KestroOptions& options) {
+  KestroApplication game;
+  if (RunReplayMode::isRunFile(options.replay)) {
+    std::unique_ptr<RunReplayMode> run = RunReplayMode::prepare(options);
+    if (!run) return 1;
+    // The race is the run's, not the player's: it plays on a fresh player (the treasure and the
+    // truck as the run had them) and leaves the player's progress alone.
+    ScratchDataFolder scratch;
+    if (scratch.path().empty()) {
+      std::fprintf(stderr, "kestro: cannot make a scratch data folder for the replay\n");
+      return 1;
+    }
+    const std::string playersFolder = engine::FileUtils::getInstance().getWritablePath();
+    engine::FileUtils::getInstance().setWritablePath(scratch.path());
+    const int code = runWithSdl(game, options, [&run](engine::sdl::SdlDriver& driver) { run->start(driver); });
+    run->finish();
+    engine::FileUtils::getInstance().setWritablePath(playersFolder);
+    return code;
+  }
   std::unique_ptr<ReplayMode> replay = ReplayMode::prepare(options);
   if (!replay) return 1;
-  KestroApplication game;
-  const int code = runWithSdl(game, options, [&replay] { replay->start(); });
+  const int code = runWithSdl(game, options, [&replay](engine::sdl::SdlDriver&) { replay->start(); });
   replay->finish();
   return code;
 }
@@ -263,7 +282,7 @@ int runKestro(const KestroOptions& options) {
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
   KestroApplication game;
-  return runWithSdl(game, options, [&options] {
+  return runWithSdl(game, options, [&options](engine::sdl::SdlDriver&) {
     DesktopKeysHint::attachToRunningScene();
     if (KestroGameManager* manager = KestroGameManager::getInstance())
       manager->setPlayerTrackChecker(&TrackWatcher::problemsOf);

@@ -190,6 +190,7 @@ bool SdlDriver::step() {
   if (!fixedStep_)
     dt = frameClock_.advance(lastCounter_ != 0 ? static_cast<double>(now - lastCounter_) / frequency : interval);
   lastCounter_ = now;
+  if (frameTimeSource_) dt = frameTimeSource_(dt);
 
   if (fixedClock_) fixedClock_->advance(dt);
   director.drawScene(dt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ public:
   // it): GL objects are rebuilt and nodes hear "event_come_to_foreground".
   void notifyContextRecreated();
 
+  // When set, each frame's time is asked of it (given the one the driver would use): a recorded
+  // run played back decides its own frame times, and sets the game's clock itself.
+  void setFrameTimeSource(std::function<float(float)> source) { frameTimeSource_ = std::move(source); }
+
   SdlWindow& getWindow() { return *window_; }
   GlesRenderer& getRenderer() { return *renderer_; }
   SdlInput& getInput() { return *input_; }
@@ -75,6 +80,7 @@ private:
   std::unique_ptr<NullAudioEngine> silent_;
   AudioEngine* audio_ = nullptr;
   bool fixedStep_ = false;
+  std::function<float(float)> frameTimeSource_;
   std::unique_ptr<ManualClock> fixedClock_;
   // Measured frames: whole ticks, the game's clock their sum.
   FrameClock frameClock_;
