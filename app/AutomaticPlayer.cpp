@@ -128,6 +128,7 @@ void AutomaticPlayer::leaveRace() {
   }
   steps_.push_back({"pause"});
   steps_.push_back({"retry", 0.3});
+  steps_.push_back({"yes", 0.3});  // the race asks before it starts again
 }
 
 void AutomaticPlayer::startIncident(double time) {

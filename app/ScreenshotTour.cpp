@@ -151,6 +151,10 @@ public:
     tap(pauseButton("configure"));
     settle(0.8);
     shoot("options-pause");
+    tap(pauseButton("menu"));
+    settle(0.3);
+    shoot("pause-leave");
+    tap(pauseButton("leaveNo"));
     tap(pauseButton("play"));
     settle(0.3);
     crossTheFinish();
@@ -327,9 +331,9 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 
 const std::vector<std::string>& screenshotTourScreens() {
   static const std::vector<std::string> names = {
-      "start",         "locations",    "levels-0", "levels-1",     "levels-2",   "my-tracks",   "garage-affordable",
-      "garage-locked", "options-menu", "records",  "achievements", "race-start", "race-mid",    "pause",
-      "options-pause", "results",      "crash",    "cash-start",   "cash-mid",   "cash-results"};
+      "start",         "locations",    "levels-0", "levels-1",     "levels-2",   "my-tracks", "garage-affordable",
+      "garage-locked", "options-menu", "records",  "achievements", "race-start", "race-mid",  "pause",
+      "options-pause", "pause-leave",  "results",  "crash",        "cash-start", "cash-mid",  "cash-results"};
   return names;
 }
 

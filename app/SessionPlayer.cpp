@@ -92,6 +92,8 @@ std::vector<Candidate> candidatesFor(KestroGameManager& manager, KestroUserInput
   if (role == "next") return {{results, "play"}};
   if (role == "pause") return {{pause, "pause"}};
   if (role == "resume") return {{pause, "play"}};
+  if (role == "yes") return {{pause, "leaveYes"}};
+  if (role == "no") return {{pause, "leaveNo"}};
   if (role == "buy") return {{garage, "v" + std::to_string(manager.getSelectedTruckNumber())}};
   if (auto n = numbered("location")) return {{location, "m" + std::to_string(*n + 1)}};
   if (auto n = numbered("level")) return {{level, std::to_string(*n + 1)}};

@@ -2,6 +2,7 @@
 
 #include "audio/KestroAudio.h"
 #include "data/NumberString.h"
+#include "engine/platform/Director.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
@@ -127,4 +128,13 @@ bool InputLayerMenuContext::racePlayerTrack(const std::string& worldName) {
 
 void InputLayerMenuContext::showNotice(const std::string& text) {
   if (KestroGameManager* manager = game()) manager->showNotice(text);
+}
+
+bool InputLayerMenuContext::canQuit() { return game() && engine::Director::getInstance().canQuit(); }
+
+void InputLayerMenuContext::quitGame() {
+  KestroGameManager* manager = game();
+  if (!manager || !engine::Director::getInstance().canQuit()) return;
+  manager->gameApplicationWillTerminate();
+  engine::Director::getInstance().end();
 }

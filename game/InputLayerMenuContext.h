@@ -41,6 +41,8 @@ public:
   std::string getPlayerTracksFolder() override;
   bool racePlayerTrack(const std::string& worldName) override;
   void showNotice(const std::string& text) override;
+  bool canQuit() override;
+  void quitGame() override;
 
 private:
   KestroGameManager* game() const;

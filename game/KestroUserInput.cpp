@@ -12,6 +12,9 @@
 #include "ghost/RunFile.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
+#include "menus/MenuRacingPause.h"
+#include "menus/OptionsNode.h"
+#include "menus/SoundMenuItem.h"
 
 namespace {
 
@@ -411,4 +414,22 @@ void KestroUserInput::onControllersChanged() {
   // Pauses only: a pad plugged in while paused must not resume the race.
   if (menu && menu->getIsPauseMenuShown()) return;
   onPauseRequested();
+}
+
+void KestroUserInput::onBackRequested() {
+  if (optionsNode) {
+    // As its own exit button does: the choices are kept and whoever opened it is told.
+    if (SoundMenuItem* exit = SoundMenuItem::getSoundMenuItemByName("exit", optionsNode->getButtons())) {
+      engine::RefPtr<SoundMenuItem> keep(exit);
+      exit->activate();
+    }
+    return;
+  }
+  if (isInRaceMode()) {
+    MenuRacingPause* pause = menu ? menu->getRacingPauseMenu() : nullptr;
+    if (pause && pause->cancelLeaveQuestion()) return;
+    onPauseRequested();
+    return;
+  }
+  if (menu) menu->goBack();
 }

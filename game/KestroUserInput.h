@@ -145,6 +145,9 @@ public:
   bool isTiltBalancing() const override { return balanceControlType == BalanceControlTilt; }
   void onPauseRequested() override;
   void onControllersChanged() override;
+  // Back one screen: the options panel closes, a race toggles its pause (a question asked from the
+  // pause column is answered no), other screens press their back button.
+  void onBackRequested() override;
   // Kept in steps of 1/4096, as the tilt reading is, so a recorded run stores small whole changes.
   void setStickLean(float x) override {
     stickLean =

@@ -67,6 +67,9 @@ public:
   virtual bool racePlayerTrack(const std::string& worldName) = 0;
   // A short line across the top of the window for a few seconds.
   virtual void showNotice(const std::string& text) = 0;
+  // The start screen offers to quit where the platform can end the game; quitting saves first.
+  virtual bool canQuit() = 0;
+  virtual void quitGame() = 0;
 
   // No game around: no layers, no player (every preference reads 1), no sound, no options panel.
   static MenuContext& neutral();

@@ -8,11 +8,13 @@
 #include "menus/FinishLineStats.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuLocalRecords.h"
 #include "menus/MenuMyTracks.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
+#include "menus/SoundMenuItem.h"
 
 namespace {
 
@@ -275,3 +277,22 @@ bool KestroMenu::getIsFinishLineStatsShown() const {
 }
 
 bool KestroMenu::getIsCrashPanelShown() const { return racingPauseMenu && racingPauseMenu->getIsCrashPanelShown(); }
+
+bool KestroMenu::goBack() {
+  // Only a button the player could press now: shown, with every parent shown, and enabled.
+  auto press = [](const engine::Dictionary* registry, const char* name) {
+    SoundMenuItem* button = registry ? SoundMenuItem::getSoundMenuItemByName(name, registry) : nullptr;
+    if (!button || !button->isEnabled()) return false;
+    for (const engine::Node* node = button; node; node = node->getParent())
+      if (!node->isVisible()) return false;
+    engine::RefPtr<SoundMenuItem> keep(button);
+    button->activate();
+    return true;
+  };
+  if (startScene && startScene->getLocalRecords()) return press(startScene->getLocalRecords()->getButtons(), "exit");
+  if (selectLevelMenu) return press(selectLevelMenu->getButtons(), "back");
+  if (myTracksMenu) return press(myTracksMenu->getButtons(), "back");
+  if (selectLocationMenu) return press(selectLocationMenu->getButtons(), "menu");
+  if (garageMenu) return press(garageMenu->getButtons(), "menu");
+  return false;
+}

@@ -57,6 +57,9 @@ public:
   void setAllTimeBackFlipCount(std::string count);
   // First step of every world load; leaves only the garage menu.
   void destroySubMenus();
+  // The back key outside a race: presses the back button of the screen on top (the records panel,
+  // the level, track or location choice, the garage). False when that screen has none.
+  bool goBack();
 
   MenuStartScene* getStartScene() const { return startScene.get(); }
   MenuGarage* getGarageMenu() const { return garageMenu.get(); }

@@ -1,5 +1,9 @@
 #include "menus/MenuRacingPause.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
@@ -84,6 +88,7 @@ void MenuRacingPause::initializeMenu() {
 }
 
 void MenuRacingPause::setMenuVisible(bool visible) {
+  if (!visible) dropLeaveQuestion();
   menuShown = visible;
   for (const PauseButton& b : kButtons)
     SoundMenuItem::setButtonVisible(b.name, std::string(b.name) == "pause" ? !visible : visible, buttons.get());
@@ -115,6 +120,7 @@ void MenuRacingPause::showVehcileCrashedStuff(bool show) {
 }
 
 void MenuRacingPause::destroyMenu() {
+  dropLeaveQuestion();
   for (const PauseButton& b : kButtons) {
     if (engine::Node* node = SoundMenuItem::getNode(b.name, buttons.get())) node->stopAllActions();
     SoundMenuItem::removeButtonAndDestroy(b.name, this, buttons.get());
@@ -145,7 +151,81 @@ void MenuRacingPause::allButtonsCallback(SoundMenuItem* button) {
     delegate->showOptionsNode(false);
   } else if (name == "configure") {
     delegate->showOptionsNode(true);
+  } else if (name == "leaveNo") {
+    cancelLeaveQuestion();
+  } else if (name == "leaveYes") {
+    const std::string leave = leaveButton;
+    dropLeaveQuestion();
+    menuscreens::leaveRaceThroughButton(leave, *delegate, pressesAccepted);
+  } else if (menuShown && !crashShown && (name == "menu" || name == "garage" || name == "redo")) {
+    // The race is under way: a touch that lands on the column by mistake must not end it.
+    askBeforeLeaving(name);
   } else {
     menuscreens::leaveRaceThroughButton(name, *delegate, pressesAccepted);
   }
+}
+
+void MenuRacingPause::askBeforeLeaving(const std::string& button) {
+  if (leaveQuestion) return;
+  if (delegate) delegate->showOptionsNode(false);
+  leaveButton = button;
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  // The question's own node holds the panel, the line and the two answers in window points.
+  engine::Node* question = engine::Node::create();
+  addChild(question, 100);
+  leaveQuestion = question;
+  const engine::Size box{win.width * 0.5f, win.height * 0.36f};
+  const engine::Vec2 centre{win.width * 0.5f, win.height * 0.5f};
+  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
+  if (engine::Sprite* panel = SoundMenuItem::spriteForPicture(hd ? "blankPanel-hd.png" : "blankPanel.png")) {
+    const engine::Size size = panel->getContentSize();
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(centre);
+    if (size.width > 0 && size.height > 0) {
+      panel->setScaleX(box.width / size.width);
+      panel->setScaleY(box.height / size.height);
+    }
+    question->addChild(panel, 0);
+  }
+  if (engine::Label* line = KestroGameUtility::createBMFLabel(
+          button == "redo" ? "Start this race again?" : "Leave this race?", "whiteFont")) {
+    line->setAnchorPoint({0.5f, 0.5f});
+    const float width = line->getContentSize().width;
+    line->setScale(width > 0 ? std::min(0.6f * win.height / 768.0f, 0.85f * box.width / width) : 0.6f);
+    line->setPosition(centre.x, centre.y + box.height * 0.22f);
+    question->addChild(line, 5);
+  }
+  const std::pair<const char*, const char*> answers[] = {{"leaveYes", "Yes"}, {"leaveNo", "No"}};
+  for (int i = 0; i < 2; ++i) {
+    SoundMenuItem* answer = SoundMenuItem::addButton(
+        answers[i].first, "buttonSquare.png", "buttonSquareSelected.png", "", question,
+        [this](SoundMenuItem* pressed) { allButtonsCallback(pressed); }, buttons.get(),
+        menuscreens::buttonClick(context));
+    if (!answer) continue;
+    answer->setButtonTitle(answers[i].second);
+    const float height = answer->getContentSize().height;
+    SoundMenuItem::setButtonScale(answers[i].first, height > 0 ? 0.3f * box.height / height : 1.0f, buttons.get());
+    SoundMenuItem::setButtonPosition(answers[i].first,
+                                     {centre.x + (i == 0 ? -0.22f : 0.22f) * box.width, centre.y - box.height * 0.18f},
+                                     buttons.get());
+  }
+  // The column waits behind the question; the pause button stays hidden.
+  for (const PauseButton& b : kButtons) SoundMenuItem::setButtonVisible(b.name, false, buttons.get());
+}
+
+void MenuRacingPause::dropLeaveQuestion() {
+  if (!leaveQuestion) return;
+  engine::RefPtr<engine::Node> panel = std::move(leaveQuestion);
+  leaveQuestion = nullptr;
+  for (const char* name : {"leaveYes", "leaveNo"})
+    SoundMenuItem::removeButtonAndDestroy(name, panel.get(), buttons.get());
+  panel->removeFromParentAndCleanup(true);
+  leaveButton.clear();
+}
+
+bool MenuRacingPause::cancelLeaveQuestion() {
+  if (!leaveQuestion) return false;
+  dropLeaveQuestion();
+  if (menuShown) setMenuVisible(true);
+  return true;
 }

@@ -38,6 +38,11 @@ public:
   engine::Vec2 getColumnPosition(int k) const { return column[k < 0 ? 0 : (k > 4 ? 4 : k)]; }
   bool getIsMenuShown() const { return menuShown; }
   bool getIsCrashPanelShown() const { return crashShown; }
+  // Leaving (or restarting) a race from the pause column asks first; the question's buttons are
+  // "leaveYes" and "leaveNo" in the registry.
+  bool getIsLeaveQuestionShown() const { return leaveQuestion != nullptr; }
+  // Takes the question away as "no" does; false when none was shown.
+  bool cancelLeaveQuestion();
   engine::ParticleSystem* getSmoke() const { return smoke.get(); }
   // The smoke definition for a window this wide.
   static std::string smokeFileForWindowWidth(float width);
@@ -45,11 +50,15 @@ public:
 private:
   MenuRacingPause() = default;
   void buildMenu();
+  void askBeforeLeaving(const std::string& button);
+  void dropLeaveQuestion();
 
   GameManagerDelegate* delegate = nullptr;
   MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   engine::RefPtr<engine::ParticleSystem> smoke;
+  engine::RefPtr<engine::Node> leaveQuestion;
+  std::string leaveButton;  // the column's button the question is about
   bool pressesAccepted = true;
   bool menuShown = false;
   bool crashShown = false;

@@ -99,6 +99,19 @@ void MenuStartScene::createButtons() {
 
   for (const Placement& p : placements)
     if (p.name) actions->setObject(engine::MoveTo::create(kSlideTime, p.rest), p.actionKey);
+
+  // Where the game can end itself (a desktop window), a close button in the top right corner.
+  quitShown = context->canQuit();
+  if (quitShown) {
+    SoundMenuItem::addButton(
+        "quit", "buttonX.png", "buttonX.png", "", this, [this](SoundMenuItem* button) { allButtonsCallback(button); },
+        buttons.get(), menuscreens::buttonClick(context));
+    const engine::Size quit = SoundMenuItem::getScaledButtonSize("quit", buttons.get());
+    SoundMenuItem::setButtonScale("quit", s, buttons.get());
+    SoundMenuItem::setButtonPosition(
+        "quit", {win.width - quit.width * s * 0.5f - 10.0f, win.height - quit.height * s * 0.5f - 10.0f},
+        buttons.get());
+  }
 }
 
 void MenuStartScene::initializeMenu() {
@@ -123,6 +136,7 @@ void MenuStartScene::setMenuButtonsVisible(bool visible) {
   for (const ButtonPictures& b : kButtons)
     SoundMenuItem::setButtonVisible(b.name, visible && (moreGamesShown || std::string(b.name) != "moreGames"),
                                     buttons.get());
+  SoundMenuItem::setButtonVisible("quit", visible && quitShown, buttons.get());
 }
 
 void MenuStartScene::setMenuButtonsEnabled(bool enabled) {
@@ -151,6 +165,9 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     }
     delegate->updateLeaderboardServerWithOfflineData();
     delegate->showAchievements();
+  } else if (name == "quit" && quitShown) {
+    pressesAccepted = false;
+    context->quitGame();
   } else if (name == "moreGames" && moreGamesShown) {
     // The Java side opens the page; without it (the desktop) the bridge does nothing.
     openURLJNI(kMoreGamesURL);

@@ -57,6 +57,7 @@ private:
   bool pressesAccepted = true;
   float smallButtonScale = 1.0f;
   Placement placements[6]{};
+  bool quitShown = false;
   engine::RefPtr<MenuLocalRecords> localRecords;
   // The options panel last opened from here, which may still hold our completion callback.
   engine::RefPtr<OptionsNode> optionsWithOurCallback;

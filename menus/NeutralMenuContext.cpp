@@ -31,6 +31,8 @@ public:
   std::string getPlayerTracksFolder() override { return {}; }
   bool racePlayerTrack(const std::string&) override { return false; }
   void showNotice(const std::string&) override {}
+  bool canQuit() override { return false; }
+  void quitGame() override {}
 };
 
 }  // namespace

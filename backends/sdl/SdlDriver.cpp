@@ -76,6 +76,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   director.setRenderer(self->renderer_.get());
   director.setAudioEngine(self->audio_);
   director.startAnimation();
+  director.setCanQuit(true);
   TextureCache::getInstance().setDecodesAhead(true);
   logInfo("SDL: video driver %s, %gx%g points at scale %g, %s", self->window_->getVideoDriver(),
           self->window_->getSizeInPoints().width, self->window_->getSizeInPoints().height,
@@ -89,6 +90,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
 SdlDriver::~SdlDriver() {
   TextureCache::getInstance().setDecodesAhead(false);
   Director& director = Director::getInstance();
+  director.setCanQuit(false);
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
   if ((fixedClock_ && &director.getClock() == fixedClock_.get()) || &director.getClock() == &frameClock_)

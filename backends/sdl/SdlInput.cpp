@@ -170,7 +170,8 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
 bool SdlInput::handleKey(const SDL_KeyboardEvent& key, bool down) {
   if (key.repeat) return true;
   if (key.keysym.sym == SDLK_ESCAPE) {
-    if (down) requestPause();
+    if (down)
+      if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onBackRequested();
     return true;
   }
   bool letter = false;

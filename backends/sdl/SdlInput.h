@@ -23,9 +23,9 @@ namespace engine::sdl {
 // the pad the game's TouchPadProvider names (Up/W gas, Down/S brake, Left/A rotate left,
 // Right/D rotate right); while the game balances by tilt, Left/Right and the left stick give
 // the accelerometer's x reading instead (left = -1 g), and while it balances by the pads the
-// stick's x is a proportional lean. Esc or Start asks the provider to pause; a game controller
-// plugged in or pulled out lets go of what it held and tells the provider.
-// State comes from the events alone, never from SDL's polled state.
+// stick's x is a proportional lean. Esc asks the provider to go back (in a race: to pause), Start to pause; a game
+// controller plugged in or pulled out lets go of what it held and tells the provider. State comes from the events
+// alone, never from SDL's polled state.
 class SdlInput final {
 public:
   static constexpr int kMaxFingers = PointerTouches<SDL_FingerID>::kMaxFingers;

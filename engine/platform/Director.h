@@ -52,6 +52,9 @@ public:
   // Stops the frame loop and drops the scene; the backend ends the process.
   void end();
   bool isEnding() const { return ending_; }
+  // The platform lets the game end itself (a desktop window); phones and pages never quit.
+  void setCanQuit(bool can) { canQuit_ = can; }
+  bool canQuit() const { return canQuit_; }
 
   Scheduler& getScheduler() { return *scheduler_; }
   ActionManager& getActionManager() { return *actionManager_; }
@@ -81,6 +84,7 @@ private:
   bool animating_ = false;
   bool paused_ = false;
   bool ending_ = false;
+  bool canQuit_ = false;
   std::uint64_t totalFrames_ = 0;
   RefPtr<Scene> runningScene_;
   RefPtr<Scene> nextScene_;

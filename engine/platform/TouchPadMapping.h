@@ -20,6 +20,8 @@ public:
   virtual bool isTiltBalancing() const = 0;
   // The pause key or button was pressed.
   virtual void onPauseRequested() {}
+  // The back key (Esc) was pressed: back one screen, or the pause in a race.
+  virtual void onBackRequested() { onPauseRequested(); }
   // A gamepad was plugged in or pulled out: a race under way pauses rather than drives on.
   virtual void onControllersChanged() {}
   // A stick's x while balancing by the pads: a proportional lean, -1 full left ... 1 full right.

@@ -28,6 +28,7 @@
 #include "menus/OptionsNode.h"
 #include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
+#include "player/KestroPlayerStats.h"
 #include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
@@ -140,12 +141,14 @@ TEST_F(MenuFlowsTest, TheEffectsComeBackWhenTheScreenThatMutedThemGoesAway) {
          tap(pauseButton("pause"));
          EXPECT_EQ(effectsVolume(), 0.0f) << "the pause column mutes";
          tap(pauseButton("menu"));
+         tap(pauseButton("leaveYes"));
        }},
       {"pause, garage",
        [&] {
          startRace("0_2", 2);
          tap(pauseButton("pause"));
          tap(pauseButton("garage"));
+         tap(pauseButton("leaveYes"));
        }},
       {"pause, options, retry",
        [&] {
@@ -153,6 +156,7 @@ TEST_F(MenuFlowsTest, TheEffectsComeBackWhenTheScreenThatMutedThemGoesAway) {
          tap(pauseButton("pause"));
          tap(pauseButton("configure"));
          tap(pauseButton("redo"));
+         tap(pauseButton("leaveYes"));
        }},
       {"pause, options, resume",
        [&] {
@@ -309,6 +313,106 @@ TEST_F(MenuFlowsTest, AGamepadPluggedInOrOutPausesTheRace) {
   crash();
   keys->onControllersChanged();
   EXPECT_FALSE(manager->getIsGamePaused()) << "the crash panel stays as it is";
+}
+
+// Leaving a race that is under way, or starting it again, from the pause column asks first; the
+// crash panel's buttons do not (that race is over).
+TEST_F(MenuFlowsTest, LeavingARaceFromThePauseColumnAsksFirst) {
+  MenuRacingPause* pause = nullptr;
+  for (const char* leave : {"menu", "garage", "redo"}) {
+    SCOPED_TRACE(leave);
+    startRace("0_2", 2);
+    pause = menu()->getRacingPauseMenu();
+    tap(pauseButton("pause"));
+    tap(pauseButton(leave));
+    EXPECT_TRUE(pause->getIsLeaveQuestionShown());
+    EXPECT_TRUE(manager->getIsGamePaused()) << "still in the race, paused";
+    EXPECT_EQ(visiblePauseButtons(), std::vector<std::string>{}) << "the column waits behind the question";
+    tap(pauseButton("leaveNo"));
+    EXPECT_FALSE(pause->getIsLeaveQuestionShown());
+    EXPECT_EQ(visiblePauseButtons(), (std::vector<std::string>{"play", "configure", "garage", "menu", "redo"}));
+    tap(pauseButton(leave));
+    input()->onBackRequested();
+    EXPECT_FALSE(pause->getIsLeaveQuestionShown()) << "Esc answers no";
+    EXPECT_TRUE(manager->getIsGamePaused());
+    tap(pauseButton(leave));
+    tap(pauseButton("leaveYes"));
+    driver.runFor(0.1, kFrame);
+    EXPECT_FALSE(manager->getIsGamePaused());
+    EXPECT_EQ(manager->getGameMode(), std::string(leave) == "menu"     ? GameModeMainMenu
+                                      : std::string(leave) == "garage" ? GameModeGarage
+                                                                       : GameModeRace);
+  }
+  crash();
+  tap(pauseButton("menu"));
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu) << "the crash panel leaves at once";
+}
+
+// Esc goes back one screen on every screen that has a way back, and pauses and resumes a race.
+TEST_F(MenuFlowsTest, EscapeGoesBackOneScreen) {
+  const auto esc = [&] {
+    input()->onBackRequested();
+    driver.runFor(0.6, kFrame);
+  };
+  manager->loadNewWorld("selectLocation");
+  driver.runFor(0.5, kFrame);
+  tap(button(menu()->getSelectLocationMenu()->getButtons(), "m1"));
+  driver.runFor(1.0, kFrame);
+  ASSERT_NE(menu()->getSelectLevelMenu(), nullptr);
+  esc();
+  EXPECT_EQ(menu()->getSelectLevelMenu(), nullptr) << "levels back to the locations";
+  EXPECT_EQ(manager->getGameMode(), GameModeSelectLocation);
+  esc();
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu) << "locations back to the start screen";
+
+  tap(button(menu()->getStartScene()->getButtons(), "leaderBoards"));
+  driver.runFor(0.5, kFrame);
+  ASSERT_NE(menu()->getStartScene()->getLocalRecords(), nullptr);
+  esc();
+  EXPECT_EQ(menu()->getStartScene()->getLocalRecords(), nullptr) << "the records panel closes";
+  tap(button(menu()->getStartScene()->getButtons(), "configure"));
+  driver.runFor(0.5, kFrame);
+  ASSERT_TRUE(input()->getIsOptionsNodeActive());
+  esc();
+  EXPECT_FALSE(input()->getIsOptionsNodeActive()) << "the options close";
+  EXPECT_TRUE(button(menu()->getStartScene()->getButtons(), "play")->isVisible());
+  esc();
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu) << "the start screen stays";
+
+  manager->loadNewWorld("garage");
+  driver.runFor(0.5, kFrame);
+  esc();
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu) << "the garage back to the start screen";
+
+  startRace("0_2", 2);
+  esc();
+  EXPECT_TRUE(manager->getIsGamePaused());
+  tap(pauseButton("configure"));
+  ASSERT_TRUE(input()->getIsOptionsNodeActive());
+  esc();
+  EXPECT_FALSE(input()->getIsOptionsNodeActive()) << "options from the pause close to the column";
+  EXPECT_TRUE(manager->getIsGamePaused());
+  esc();
+  EXPECT_FALSE(manager->getIsGamePaused()) << "and the race resumes";
+}
+
+// Where the platform can end the game, the start screen has a quit button that saves and ends it.
+TEST_F(MenuFlowsTest, TheStartScreenQuitsWhereThePlatformCan) {
+  driver.runFor(0.5, kFrame);
+  EXPECT_EQ(button(menu()->getStartScene()->getButtons(), "quit"), nullptr) << "no quit on a phone or a page";
+  engine::Director::getInstance().setCanQuit(true);
+  manager->loadNewWorld("menu");
+  driver.runFor(0.5, kFrame);
+  SoundMenuItem* quit = button(menu()->getStartScene()->getButtons(), "quit");
+  ASSERT_NE(quit, nullptr);
+  manager->updatePlayerPreferenceNumber(NumberString(0.25f), "gameSoundVolume");
+  tap(quit);
+  engine::Director::getInstance().setCanQuit(false);
+  EXPECT_TRUE(engine::Director::getInstance().isEnding());
+  KestroPlayerStats saved;
+  saved.loadPlayerDataForAnonymousPlayer();
+  EXPECT_FLOAT_EQ(saved.getPlayerPreferenceNumberForKey("gameSoundVolume").floatValue(), 0.25f)
+      << "saved before it ended";
 }
 
 TEST_F(MenuFlowsTest, TwoButtonsReleasedTogetherFireOnlyTheOneStillShown) {
