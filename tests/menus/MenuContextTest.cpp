@@ -79,6 +79,8 @@ TEST_F(MenuContextTest, TheNeutralContextCarriesTheRaceMenusWithoutAGame) {
   ASSERT_NE(menu->getFinishLineStats(), nullptr) << "no HUD layer: the results menu holds its panel itself";
   EXPECT_NE(menu->getFinishLineStats()->getStar1(), nullptr) << "not a cash-bonus level";
   press(pause->getButtons(), "redo", [&](SoundMenuItem* b) { pause->allButtonsCallback(b); });
+  EXPECT_TRUE(pause->getIsLeaveQuestionShown());
+  press(pause->getButtons(), "leaveYes", [&](SoundMenuItem* b) { pause->allButtonsCallback(b); });
   EXPECT_EQ(delegate.loads, std::vector<std::string>{"0_3"});
 
   menu->showFinishLineStats(true);

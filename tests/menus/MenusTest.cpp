@@ -199,6 +199,7 @@ TEST_F(MenusTest, APlayerGoesFromTheStartScreenThroughTheSelectionIntoARaceAndBa
   EXPECT_FALSE(button(pause->getButtons(), "pause")->isVisible());
 
   tap(button(pause->getButtons(), "menu"));
+  tap(button(pause->getButtons(), "leaveYes"));  // the race asks first
   EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
   EXPECT_FALSE(manager->getIsGamePaused());
   EXPECT_EQ(menu()->getFinishLineStats(), nullptr);
@@ -600,7 +601,8 @@ TEST_F(MenusTest, ASecondPressOfAWorldLoadingButtonIsIgnored) {
          pause->setDelegate(&d);
          parent->addChild(pause);
          pause->showMenu(true);
-         twice(pause, "redo");
+         pause->allButtonsCallback(SoundMenuItem::getSoundMenuItemByName("redo", pause->getButtons()));
+         twice(pause, "leaveYes");
        }},
       {"results next track",
        [&](RecordingDelegate& d, engine::Node* parent) {
