@@ -56,7 +56,6 @@ const char* kestroUsage() {
          "                       (L_N-10.run) played through the physics\n"
          "  --verify RUNFILE     re-simulate a run without a window and print one JSON object; exit code 0\n"
          "                       only for a valid run\n"
-         "  --race-against RUNFILE  race the run's track with that run as the opponent\n"
          "  --track FILE         race on a level-script file; groups/ and ground/ beside it replace the\n"
          "                       game's pieces of the same name (in a window, --screenshot or --headless)\n"
          "  --watch              with --track in a window: build the track again when its files change\n"
@@ -142,8 +141,6 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.replay)) return false;
     } else if (arg == "--verify") {
       if (!value(options.verify)) return false;
-    } else if (arg == "--race-against") {
-      if (!value(options.raceAgainst)) return false;
     } else if (arg == "--board") {
       if (!value(options.board)) return false;
     } else if (arg == "--world") {
@@ -230,18 +227,13 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         "add --headless";
     return false;
   }
-  const int runModes = !options.verify.empty() + !options.replay.empty() + !options.raceAgainst.empty();
-  if (runModes > 1) {
-    error = "--verify, --replay and --race-against are one at a time";
+  if (!options.verify.empty() && !options.replay.empty()) {
+    error = "--verify and --replay are one at a time";
     return false;
   }
   if (!options.verify.empty() && (options.headless || options.demo || !options.world.empty() || options.truck ||
                                   !options.screenshot.empty() || !options.screenshots.empty())) {
     error = "--verify runs by itself: the run names its world and truck";
-    return false;
-  }
-  if (!options.raceAgainst.empty() && (options.headless || options.demo || !options.world.empty() || options.truck)) {
-    error = "--race-against races the run's own track in a window or with --screenshot";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {
@@ -253,11 +245,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         "--replay shows the recorded truck in a window or with --screenshot; not with --headless, --demo or --truck";
     return false;
   }
-  if (!options.track.empty() &&
-      (!options.world.empty() || !options.replay.empty() || !options.verify.empty() || !options.raceAgainst.empty() ||
-       options.demo || !options.screenshots.empty() || options.session > 0)) {
+  if (!options.track.empty() && (!options.world.empty() || !options.replay.empty() || !options.verify.empty() ||
+                                 options.demo || !options.screenshots.empty() || options.session > 0)) {
     error =
-        "--track names the world to race on: not with --world, --replay, --verify, --race-against, --demo, "
+        "--track names the world to race on: not with --world, --replay, --verify, --demo, "
         "--screenshots or --session";
     return false;
   }
