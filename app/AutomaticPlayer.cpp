@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "player/KestroPlayerDataManager.h"
@@ -329,11 +329,11 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
 void AutomaticPlayer::checkFileMatchesMemory(const char* moment) {
   engine::RefPtr<engine::Dictionary> stored =
       KestroGameUtility::createDictionaryFromEncryptedFile(KestroPlayerDataManager::kFileName, false);
-  const std::string inMemory = KestroDictionaryMaker::createPlistString(
-      manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
+  const std::string inMemory =
+      PlistWriter::createPlistString(manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
   if (!stored) {
     breakRule(std::string("the player's file cannot be read back ") + moment);
-  } else if (KestroDictionaryMaker::createPlistString(stored.get()) != inMemory) {
+  } else if (PlistWriter::createPlistString(stored.get()) != inMemory) {
     breakRule(std::string("the player's file differs from the progress in memory ") + moment);
   }
 }

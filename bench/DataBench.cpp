@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
@@ -108,7 +108,7 @@ Dictionary* makePlayerData() {
 
 void BM_LoadConfiguration(benchmark::State& state) {
   Scratch scratch;
-  const std::string plist = KestroDictionaryMaker::createPlistString(makeConfiguration());
+  const std::string plist = PlistWriter::createPlistString(makeConfiguration());
   KestroGameUtility::writeDataToPath(KestroCrypto::encryptString(plist), (scratch.path / "kestro.aaa").string());
   engine::AutoreleasePool::getInstance().clear();
   for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_LoadConfiguration)->Unit(benchmark::kMillisecond);
 void BM_WritePlayerData(benchmark::State& state) {
   Scratch scratch;
   engine::RefPtr<Dictionary> root = makePlayerData();
-  const std::string plist = KestroDictionaryMaker::createPlistString(root);
+  const std::string plist = PlistWriter::createPlistString(root);
   for (auto _ : state)
     benchmark::DoNotOptimize(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
   state.counters["plist_bytes"] = static_cast<double>(plist.size());

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -218,7 +218,7 @@ bool KestroGameUtility::writeStringToFile(const std::string& text, const std::st
 }
 
 bool KestroGameUtility::writeDictionaryToEncryptedFile(const engine::Dictionary* dictionary, const std::string& name) {
-  const std::string stored = KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(dictionary));
+  const std::string stored = KestroCrypto::encryptString(PlistWriter::createPlistString(dictionary));
   if (stored.empty()) {
     engine::logError("KestroGameUtility: nothing to write to %s", name.c_str());
     return false;
@@ -227,8 +227,12 @@ bool KestroGameUtility::writeDictionaryToEncryptedFile(const engine::Dictionary*
 }
 
 engine::Dictionary* KestroGameUtility::createDictionaryFromEncryptedFile(const std::string& name, bool resourceOnly) {
-  KestroDictionaryMaker maker;
-  return maker.dictionaryWithContentsOfEncryptedFile(name, resourceOnly);
+  // Read, decipher, then parse: each step its own, and none calls back into this store.
+  const std::string stored = readDataFromFile(name, resourceOnly);
+  if (stored.empty()) return nullptr;
+  const std::string plain = KestroCrypto::decrypt(stored, name);
+  if (plain.empty()) return nullptr;
+  return engine::PlistReader::dictionaryWithContentsOfData(plain, name);
 }
 
 namespace {
@@ -244,8 +248,7 @@ Stored readWholeDictionary(const std::string& path, const std::string& label, en
   std::string stored, plain;
   if (!engine::FileUtils::readWholeFile(path, stored)) return Stored::Damaged;
   if (!KestroCrypto::decryptWhole(stored, plain, label)) return Stored::Damaged;
-  KestroDictionaryMaker maker;
-  dictionary = maker.dictionaryWithContentsOfData(plain, label);
+  dictionary = engine::PlistReader::dictionaryWithContentsOfData(plain, label);
   if (!dictionary) return Stored::Damaged;
   if (bytes) *bytes = std::move(stored);
   return Stored::Whole;
@@ -278,8 +281,7 @@ KestroGameUtility::WholeDictionaryLoad KestroGameUtility::loadWholeEncryptedDict
   const std::string shipped = engine::FileUtils::getInstance().getStringFromFile(name);
   std::string plain;
   if (!shipped.empty() && KestroCrypto::decryptWhole(shipped, plain, name)) {
-    KestroDictionaryMaker maker;
-    load.dictionary = maker.dictionaryWithContentsOfData(plain, name);
+    load.dictionary = engine::PlistReader::dictionaryWithContentsOfData(plain, name);
   }
   return load;
 }
@@ -290,7 +292,7 @@ bool KestroGameUtility::writeDictionaryToEncryptedFileKeepingBackup(const engine
     engine::logError("KestroGameUtility: refused to write \"%s\": not a plain file name", name.c_str());
     return false;
   }
-  const std::string stored = KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(dictionary));
+  const std::string stored = KestroCrypto::encryptString(PlistWriter::createPlistString(dictionary));
   if (stored.empty()) {
     engine::logError("KestroGameUtility: nothing to write to %s", name.c_str());
     return false;
@@ -312,9 +314,10 @@ engine::Dictionary* KestroGameUtility::createDictionaryFromFile(const std::strin
   }
   const std::string writable = getWritablePath() + name;
   struct stat info {};
-  if (::stat(writable.c_str(), &info) == 0) {
-    KestroDictionaryMaker maker;
-    if (auto* dictionary = maker.dictionaryWithContentsOfFile(writable)) return dictionary;
+  std::string xml;
+  if (::stat(writable.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      engine::FileUtils::readWholeFile(writable, xml) && !xml.empty()) {
+    if (auto* dictionary = engine::PlistReader::dictionaryWithContentsOfData(xml, writable)) return dictionary;
   }
   if (!engine::FileUtils::getInstance().isFileExist(name)) return nullptr;
   return engine::PlistReader::dictionaryWithContentsOfFile(name);

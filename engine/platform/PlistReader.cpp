@@ -18,14 +18,21 @@ constexpr int kMaxDepth = 256;
 
 Ref* readValue(const tinyxml2::XMLElement* element, int depth, const std::string& source);
 
+// Every text of the element, in order: a comment or a CDATA section does not cut a value short.
+std::string textOf(const tinyxml2::XMLElement* element) {
+  std::string text;
+  for (const auto* node = element->FirstChild(); node; node = node->NextSibling())
+    if (const auto* part = node->ToText()) text += part->Value();
+  return text;
+}
+
 Dictionary* readDictionary(const tinyxml2::XMLElement* element, int depth, const std::string& source) {
   auto* dict = Dictionary::create();
   for (const auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
     if (std::strcmp(child->Name(), "key") != 0) continue;
-    const char* key = child->GetText();
     const auto* valueElement = child->NextSiblingElement();
     if (!valueElement) break;
-    if (Ref* value = readValue(valueElement, depth + 1, source)) dict->setObject(value, key ? key : "");
+    if (Ref* value = readValue(valueElement, depth + 1, source)) dict->setObject(value, textOf(child));
     child = valueElement;
   }
   return dict;
@@ -46,8 +53,7 @@ Ref* readValue(const tinyxml2::XMLElement* element, int depth, const std::string
   }
   if (std::strcmp(name, "true") == 0) return String::create("1");
   if (std::strcmp(name, "false") == 0) return String::create("0");
-  const char* text = element->GetText();
-  return String::create(text ? text : "");
+  return String::create(textOf(element));
 }
 
 const tinyxml2::XMLElement* rootValue(tinyxml2::XMLDocument& doc, const std::string& xml, const std::string& source) {

@@ -7,8 +7,9 @@ namespace engine {
 class Array;
 class Dictionary;
 
-// The engine's own XML property-list reader, for its own files (frame lists, particle definitions).
-// Every scalar becomes a String object; <true/> and <false/> become "1" and "0".
+// The one XML property-list reader: the engine's files (frame lists, particle definitions) and the
+// game's (configuration, the player's file once deciphered). Every scalar becomes a String object
+// holding its whole text; <true/> and <false/> become "1" and "0". A key takes the element after it.
 class PlistReader final {
 public:
   // The root dictionary of a resource file (autoreleased), or null with one log line.

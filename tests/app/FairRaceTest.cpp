@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
@@ -196,7 +196,7 @@ std::string configurationWithBrokenTrucks() {
     if (mass) {
       mass->setObject(engine::String::create("0"), "rearWheel");
       vehicles->removeObjectForKey("5");
-      text = KestroDictionaryMaker::createPlistString(config.get());
+      text = PlistWriter::createPlistString(config.get());
     }
     engine::AutoreleasePool::getInstance().clear();  // no director here to drain it
   }

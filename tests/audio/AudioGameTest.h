@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "engine/audio/NullAudioEngine.h"
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
@@ -37,7 +37,7 @@ protected:
     for (const char* world : {"menu", "garage", "selectLocation", "0_1", "0_8"})
       levels->setObject(engine::String::create(track), world);
     config->setObject(levels, "level");
-    resources().write("kestroUnencrypted.plist", KestroDictionaryMaker::createPlistString(config));
+    resources().write("kestroUnencrypted.plist", PlistWriter::createPlistString(config));
   }
 
   // "menu", "garage", "selectLocation", "0_1" (a race) or "0_8" (a cash-bonus race).

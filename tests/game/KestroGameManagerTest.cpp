@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -34,7 +34,7 @@ protected:
          {"menu", "garage", "selectLocation", "0_1", "0_2", "0_3", "0_4", "0_5", "0_6", "0_8", "1_9", "2_0"})
       levels->setObject(String::create(track), world);
     config->setObject(levels, "level");
-    resources().write("kestroUnencrypted.plist", KestroDictionaryMaker::createPlistString(config));
+    resources().write("kestroUnencrypted.plist", PlistWriter::createPlistString(config));
   }
 };
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

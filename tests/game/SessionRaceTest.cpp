@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "data/KestroGameUtility.h"
 #include "engine/base/String.h"
 #include "engine/platform/PlistReader.h"
@@ -153,7 +153,7 @@ protected:
   void editConfiguration(engine::Dictionary& config) override {
     auto* vehicles = config.objectForKeyAs<engine::Dictionary>("vehicles");
     engine::RefPtr<engine::Dictionary> broken = engine::PlistReader::dictionaryWithContentsOfData(
-        KestroDictionaryMaker::createPlistString(vehicles->objectForKeyAs<engine::Dictionary>("1")), "truck 1");
+        PlistWriter::createPlistString(vehicles->objectForKeyAs<engine::Dictionary>("1")), "truck 1");
     broken->objectForKeyAs<engine::Dictionary>("mass")->setObject(engine::String::create("0"), "frontWheel");
     vehicles->setObject(broken.get(), "2");
   }

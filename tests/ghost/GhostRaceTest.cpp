@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"

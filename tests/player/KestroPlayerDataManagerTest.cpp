@@ -15,8 +15,8 @@
 
 #include "data/DataFixture.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/base/String.h"
 
 namespace {
@@ -34,7 +34,7 @@ protected:
     return found;
   }
   static std::string printed(const KestroPlayerDataManager& manager) {
-    return KestroDictionaryMaker::createPlistString(manager.getRootDictionary());
+    return PlistWriter::createPlistString(manager.getRootDictionary());
   }
 };
 

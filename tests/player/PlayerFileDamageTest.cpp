@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "player/KestroPlayerDataManager.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
     return found;
   }
   static std::string printed(const KestroPlayerDataManager& manager) {
-    return KestroDictionaryMaker::createPlistString(manager.getRootDictionary());
+    return PlistWriter::createPlistString(manager.getRootDictionary());
   }
   // A player with cash, best times, stars and preferences, saved.
   void savePlayer(long long cash) {

@@ -77,6 +77,31 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// Depth-first search; a node met again while still on the path closes a loop.
+std::vector<std::string> loopsIn(std::map<std::string, std::set<std::string>>& edges,
+                                 const std::vector<std::string>& nodes) {
+  std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
+  std::vector<std::string> path, loops;
+  const auto visit = [&](const auto& self, const std::string& node) -> void {
+    state[node] = 1;
+    path.push_back(node);
+    for (const std::string& next : edges[node]) {
+      if (state[next] == 1) {
+        std::string loop;
+        for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) loop += *it + " -> ";
+        loops.push_back(loop + next);
+      } else if (state[next] == 0) {
+        self(self, next);
+      }
+    }
+    path.pop_back();
+    state[node] = 2;
+  };
+  for (const std::string& node : nodes)
+    if (state[node] == 0) visit(visit, node);
+  return loops;
+}
+
 TEST(LayerTest, TheTreeIsWhereTheTestLooks) {
   ASSERT_TRUE(fs::exists(kRoot / "engine" / "scene" / "Node.h")) << kRoot;
   EXPECT_GT(includesUnder({"engine"}).size(), 100u);
@@ -129,26 +154,24 @@ TEST(LayerTest, NoFoldersIncludeEachOtherRoundALoop) {
     if (kKnownLoops.count({from, to}) || kKnownLoops.count({to, from})) continue;
     edges[from].insert(to);
   }
-  // Depth-first search; a folder met again while still on the path closes a loop.
-  std::map<std::string, int> state;  // 0 unseen, 1 on the path, 2 done
-  std::vector<std::string> path, loops;
-  const auto visit = [&](const auto& self, const std::string& folder) -> void {
-    state[folder] = 1;
-    path.push_back(folder);
-    for (const std::string& next : edges[folder]) {
-      if (state[next] == 1) {
-        std::string loop;
-        for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) loop += *it + " -> ";
-        loops.push_back(loop + next);
-      } else if (state[next] == 0) {
-        self(self, next);
-      }
-    }
-    path.pop_back();
-    state[folder] = 2;
-  };
-  for (const std::string& folder : kSourceFolders)
-    if (state[folder] == 0) visit(visit, folder);
+  const std::vector<std::string> loops = loopsIn(edges, kSourceFolders);
+  EXPECT_TRUE(loops.empty()) << joined(loops);
+}
+
+// Within data/, a unit (a header and its source) that uses another includes its header, so the
+// units' include graph is their call graph: reading the player's file once went store -> maker ->
+// parser -> store, a ring no folder edge shows.
+TEST(LayerTest, NoUnitsOfTheDataLayerCallEachOtherRoundALoop) {
+  std::map<std::string, std::set<std::string>> edges;
+  std::vector<std::string> units;
+  const auto unitOf = [](const std::string& file) { return file.substr(0, file.rfind('.')); };
+  for (const Include& inc : includesUnder({"data"})) {
+    const std::string from = unitOf(inc.file), to = unitOf(inc.target);
+    units.push_back(from);
+    if (inc.quoted && topFolder(inc.target) == "data" && from != to) edges[from].insert(to);
+  }
+  ASSERT_FALSE(units.empty());
+  const std::vector<std::string> loops = loopsIn(edges, units);
   EXPECT_TRUE(loops.empty()) << joined(loops);
 }
 

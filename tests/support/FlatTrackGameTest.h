@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
@@ -50,7 +50,7 @@ protected:
     for (const auto& [name, script] : worlds()) levels->setObject(engine::String::create(script), name);
     config->setObject(levels, "level");
     editConfiguration(*config);
-    resources().write("kestro.aaa", KestroCrypto::encryptString(KestroDictionaryMaker::createPlistString(config)));
+    resources().write("kestro.aaa", KestroCrypto::encryptString(PlistWriter::createPlistString(config)));
   }
 
   // A last change to the configuration before it is written.

@@ -9,10 +9,11 @@
 #include "data/ContentSources.h"
 #include "data/GameConfigDataManager.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroDictionaryMaker.h"
 #include "data/KestroGameUtility.h"
+#include "data/PlistWriter.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "engine/platform/PlistReader.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +126,7 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
                           std::string& error) const {
   std::error_code failure;
   fs::create_directories(outputFolder, failure);
-  const std::string plist = KestroDictionaryMaker::createPlistString(configuration);
+  const std::string plist = PlistWriter::createPlistString(configuration);
   const std::string stored = KestroCrypto::encryptString(plist);
   const fs::path plainPath = fs::path(outputFolder) / GameConfigDataManager::kPlainFileName;
   const fs::path storedPath = fs::path(outputFolder) / GameConfigDataManager::kEncryptedFileName;
@@ -144,8 +145,7 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
     error = storedPath.string() + ": does not read back";
     return false;
   }
-  KestroDictionaryMaker maker;
-  engine::Dictionary* back = maker.dictionaryWithContentsOfData(plist, storedPath.string());
+  engine::Dictionary* back = engine::PlistReader::dictionaryWithContentsOfData(plist, storedPath.string());
   if (!back || back->count() != configuration->count()) {
     error = storedPath.string() + ": does not parse back";
     return false;

@@ -1,10 +1,9 @@
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 
-#include <cstring>
+#include <string>
 
 #include <tinyxml2.h>
 
-#include "data/KestroSAXParser.h"
 #include "engine/base/Array.h"
 #include "engine/base/Boxed.h"
 #include "engine/base/Dictionary.h"
@@ -102,13 +101,12 @@ void writeDictionary(tinyxml2::XMLElement* parent, const engine::Dictionary* dic
     const std::string path = where + "/" + key;
     std::string escapedKey, why;
     if (!escapeText(key, escapedKey)) {
-      engine::logError(
-          "KestroDictionaryMaker: key at %s has control characters or bytes that are not UTF-8; entry left out",
-          where.empty() ? "/" : where.c_str());
+      engine::logError("PlistWriter: key at %s has control characters or bytes that are not UTF-8; entry left out",
+                       where.empty() ? "/" : where.c_str());
       continue;
     }
     if (!writable(value.get(), depth + 1, why)) {
-      engine::logError("KestroDictionaryMaker: %s is %s; entry left out", path.c_str(), why.c_str());
+      engine::logError("PlistWriter: %s is %s; entry left out", path.c_str(), why.c_str());
       continue;
     }
     textElement(element, "key", escapedKey);
@@ -119,7 +117,7 @@ void writeDictionary(tinyxml2::XMLElement* parent, const engine::Dictionary* dic
 bool writeValue(tinyxml2::XMLElement* parent, const engine::Ref* value, int depth, const std::string& where) {
   std::string why;
   if (!writable(value, depth, why)) {
-    engine::logError("KestroDictionaryMaker: %s is %s; left out", where.c_str(), why.c_str());
+    engine::logError("PlistWriter: %s is %s; left out", where.c_str(), why.c_str());
     return false;
   }
   if (const auto* text = dynamic_cast<const engine::String*>(value)) {
@@ -147,156 +145,7 @@ bool writeValue(tinyxml2::XMLElement* parent, const engine::Ref* value, int dept
 
 }  // namespace
 
-void KestroDictionaryMaker::reset(KestroSAXResult kind) {
-  resultKind_ = kind;
-  rootArray_.reset();
-  rootDictionary_.reset();
-  currentDictionary_.reset();
-  dictionaryStack_.clear();
-  currentKey_.clear();
-  currentValue_.clear();
-  state_ = SAX_NONE;
-  currentArray_.reset();
-  arrayStack_.clear();
-  stateStack_.clear();
-}
-
-engine::Dictionary* KestroDictionaryMaker::takeRootDictionary(bool parsed) {
-  engine::RefPtr<engine::Dictionary> root = parsed ? rootDictionary_ : nullptr;
-  reset(resultKind_);
-  if (!root) return nullptr;
-  root->retain();
-  root->autorelease();
-  return root.get();
-}
-
-engine::Dictionary* KestroDictionaryMaker::dictionaryWithContentsOfFile(const std::string& path) {
-  reset(KestroSAXResult::Dictionary);
-  KestroSAXParser parser;
-  parser.init("UTF-8");
-  parser.setDelegator(this);
-  return takeRootDictionary(parser.parse(path));
-}
-
-engine::Dictionary* KestroDictionaryMaker::dictionaryWithContentsOfEncryptedFile(const std::string& name,
-                                                                                 bool resourceOnly) {
-  reset(KestroSAXResult::Dictionary);
-  KestroSAXParser parser;
-  parser.init("UTF-8");
-  parser.setDelegator(this);
-  return takeRootDictionary(parser.parseEncrypted(name, resourceOnly));
-}
-
-engine::Dictionary* KestroDictionaryMaker::dictionaryWithContentsOfData(const std::string& xml,
-                                                                        const std::string& sourceName) {
-  reset(KestroSAXResult::Dictionary);
-  KestroSAXParser parser;
-  parser.init("UTF-8");
-  parser.setDelegator(this);
-  return takeRootDictionary(parser.parse(xml.data(), xml.size(), sourceName));
-}
-
-engine::Array* KestroDictionaryMaker::arrayWithContentsOfFile(const std::string& path) {
-  reset(KestroSAXResult::Array);
-  KestroSAXParser parser;
-  parser.init("UTF-8");
-  parser.setDelegator(this);
-  engine::RefPtr<engine::Array> root = parser.parse(path) ? rootArray_ : nullptr;
-  reset(KestroSAXResult::Array);
-  if (!root) return nullptr;
-  root->retain();
-  root->autorelease();
-  return root.get();
-}
-
-void KestroDictionaryMaker::startElement(void*, const char* name, const char**) {
-  if (std::strcmp(name, "dict") == 0) {
-    auto* dictionary = engine::Dictionary::create();
-    currentDictionary_ = dictionary;
-    if (resultKind_ == KestroSAXResult::Dictionary && !rootDictionary_) rootDictionary_ = dictionary;
-    state_ = SAX_DICT;
-    if (!stateStack_.empty()) {
-      if (stateStack_.back() == SAX_ARRAY) {
-        if (currentArray_) currentArray_->addObject(dictionary);
-      } else if (!dictionaryStack_.empty()) {
-        dictionaryStack_.back()->setObject(dictionary, currentKey_);
-      }
-    }
-    stateStack_.push_back(SAX_DICT);
-    dictionaryStack_.emplace_back(dictionary);
-  } else if (std::strcmp(name, "key") == 0) {
-    // An empty key element brings no text; without this it would reuse the previous key.
-    currentKey_.clear();
-    state_ = SAX_KEY;
-  } else if (std::strcmp(name, "integer") == 0) {
-    state_ = SAX_INT;
-  } else if (std::strcmp(name, "real") == 0) {
-    state_ = SAX_REAL;
-  } else if (std::strcmp(name, "string") == 0) {
-    state_ = SAX_STRING;
-  } else if (std::strcmp(name, "array") == 0) {
-    auto* array = engine::Array::create();
-    currentArray_ = array;
-    if (resultKind_ == KestroSAXResult::Array && !rootArray_) rootArray_ = array;
-    state_ = SAX_ARRAY;
-    if (!stateStack_.empty()) {
-      if (stateStack_.back() == SAX_DICT) {
-        if (currentDictionary_) currentDictionary_->setObject(array, currentKey_);
-      } else if (arrayStack_.size() > 0) {
-        arrayStack_.back()->addObject(array);
-      }
-    }
-    stateStack_.push_back(SAX_ARRAY);
-    arrayStack_.emplace_back(array);
-  } else {
-    state_ = SAX_NONE;
-  }
-}
-
-void KestroDictionaryMaker::placeValue(engine::Ref* value) {
-  const KestroSAXState enclosing = stateStack_.empty() ? SAX_DICT : stateStack_.back();
-  if (enclosing == SAX_ARRAY) {
-    if (currentArray_) currentArray_->addObject(value);
-  } else if (currentDictionary_ && !dictionaryStack_.empty()) {
-    currentDictionary_->setObject(value, currentKey_);
-  }
-}
-
-void KestroDictionaryMaker::endElement(void*, const char* name) {
-  if (std::strcmp(name, "dict") == 0) {
-    if (!stateStack_.empty()) stateStack_.pop_back();
-    if (!dictionaryStack_.empty()) dictionaryStack_.pop_back();
-    if (!dictionaryStack_.empty()) currentDictionary_ = dictionaryStack_.back();
-  } else if (std::strcmp(name, "array") == 0) {
-    if (!stateStack_.empty()) stateStack_.pop_back();
-    if (!arrayStack_.empty()) arrayStack_.pop_back();
-    if (!arrayStack_.empty()) currentArray_ = arrayStack_.back();
-  } else if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
-    placeValue(engine::String::create(name[0] == 't' ? "1" : "0"));
-  } else if (std::strcmp(name, "string") == 0 || std::strcmp(name, "integer") == 0 || std::strcmp(name, "real") == 0) {
-    placeValue(engine::String::create(currentValue_));
-    currentValue_.clear();
-  }
-  state_ = SAX_NONE;
-}
-
-void KestroDictionaryMaker::textHandler(void*, const char* text, int length) {
-  if (length <= 0) return;
-  switch (state_) {
-    case SAX_KEY:
-      currentKey_.assign(text, static_cast<std::size_t>(length));
-      break;
-    case SAX_INT:
-    case SAX_REAL:
-    case SAX_STRING:
-      currentValue_.append(text, static_cast<std::size_t>(length));
-      break;
-    default:
-      break;
-  }
-}
-
-std::string KestroDictionaryMaker::createPlistString(const engine::Dictionary* dictionary) {
+std::string PlistWriter::createPlistString(const engine::Dictionary* dictionary) {
   // Entities off: texts are escaped by escapeText, which knows what XML readers normalise.
   tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
   document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));

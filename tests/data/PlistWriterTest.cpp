@@ -1,16 +1,18 @@
-#include "data/KestroDictionaryMaker.h"
+#include "data/PlistWriter.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DataFixture.h"
-#include "data/KestroSAXParser.h"
 #include "engine/base/Array.h"
 #include "engine/base/Boxed.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/PlistReader.h"
 
 namespace {
 
@@ -26,116 +28,21 @@ const char* kHeader =
 // An object the writer has no element for.
 class Opaque final : public engine::Ref {};
 
-std::string plist(const std::string& body) {
-  return std::string(kHeader) + "<plist version=\"1.0\">" + body + "</plist>";
-}
-
 std::string text(const Dictionary* dictionary, const std::string& key) {
   const String* value = dictionary ? dictionary->valueForKey(key) : nullptr;
   return value ? value->getString() : "<absent>";
 }
 
-class KestroDictionaryMakerTest : public DataFixture {
+class PlistWriterTest : public DataFixture {
 protected:
-  Dictionary* read(const std::string& xml) { return KestroDictionaryMaker().dictionaryWithContentsOfData(xml, "test"); }
+  Dictionary* read(const std::string& xml) { return engine::PlistReader::dictionaryWithContentsOfData(xml, "test"); }
+  Dictionary* readFile(const std::filesystem::path& path) {
+    std::string xml;
+    return engine::FileUtils::readWholeFile(path.string(), xml) ? read(xml) : nullptr;
+  }
 };
 
-TEST_F(KestroDictionaryMakerTest, EveryScalarReadsBackAsText) {
-  Dictionary* root = read(plist(
-      "<dict><key>i</key><integer>42</integer><key>r</key><real>0.5</real><key>s</key><string> a &amp; b </string>"
-      "<key>t</key><true/><key>f</key><false/><key>e</key><string></string><key>e2</key><string/>"
-      "<key>dup</key><string>first</string><key>dup</key><string>later</string></dict>"));
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(text(root, "i"), "42");
-  EXPECT_EQ(text(root, "r"), "0.5");
-  EXPECT_EQ(text(root, "s"), " a & b ");
-  EXPECT_EQ(text(root, "t"), "1");
-  EXPECT_EQ(text(root, "f"), "0");
-  EXPECT_EQ(text(root, "e"), "");
-  EXPECT_EQ(text(root, "e2"), "");
-  EXPECT_EQ(text(root, "dup"), "later");
-  EXPECT_EQ(root->count(), 8u);
-}
-
-TEST_F(KestroDictionaryMakerTest, NestedContainersKeepEveryItemInItsPlace) {
-  Dictionary* root = read(plist(
-      "<dict><key>list</key><array>"
-      "<dict><key>name</key><string>a</string><key>v</key><array><string>1</string><string>2</string></array></dict>"
-      "<dict><key>name</key><string>b</string><key>v</key><array><integer>3</integer></array></dict>"
-      "<string>tail</string></array>"
-      "<key>inner</key><dict><key>deep</key><dict><key>x</key><string>1</string></dict><key>y</key><string>2</string>"
-      "</dict><key>after</key><string>outer</string></dict>"));
-  ASSERT_NE(root, nullptr);
-  auto* list = root->objectForKeyAs<Array>("list");
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->count(), 3u);
-  auto* a = list->objectAtIndexAs<Dictionary>(0);
-  auto* b = list->objectAtIndexAs<Dictionary>(1);
-  ASSERT_TRUE(a && b);
-  EXPECT_EQ(text(a, "name"), "a");
-  ASSERT_EQ(a->objectForKeyAs<Array>("v")->count(), 2u);
-  EXPECT_EQ(a->objectForKeyAs<Array>("v")->objectAtIndexAs<String>(1)->getString(), "2");
-  EXPECT_EQ(b->objectForKeyAs<Array>("v")->objectAtIndexAs<String>(0)->getString(), "3");
-  EXPECT_EQ(list->objectAtIndexAs<String>(2)->getString(), "tail");
-  auto* inner = root->objectForKeyAs<Dictionary>("inner");
-  ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(text(inner->objectForKeyAs<Dictionary>("deep"), "x"), "1");
-  EXPECT_EQ(text(inner, "y"), "2") << "values after a closed dictionary go to the one around it";
-  EXPECT_EQ(text(root, "after"), "outer");
-  EXPECT_EQ(root->count(), 3u);
-}
-
-TEST_F(KestroDictionaryMakerTest, EmptyKeyDoesNotReuseThePreviousKey) {
-  Dictionary* root = read(plist("<dict><key>a</key><string>1</string><key></key><string>2</string></dict>"));
-  ASSERT_NE(root, nullptr);
-  EXPECT_EQ(text(root, "a"), "1");
-  EXPECT_EQ(text(root, ""), "2");
-}
-
-TEST_F(KestroDictionaryMakerTest, BothDoctypeFormsAreSkipped) {
-  const std::string body = "<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>";
-  const std::string forms[] = {
-      std::string(kHeader) + body,
-      // The older writer closed the DOCTYPE as an empty element.
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n" +
-          body,
-      body,
-  };
-  for (const auto& xml : forms) EXPECT_EQ(text(read(xml), "k"), "v") << xml;
-}
-
-TEST_F(KestroDictionaryMakerTest, UnreadableInputGivesNothingWithALogLine) {
-  std::string deep = "<dict>";
-  for (int i = 0; i < 150; ++i) deep += "<key>d</key><dict>";
-  const std::string cases[] = {
-      "",
-      "not xml at all",
-      plist("<dict><key>a</key><string>1</string>"),  // truncated
-      plist(deep),
-  };
-  for (const auto& xml : cases) {
-    logged.clear();
-    EXPECT_EQ(read(xml), nullptr) << xml.substr(0, 60);
-    if (!xml.empty()) {
-      EXPECT_TRUE(loggedContaining("test")) << xml.substr(0, 60);
-    }
-  }
-  EXPECT_EQ(KestroDictionaryMaker().dictionaryWithContentsOfFile(writable.str() + "missing.plist"), nullptr);
-  EXPECT_EQ(read(plist("<array><string>x</string></array>")), nullptr) << "no dictionary in it";
-}
-
-TEST_F(KestroDictionaryMakerTest, ArrayRoot) {
-  const auto path = resources.write("list.plist", plist("<array><string>a</string><dict/><array/></array>"));
-  Array* root = KestroDictionaryMaker().arrayWithContentsOfFile(path.string());
-  ASSERT_NE(root, nullptr);
-  ASSERT_EQ(root->count(), 3u);
-  EXPECT_EQ(root->objectAtIndexAs<String>(0)->getString(), "a");
-  EXPECT_NE(root->objectAtIndexAs<Dictionary>(1), nullptr);
-  EXPECT_NE(root->objectAtIndexAs<Array>(2), nullptr);
-}
-
-TEST_F(KestroDictionaryMakerTest, PrintedFormIsIndentedPropertyListText) {
+TEST_F(PlistWriterTest, PrintedFormIsIndentedPropertyListText) {
   auto* root = Dictionary::create();
   root->setObject(String::create("a<b"), "s");
   auto* list = Array::create();
@@ -147,24 +54,24 @@ TEST_F(KestroDictionaryMakerTest, PrintedFormIsIndentedPropertyListText) {
   auto* opaque = new Opaque;
   opaque->autorelease();
   root->setObject(opaque, "opaque");
-  EXPECT_EQ(KestroDictionaryMaker::createPlistString(root), std::string(kHeader) +
-                                                                "<plist version=\"1.0\">\n"
-                                                                "    <dict>\n"
-                                                                "        <key>s</key>\n"
-                                                                "        <string>a&lt;b</string>\n"
-                                                                "        <key>l</key>\n"
-                                                                "        <array>\n"
-                                                                "            <integer>7</integer>\n"
-                                                                "            <true/>\n"
-                                                                "            <dict/>\n"
-                                                                "        </array>\n"
-                                                                "        <key>d</key>\n"
-                                                                "        <real>0.25</real>\n"
-                                                                "    </dict>\n"
-                                                                "</plist>\n");
+  EXPECT_EQ(PlistWriter::createPlistString(root), std::string(kHeader) +
+                                                      "<plist version=\"1.0\">\n"
+                                                      "    <dict>\n"
+                                                      "        <key>s</key>\n"
+                                                      "        <string>a&lt;b</string>\n"
+                                                      "        <key>l</key>\n"
+                                                      "        <array>\n"
+                                                      "            <integer>7</integer>\n"
+                                                      "            <true/>\n"
+                                                      "            <dict/>\n"
+                                                      "        </array>\n"
+                                                      "        <key>d</key>\n"
+                                                      "        <real>0.25</real>\n"
+                                                      "    </dict>\n"
+                                                      "</plist>\n");
 }
 
-TEST_F(KestroDictionaryMakerTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
+TEST_F(PlistWriterTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
   auto* root = Dictionary::create();
   auto* player = Dictionary::create();
   root->setObject(player, "Anonymous");
@@ -179,8 +86,8 @@ TEST_F(KestroDictionaryMakerTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
   root->setObject(list, "list");
   root->setObject(String::create("1"), "status_0_0");
 
-  const auto path = writable.write("round.plist", KestroDictionaryMaker::createPlistString(root));
-  Dictionary* back = KestroDictionaryMaker().dictionaryWithContentsOfFile(path.string());
+  const auto path = writable.write("round.plist", PlistWriter::createPlistString(root));
+  Dictionary* back = readFile(path);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->allKeys(), root->allKeys());
   auto* backPlayer = back->objectForKeyAs<Dictionary>("Anonymous");
@@ -195,19 +102,19 @@ TEST_F(KestroDictionaryMakerTest, WrittenTreesReadBackWithTheSameKeysAndTexts) {
   EXPECT_EQ(text(back, "status_0_0"), "1");
 }
 
-TEST_F(KestroDictionaryMakerTest, CyclesAreCutWithALogLine) {
+TEST_F(PlistWriterTest, CyclesAreCutWithALogLine) {
   auto* root = Dictionary::create();
   root->setObject(String::create("v"), "k");
   auto* loop = Dictionary::create();
   root->setObject(loop, "loop");
   loop->setObject(loop, "again");
-  const std::string xml = KestroDictionaryMaker::createPlistString(root);
+  const std::string xml = PlistWriter::createPlistString(root);
   loop->removeObjectForKey("again");
   EXPECT_FALSE(logged.empty());
   EXPECT_EQ(text(read(xml), "k"), "v");
 }
 
-TEST_F(KestroDictionaryMakerTest, PythonPlistlibReadsOurFilesAndWeReadItsFiles) {
+TEST_F(PlistWriterTest, PythonPlistlibReadsOurFilesAndWeReadItsFiles) {
   if (!kestro::test::pythonAvailable()) GTEST_SKIP() << "no Python 3";
   auto* root = Dictionary::create();
   root->setObject(String::create("a & <b>"), "text");
@@ -217,7 +124,7 @@ TEST_F(KestroDictionaryMakerTest, PythonPlistlibReadsOurFilesAndWeReadItsFiles) 
   list->addObject(engine::Bool::create(false));
   root->setObject(list, "list");
   root->setObject(Dictionary::create(), "hash");
-  writable.write("ours.plist", KestroDictionaryMaker::createPlistString(root));
+  writable.write("ours.plist", PlistWriter::createPlistString(root));
 
   const std::string script = R"(
 import plistlib, sys
@@ -238,8 +145,7 @@ with open(theirs, "wb") as f:
       kestro::test::runPython(writable, script,
                               {(writable.path() / "ours.plist").string(), (writable.path() / "theirs.plist").string()}),
       0);
-  Dictionary* theirs =
-      KestroDictionaryMaker().dictionaryWithContentsOfFile((writable.path() / "theirs.plist").string());
+  Dictionary* theirs = readFile(writable.path() / "theirs.plist");
   ASSERT_NE(theirs, nullptr);
   EXPECT_EQ(text(theirs, "count"), "42");
   EXPECT_EQ(text(theirs, "real"), "2.5");
@@ -258,7 +164,7 @@ with open(theirs, "wb") as f:
   EXPECT_EQ(text(second->objectAtIndexAs<Dictionary>(1), "deep"), "y");
 }
 
-TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndInPlistlib) {
+TEST_F(PlistWriterTest, TextsXmlWouldNormaliseReadBackTheSameHereAndInPlistlib) {
   // Key and value alike: blanks only, carriage returns, edges of blanks, markup, non-ASCII.
   const std::vector<std::string> texts = {" ",
                                           "   ",
@@ -293,7 +199,7 @@ TEST_F(KestroDictionaryMakerTest, TextsXmlWouldNormaliseReadBackTheSameHereAndIn
   mixed->addObject(String::create("dropped\x1b"));
   root->setObject(mixed, "mixed");
 
-  const std::string xml = KestroDictionaryMaker::createPlistString(root);
+  const std::string xml = PlistWriter::createPlistString(root);
   EXPECT_EQ(xml.find("<key>opaque</key>"), std::string::npos);
   EXPECT_EQ(xml.find('\r'), std::string::npos) << "a raw carriage return does not read back";
   for (const char* what : {"/control is a text with control", "/notUtf8 is", "/overlong is", "key at / has control",
