@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "player/KestroPlayerDataManager.h"
@@ -180,8 +181,8 @@ bool AutomaticPlayer::runStep(double time) {
   }
   lastCentre_ = centre;
   if (time - stepSince_ > kStepTimeout) {
-    breakRule(KestroGameUtility::stringWithFormat("'%s' did not come up (mode %d)", step.role.c_str(),
-                                                  manager_.getGameMode()));
+    breakRule(
+        TextUtility::stringWithFormat("'%s' did not come up (mode %d)", step.role.c_str(), manager_.getGameMode()));
     steps_.clear();
     stepSince_ = -1;
     lastCentre_.reset();
@@ -301,8 +302,8 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
   if (r.crashed && !r.finished && !r.crashPanelShown) broke("crashed without the crash panel");
   const long long paid = r.finished ? r.cashEarned : 0;
   if (r.bankAfter != std::min(r.bankBefore + paid, KestroPlayerDataManager::kMaxBalance))
-    broke(KestroGameUtility::stringWithFormat("the bank went from %lld to %lld, the rewards were %lld", r.bankBefore,
-                                              r.bankAfter, paid));
+    broke(TextUtility::stringWithFormat("the bank went from %lld to %lld, the rewards were %lld", r.bankBefore,
+                                        r.bankAfter, paid));
   if (!r.finished && r.cashEarned != 0) broke("paid without a finish");
   if (!r.finished) return;
   long long expected;
@@ -317,18 +318,18 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
     // slower does.
     const auto ms = [](double seconds) { return KestroGameManager::wholeMilliseconds(seconds + 0.0005); };
     if (!r.ghostTime || !r.bestTime || ms(*r.ghostTime) != ms(*r.bestTime))
-      broke(KestroGameUtility::stringWithFormat("the kept ghost's time is %s, the best on record %s",
-                                                r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing",
-                                                r.bestTime ? std::to_string(*r.bestTime).c_str() : "missing"));
+      broke(TextUtility::stringWithFormat("the kept ghost's time is %s, the best on record %s",
+                                          r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing",
+                                          r.bestTime ? std::to_string(*r.bestTime).c_str() : "missing"));
     if (!r.bestTime || *r.bestTime > raceTime + 1e-9) broke("the best time on record is worse than the finish");
   }
   if (r.cashEarned != expected)
-    broke(KestroGameUtility::stringWithFormat("paid %lld for the finish, the rules give %lld", r.cashEarned, expected));
+    broke(TextUtility::stringWithFormat("paid %lld for the finish, the rules give %lld", r.cashEarned, expected));
 }
 
 void AutomaticPlayer::checkFileMatchesMemory(const char* moment) {
   engine::RefPtr<engine::Dictionary> stored =
-      KestroGameUtility::createDictionaryFromEncryptedFile(KestroPlayerDataManager::kFileName, false);
+      WritableFolder::createDictionaryFromEncryptedFile(KestroPlayerDataManager::kFileName, false);
   const std::string inMemory =
       PlistWriter::createPlistString(manager_.getKestroPlayerStats()->getPlayerDataManager().getRootDictionary());
   if (!stored) {
@@ -344,12 +345,12 @@ void AutomaticPlayer::checkFlat() {
   const std::string key = manager_.getCurrentWorldName() + (manager_.getHasGhost() ? "+ghost" : "");
   const auto [first, isNew] = firstNodeCount_.emplace(key, nodes);
   if (!isNew && nodes > first->second + kNodeSlack)
-    breakRule(KestroGameUtility::stringWithFormat("%d nodes at the start, %d the first time", nodes, first->second));
+    breakRule(TextUtility::stringWithFormat("%d nodes at the start, %d the first time", nodes, first->second));
   const long long heap = static_cast<long long>(mallinfo2().uordblks);
   if (racesPlayed_ <= kWarmUpRaces) {
     heapBaseline_ = std::max(heapBaseline_, heap);
   } else if (heap > heapBaseline_ + kHeapSlack) {
-    breakRule(KestroGameUtility::stringWithFormat("the heap holds %lld bytes, %lld after the first races", heap,
-                                                  heapBaseline_));
+    breakRule(
+        TextUtility::stringWithFormat("the heap holds %lld bytes, %lld after the first races", heap, heapBaseline_));
   }
 }

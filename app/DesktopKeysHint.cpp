@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "data/KestroGameUtility.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScreenFit.h"
 #include "game/KestroGameManager.h"
 #include "interfaces/GameMode.h"
 #include "menus/SoundMenuItem.h"
@@ -82,7 +82,7 @@ void DesktopKeysHint::show() {
                         {"ESC", "PAUSE", 0.21f}};
   for (const Line& line : lines) {
     for (int column = 0; column < 2; ++column) {
-      engine::Label* label = KestroGameUtility::createBMFLabel(column == 0 ? line.keys : line.what, "whiteFont");
+      engine::Label* label = engine::ScreenFit::createBMFLabel(column == 0 ? line.keys : line.what, "whiteFont");
       if (!label) continue;
       label->setScale(0.36f);
       label->setColor(column == 0 ? engine::Color3B{255, 255, 255} : engine::Color3B{255, 204, 51});

@@ -24,7 +24,7 @@
 #include "backends/headless/HeadlessStage.h"
 #include "backends/sdl/SdlDriver.h"
 #include "data/GameConfigDataManager.h"
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -68,8 +68,8 @@ bool setUpDataFolder(const KestroOptions& options) {
     return false;
   }
   engine::FileUtils::getInstance().setWritablePath(data);
-  const std::string player = engine::FileUtils::getInstance().getWritablePath() + KestroGameUtility::kDataFolderName;
-  KestroGameUtility::makeDirectoryIfItDoesNotExist(player);  // owner-only, as the game makes it
+  const std::string player = engine::FileUtils::getInstance().getWritablePath() + WritableFolder::kDataFolderName;
+  WritableFolder::makeDirectoryIfItDoesNotExist(player);  // owner-only, as the game makes it
   if (const std::string problem = checkWritableFolder(player, "the player's folder"); !problem.empty()) {
     std::fprintf(stderr, "kestro: %s\n", problem.c_str());
     return false;
@@ -81,7 +81,7 @@ bool setUpDataFolder(const KestroOptions& options) {
 bool lockDataFolder(DataFolderLock& lock) {
   const std::string data = engine::FileUtils::getInstance().getWritablePath();
   std::string error;
-  if (lock.acquire(data, data + KestroGameUtility::kDataFolderName, error)) return true;
+  if (lock.acquire(data, data + WritableFolder::kDataFolderName, error)) return true;
   std::fprintf(stderr, "kestro: %s\n", error.c_str());
   return false;
 }

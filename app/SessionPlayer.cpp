@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "backends/headless/HeadlessDriver.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Dictionary.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
@@ -102,7 +102,7 @@ std::vector<Candidate> candidatesFor(KestroGameManager& manager, KestroUserInput
 }
 
 std::string jsonNumberOrNull(const std::optional<double>& value) {
-  return value ? KestroGameUtility::stringWithFormat("%.3f", *value) : std::string("null");
+  return value ? TextUtility::stringWithFormat("%.3f", *value) : std::string("null");
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ std::string SessionPlayer::racesJson() const {
   std::string json = "[";
   for (const SessionRace& r : races_) {
     if (json.size() > 1) json += ",";
-    json += KestroGameUtility::stringWithFormat(
+    json += TextUtility::stringWithFormat(
         "{\"world\":\"%s\",\"truck\":%d,\"finished\":%s,\"crashed\":%s,\"raceTime\":%.3f,\"cashEarned\":%lld,"
         "\"resultsShown\":%s,\"crashPanelShown\":%s,\"bestTime\":%s,\"ghostTime\":%s}",
         r.world.c_str(), r.truck, r.finished ? "true" : "false", r.crashed ? "true" : "false", r.raceTime, r.cashEarned,

@@ -14,7 +14,6 @@
 #include "backends/headless/HeadlessDriver.h"
 #include "backends/headless/HeadlessStage.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/OutputFile.h"

@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScreenFit.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 #include "game/KestroGameManager.h"
@@ -136,7 +137,7 @@ void TrackWatcher::showProblems(const PlayerTrack* track) {
 
   float top = win.height - 24;
   const auto line = [&](const std::string& text, float scale, engine::Color3B colour) {
-    engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
     if (!label) return;
     label->setScale(scale);
     label->setColor(colour);
@@ -145,8 +146,8 @@ void TrackWatcher::showProblems(const PlayerTrack* track) {
     panel->addChild(label, 2);
     top -= label->getContentSize().height * scale + 6;
   };
-  line(KestroGameUtility::stringWithFormat("%s: %zu PROBLEM%s", fs::path(file_).filename().string().c_str(),
-                                           problems_.size(), problems_.size() == 1 ? "" : "S"),
+  line(TextUtility::stringWithFormat("%s: %zu PROBLEM%s", fs::path(file_).filename().string().c_str(), problems_.size(),
+                                     problems_.size() == 1 ? "" : "S"),
        0.45f, {255, 204, 51});
   line("SAVE THE FILE MENDED AND THE RACE STARTS AGAIN", 0.3f, {255, 255, 255});
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
@@ -109,10 +109,10 @@ Dictionary* makePlayerData() {
 void BM_LoadConfiguration(benchmark::State& state) {
   Scratch scratch;
   const std::string plist = PlistWriter::createPlistString(makeConfiguration());
-  KestroGameUtility::writeDataToPath(KestroCrypto::encryptString(plist), (scratch.path / "kestro.aaa").string());
+  WritableFolder::writeDataToPath(KestroCrypto::encryptString(plist), (scratch.path / "kestro.aaa").string());
   engine::AutoreleasePool::getInstance().clear();
   for (auto _ : state) {
-    Dictionary* config = KestroGameUtility::createDictionaryFromEncryptedFile("kestro.aaa", true);
+    Dictionary* config = WritableFolder::createDictionaryFromEncryptedFile("kestro.aaa", true);
     benchmark::DoNotOptimize(config);
     engine::AutoreleasePool::getInstance().clear();
   }
@@ -126,7 +126,7 @@ void BM_WritePlayerData(benchmark::State& state) {
   engine::RefPtr<Dictionary> root = makePlayerData();
   const std::string plist = PlistWriter::createPlistString(root);
   for (auto _ : state)
-    benchmark::DoNotOptimize(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
+    benchmark::DoNotOptimize(WritableFolder::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
   state.counters["plist_bytes"] = static_cast<double>(plist.size());
   engine::AutoreleasePool::getInstance().clear();
 }

@@ -1,12 +1,12 @@
 #include "data/GameConfigDataManager.h"
 
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 
 void GameConfigDataManager::loadData() {
   if (data_) return;
-  data_ = KestroGameUtility::createDictionaryFromEncryptedFile(kEncryptedFileName, true);
-  if (!data_) data_ = KestroGameUtility::createDictionaryFromFile(kPlainFileName);
+  data_ = WritableFolder::createDictionaryFromEncryptedFile(kEncryptedFileName, true);
+  if (!data_) data_ = WritableFolder::createDictionaryFromFile(kPlainFileName);
   if (!data_) engine::logError("Failed to load kestro.aaa!!!!!!!!!!");
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
@@ -139,7 +139,7 @@ engine::Dictionary* PropertyText::parse(const std::string& text, const std::stri
     std::vector<Step> steps;
     std::string why;
     // Split keeps empty pieces out, so "a..b" or a trailing '.' are caught by comparing lengths.
-    const auto pieces = KestroGameUtility::split(path, ".");
+    const auto pieces = TextUtility::split(path, ".");
     std::size_t joined = pieces.empty() ? 0 : pieces.size() - 1;
     for (const auto& piece : pieces) {
       joined += piece.size();

@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <string>
 
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kestro::fuzz::setUp();
   kestro::fuzz::writeFile(kestro::fuzz::dataFolder() + "fuzz.aaa", kestro::fuzz::text(data, size));
-  KestroGameUtility::createDictionaryFromEncryptedFile("fuzz.aaa", false);
+  WritableFolder::createDictionaryFromEncryptedFile("fuzz.aaa", false);
   kestro::fuzz::endInput();
   return 0;
 }

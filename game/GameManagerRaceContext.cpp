@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
@@ -33,7 +33,7 @@ void GameManagerRaceContext::reportFlipStatistics(std::uint64_t frontFlips, std:
   KestroMenu* menu = input ? input->getKestroMenu() : nullptr;
   if (!menu) return;
   const auto shown = [](long long count) {
-    return KestroGameUtility::getCashFormattedStringForNumberString(NumberString(count), false);
+    return TextUtility::getCashFormattedStringForNumberString(NumberString(count), false);
   };
   menu->setLevelFrontFlipCount(shown(static_cast<long long>(frontFlips)));
   menu->setLevelBackFlipCount(shown(static_cast<long long>(backFlips)));

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteBatchNode.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -124,8 +124,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
   // and one with a truck that cannot be built a race with nothing to drive; the game stays where
   // it is. (The screens' own worlds are built by code and always load.)
   const std::string wanted =
-      name.empty() ? KestroGameUtility::stringWithFormat("0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1)
-                   : name;
+      name.empty() ? TextUtility::stringWithFormat("0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1) : name;
   if (gameMode != GameModeNone && (refusesMissingWorld(wanted) || refusesUnbuildableTruck(wanted))) return;
   if (gameMode != GameModeNone) kestroAudio.end();
   isLoadingWorld = true;
@@ -144,7 +143,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
 
   if (name.empty()) {
     menuWorldCounter = menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1;
-    name = KestroGameUtility::stringWithFormat("0_%d", menuWorldCounter);
+    name = TextUtility::stringWithFormat("0_%d", menuWorldCounter);
   }
   if (name == "menu") {
     gameMode = GameModeMainMenu;
@@ -288,7 +287,7 @@ void KestroGameManager::loadNextAvailableWorld() {
     terrain = terrainNumber + 1;
     level = 0;
   }
-  const std::string name = KestroGameUtility::stringWithFormat("%d_%d", terrain, level);
+  const std::string name = TextUtility::stringWithFormat("%d_%d", terrain, level);
   // A track missing from the configuration, or a truck that cannot race, leaves the player on
   // this one, numbers and all.
   if (refusesMissingWorld(name) || refusesUnbuildableTruck(name)) return;

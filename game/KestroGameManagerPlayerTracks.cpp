@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "game/KestroGameManager.h"
 
 namespace fs = std::filesystem;
 
-std::string KestroGameManager::getPlayerTracksFolder() const { return KestroGameUtility::getWritablePath() + "tracks"; }
+std::string KestroGameManager::getPlayerTracksFolder() const { return WritableFolder::getWritablePath() + "tracks"; }
 
 std::vector<PlayerTrackTile> KestroGameManager::listPlayerTracks() {
   std::vector<std::string> files;

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
+#include "data/TextUtility.h"
 #include "engine/platform/Director.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
@@ -21,7 +21,7 @@ using engine::Vec2;
 
 namespace {
 
-std::string twoDecimals(double seconds) { return KestroGameUtility::stringWithFormat("%.2f", seconds); }
+std::string twoDecimals(double seconds) { return TextUtility::stringWithFormat("%.2f", seconds); }
 
 // The results panel may be missing (its picture failed to load); the race goes on without it.
 void setStatsText(FinishLineStats* stats, engine::Label* (FinishLineStats::*label)() const, const std::string& text) {
@@ -241,7 +241,7 @@ void KestroGameManager::countRace() {
   if (races == -1) races = 0;
   kestroPlayerStats.submitScore(races + 1, "TOTAL_RACE_COUNT", 0, true);
   setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getTotalRaces,
-               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
+               TextUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
 }
 
 void KestroGameManager::calledOnceAfterCompletingRace(float) {
@@ -302,7 +302,7 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   race.lastRaceCashEarned = cash;
   setStatsText(stats, &FinishLineStats::getMoneyEarnedThisTrack,
-               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+               TextUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->getKestroMenu()->showFinishLineStats(true);
   userInput->setTouchPadsEnabled(false);
   userInput->getHudFeedback()->cheerlearderCheer();
@@ -365,7 +365,7 @@ void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   race.lastRaceCashEarned = cash;
   setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getMoneyEarnedThisTrack,
-               KestroGameUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
+               TextUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->setTouchPadsEnabled(false);
   userInput->getHudFeedback()->cheerlearderCheer();
   userInput->showFindTheStarLevelTip(false);

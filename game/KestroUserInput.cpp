@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
+#include "data/TextUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
+#include "engine/scene/ScreenFit.h"
 #include "ghost/RunFile.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
@@ -319,12 +320,11 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   if (tipLabel || tipPanel) return;
   const bool lastTreasureLevel = delegate && delegate->getTerrainNumber() == 2 && delegate->getLevelNumber() == 7;
   const std::string amount =
-      KestroGameUtility::getCashFormattedStringForNumberString(NumberString(levelCashBonusAmount), true);
-  const std::string text = lastTreasureLevel
-                               ? KestroGameUtility::stringWithFormat("Find the %s.", amount.c_str())
-                               : KestroGameUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
+      TextUtility::getCashFormattedStringForNumberString(NumberString(levelCashBonusAmount), true);
+  const std::string text = lastTreasureLevel ? TextUtility::stringWithFormat("Find the %s.", amount.c_str())
+                                             : TextUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
 
-  tipLabel = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  tipLabel = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   tipPanel = engine::Sprite::create(isHighResolution() ? "blankPanel-hd.png" : "blankPanel.png");
   if (!lastTreasureLevel) tipTreasureIcon = engine::Sprite::createWithSpriteFrameName("treasureForHud.png");
 
@@ -365,7 +365,7 @@ void KestroUserInput::showTitleSprite(const char* frameName, bool onSkyLayer) {
   removeTheTitleSprite();
   titleSprite = engine::Sprite::createWithSpriteFrameName(frameName);
   if (!titleSprite) return;
-  KestroGameUtility::positionTitleSprite(titleSprite.get());
+  engine::ScreenFit::positionTitleSprite(titleSprite.get());
   if (!onSkyLayer)
     addChild(titleSprite, 10000);
   else if (delegate)

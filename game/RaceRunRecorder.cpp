@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
@@ -114,5 +114,5 @@ void RaceRunRecorder::recordFrame(float dt) {
 bool RaceRunRecorder::saveCompleteRun(const std::string& name) {
   if (!complete_ || saved_) return false;
   saved_ = true;
-  return KestroGameUtility::writeStringToFile(run_.encode(), name);
+  return WritableFolder::writeStringToFile(run_.encode(), name);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/KestroGameUtility.h"
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
 #include "game/KestroGameManager.h"

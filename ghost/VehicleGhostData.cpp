@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -100,12 +101,12 @@ VehicleGhostRecord oldRecordAt(const std::string& bytes, std::size_t index) {
 }
 
 std::string computerRunName(int location, int level, int formatNumber) {
-  return KestroGameUtility::stringWithFormat("comp-%d_%d-%d", location, level, formatNumber);
+  return TextUtility::stringWithFormat("comp-%d_%d-%d", location, level, formatNumber);
 }
 
 bool readWritableFile(const std::string& name, std::string& bytes) {
-  return KestroGameUtility::isSafeFileName(name) &&
-         engine::FileUtils::readWholeFile(KestroGameUtility::getWritablePath() + name, bytes);
+  return WritableFolder::isSafeFileName(name) &&
+         engine::FileUtils::readWholeFile(WritableFolder::getWritablePath() + name, bytes);
 }
 
 }  // namespace
@@ -213,7 +214,7 @@ void VehicleGhostData::saveGhostData(const std::string& name, int vehicleNumber)
                        std::max(count_ - 1, 0));
     return;
   }
-  KestroGameUtility::writeStringToFile(KestroCrypto::compressString(createGhostFileText(vehicleNumber), 9), name);
+  WritableFolder::writeStringToFile(KestroCrypto::compressString(createGhostFileText(vehicleNumber), 9), name);
 }
 
 void VehicleGhostData::cancelRecording() {
@@ -230,7 +231,7 @@ bool VehicleGhostData::loadVehicleData(const std::string& name) {
   count_ = 2;
   playing_ = false;
   records_.clear();
-  const std::string bytes = KestroGameUtility::getStringFromFile(name, false);
+  const std::string bytes = WritableFolder::getStringFromFile(name, false);
   if (bytes.empty()) {
     engine::logInfo("ghost %s: no such file, no ghost", name.c_str());
     return false;
@@ -375,9 +376,9 @@ void VehicleGhostData::decompressGhostDataToDocumentsFolder() {
   for (int location = 0; location < kLocations; ++location)
     for (int level = 0; level < kRegularLevels; ++level) {
       const std::string name = computerRunName(location, level, kFormatNumber);
-      const std::string bytes = KestroGameUtility::getStringFromFile(name, true);
+      const std::string bytes = WritableFolder::getStringFromFile(name, true);
       if (bytes.empty()) continue;
-      KestroGameUtility::writeStringToFile(KestroCrypto::decompressString(bytes, name), name + ".decomp");
+      WritableFolder::writeStringToFile(KestroCrypto::decompressString(bytes, name), name + ".decomp");
     }
 }
 
@@ -387,7 +388,7 @@ void VehicleGhostData::compressGhostDataToDocumentsFolder() {
       const std::string name = computerRunName(location, level, kFormatNumber);
       std::string text;
       if (!readWritableFile(name + ".decomp", text) || text.empty()) continue;
-      KestroGameUtility::writeStringToFile(KestroCrypto::compressString(text, 9), name);
+      WritableFolder::writeStringToFile(KestroCrypto::compressString(text, 9), name);
     }
 }
 
@@ -425,7 +426,7 @@ bool VehicleGhostData::convertVehicleFileToNewFormat(const std::string& name) {
     text += formatRecord(record);
   }
   const std::string converted = name.substr(0, name.size() - kOldSuffix.size()) + "-" + std::to_string(kFormatNumber);
-  return KestroGameUtility::writeStringToFile(KestroCrypto::compressString(text, 9), converted);
+  return WritableFolder::writeStringToFile(KestroCrypto::compressString(text, 9), converted);
 }
 
 double VehicleGhostData::getComputerVehicleTrackTime(const std::string& name) {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "data/KestroGameUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "hud/HUDContext.h"
 #include "interfaces/GameMode.h"
@@ -106,7 +106,7 @@ void HUDFeedback::buildBankDisplay() {
     bankSprite->setAnchorPoint({0.0f, 0.0f});
     bankSprite->setScale(1.0f);
     addChild(bankSprite, 100);
-    bankLabel = KestroGameUtility::createBMFLabel("$0");
+    bankLabel = engine::ScreenFit::createBMFLabel("$0", "whiteFont");
     if (bankLabel) {
       bankLabel->setScale(0.3f);
       bankLabel->setAnchorPoint({0.5f, 1.0f});
@@ -119,7 +119,7 @@ void HUDFeedback::buildBankDisplay() {
   bottomHidden = {-400.0f, -4.0f};
   bottomShown = {-4.0f, -4.0f};
   if (!bankSprite) return;
-  KestroGameUtility::scaleSpriteToPercentageOfScreenHeight(bankSprite.get(), 0.1f);
+  engine::ScreenFit::scaleSpriteToPercentageOfScreenHeight(bankSprite.get(), 0.1f);
   bankSprite->setPosition(bottomHidden);
 }
 

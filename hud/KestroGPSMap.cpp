@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 
@@ -80,7 +81,7 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
   computerDot = makeDot();
   ghostDot = makeDot();
 
-  nameLabel = KestroGameUtility::createBMFLabel("");
+  nameLabel = engine::ScreenFit::createBMFLabel("", "whiteFont");
   if (nameLabel) {
     nameLabel->setColor(kLabelColour);
     nameLabel->setPosition(92.0f, 84.0f);
@@ -110,7 +111,7 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
     engine::logWarning("KestroGPSMap: no HUD layer; the map will not be shown");
   }
 
-  mphLabel = KestroGameUtility::createBMFLabel("mph");
+  mphLabel = engine::ScreenFit::createBMFLabel("mph", "whiteFont");
   const Vec2 mphPosition{getContentSize().width - 8.0f, 7.0f};
   if (mphLabel) {
     mphLabel->setScale(0.3f);
@@ -182,7 +183,7 @@ Vec2 KestroGPSMap::hudMapPointForWorldMapPoint(Vec2 w) const {
 void KestroGPSMap::activateGPSMap() {
   if (nameLabel) {
     std::string name = context->getTrackTitle();
-    KestroGameUtility::replace(name, "\n", " ");
+    TextUtility::replace(name, "\n", " ");
     nameLabel->setString(name);
   }
 

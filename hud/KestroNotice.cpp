@@ -1,9 +1,9 @@
 #include "hud/KestroNotice.h"
 
-#include "data/KestroGameUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
@@ -31,7 +31,7 @@ void KestroNotice::show(const std::string& text) {
       backing_->setAnchorPoint({0.5f, 0.5f});
       addChild(backing_, 0);
     }
-    label_ = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    label_ = engine::ScreenFit::createBMFLabel(text, "whiteFont");
     if (label_) {
       label_->setAnchorPoint({0.5f, 0.5f});
       label_->setColor({255, 220, 60});

@@ -1,6 +1,6 @@
 #include "hud/KestroRaceTimer.h"
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/platform/Director.h"
 
 namespace {
@@ -35,7 +35,7 @@ bool KestroRaceTimer::init() {
 }
 
 void KestroRaceTimer::showRaceDuration() {
-  if (raceTimerAtlas) raceTimerAtlas->setString(KestroGameUtility::stringWithFormat("%.2f", raceDuration));
+  if (raceTimerAtlas) raceTimerAtlas->setString(TextUtility::stringWithFormat("%.2f", raceDuration));
 }
 
 void KestroRaceTimer::startRaceTimer() {

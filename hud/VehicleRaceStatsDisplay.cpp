@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "data/KestroGameUtility.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 #include "hud/VehicleSelectionStatsDisplay.h"
@@ -75,7 +75,7 @@ void VehicleRaceStatsDisplay::setUpStatsDisplay() {
     engine::logWarning("VehicleRaceStatsDisplay: no \"hudBatchNode\"; the stat bars will not be shown");
   }
 
-  bankLabel = KestroGameUtility::createBMFLabel("");
+  bankLabel = engine::ScreenFit::createBMFLabel("", "whiteFont");
   if (bankLabel) {
     bankLabel->setOpacity(205);
     bankLabel->setAnchorPoint({1.0f, 0.0f});

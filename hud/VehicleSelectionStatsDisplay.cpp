@@ -1,9 +1,9 @@
 #include "hud/VehicleSelectionStatsDisplay.h"
 
-#include "data/KestroGameUtility.h"
 #include "engine/base/Array.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "hud/HUDContext.h"
 #include "hud/HUDFeedback.h"
 #include "hud/VehicleRaceStatsDisplay.h"
@@ -41,7 +41,7 @@ void VehicleSelectionStatsDisplay::initStatsDisplay() {
   const engine::Size win = engine::Director::getInstance().getWinSize();
   setAnchorPoint({0.0f, 0.5f});
   setPosition(-10.0f, win.height * 0.25f);
-  nameLabel = KestroGameUtility::createBMFLabel("");
+  nameLabel = engine::ScreenFit::createBMFLabel("", "whiteFont");
   if (nameLabel) {
     nameLabel->setAnchorPoint({0.5f, 0.0f});
     nameLabel->setPosition(getContentSize().width * 0.5f, 103.0f);

@@ -1,6 +1,7 @@
 #include "menus/FinishLineStats.h"
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "engine/scene/ScreenFit.h"
 #include "menus/SoundMenuItem.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int kStatZ = 100;
 constexpr float kRowStep = 20.0f;
 
 engine::Label* centredLabel(const std::string& text, engine::Vec2 at, float scale) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   if (!label) return nullptr;
   label->setAnchorPoint({0.5f, 0.5f});
   label->setPosition(at);
@@ -28,7 +29,7 @@ FinishLineStats* FinishLineStats::createWithFile(const std::string& fileName, in
 }
 
 engine::Label* FinishLineStats::addStatLabel(const std::string& text, engine::Vec2 at) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   if (!label) return nullptr;
   label->setScale(kStatScale);
   label->setAnchorPoint({0, 0});
@@ -45,7 +46,7 @@ bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const 
   titleLabel = centredLabel("Track Stats", {172, 244}, 0.8f);
   if (titleLabel) addChild(titleLabel.get(), 0);
   std::string name = trackName;
-  KestroGameUtility::replace(name, "\n", " ");
+  TextUtility::replace(name, "\n", " ");
   trackNameLabel = centredLabel(name, {172, 220}, 0.4f);
   if (trackNameLabel) {
     trackNameLabel->setColor({255, 255, 255});

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Array.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
@@ -96,7 +97,7 @@ void MenuGarage::createLockPanel() {
 
   const engine::Size size = panel->getContentSize();
   auto label = [panel](const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at) {
-    engine::Label* l = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    engine::Label* l = engine::ScreenFit::createBMFLabel(text, "whiteFont");
     if (!l) return static_cast<engine::Label*>(nullptr);
     l->setColor(colour);
     l->setScale(scale);
@@ -190,7 +191,7 @@ void MenuGarage::showUpgradeTruckButton(bool show) {
       engine::Array* details = delegate->getVehicleDetails();
       const int truck = delegate->getSelectedTruckNumber();
       auto* record = details && truck >= 1 ? details->objectAtIndexAs<VehicleStatsOneVehicle>(truck - 1) : nullptr;
-      if (record) cost = KestroGameUtility::getCashFormattedStringForNumberString(record->getVehicleCost(), true);
+      if (record) cost = TextUtility::getCashFormattedStringForNumberString(record->getVehicleCost(), true);
     }
     if (auto* amount = buttons->objectForKeyAs<engine::Label>(kAmountKey)) amount->setString(cost);
     upgradePanelShown = true;

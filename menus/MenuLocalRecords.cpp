@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "ghost/VehicleGhostData.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroPlayerStats.h"
@@ -23,8 +25,8 @@ std::string oneLine(std::string text) {
 
 // The truck of the kept best run, from its ghost file's header; empty when there is none.
 std::string bestRunTruck(const KestroPlayerStats& stats, const std::string& world) {
-  const std::string file = KestroGameUtility::stringWithFormat("%s-%d", world.c_str(), VehicleGhostData::kFormatNumber);
-  if (!std::filesystem::exists(KestroGameUtility::getWritablePath() + file)) return {};
+  const std::string file = TextUtility::stringWithFormat("%s-%d", world.c_str(), VehicleGhostData::kFormatNumber);
+  if (!std::filesystem::exists(WritableFolder::getWritablePath() + file)) return {};
   engine::RefPtr<VehicleGhostData> ghost(VehicleGhostData::create());
   if (!ghost || !ghost->loadVehicleData(file)) return {};
   const VehicleStatsOneVehicle* truck =
@@ -38,15 +40,15 @@ std::vector<std::string> MenuLocalRecords::recordLines(const KestroPlayerStats& 
   std::vector<std::string> out;
   for (int location = 0; location < kLocations; ++location) {
     for (int level = 0; level < kRaceLevels; ++level) {
-      const std::string world = KestroGameUtility::stringWithFormat("%d_%d", location, level);
+      const std::string world = TextUtility::stringWithFormat("%d_%d", location, level);
       const std::string name = oneLine(stats.getTrackName(location, level));
       const double best = stats.getScoreForWorldNamed(world);
-      std::string line = KestroGameUtility::stringWithFormat("%d %s\n", level + 1 + 7 * location, name.c_str());
+      std::string line = TextUtility::stringWithFormat("%d %s\n", level + 1 + 7 * location, name.c_str());
       if (!stats.hasBestTimeForWorldNamed(world)) {
         line += "not raced yet";
       } else {
         const int stars = stats.getStarCountForWorldNamed(world);
-        line += KestroGameUtility::stringWithFormat("%.2f  %d %s", best, stars, stars == 1 ? "star" : "stars");
+        line += TextUtility::stringWithFormat("%.2f  %d %s", best, stars, stars == 1 ? "star" : "stars");
         const std::string truck = bestRunTruck(stats, world);
         if (!truck.empty()) line += "  " + truck;
       }
@@ -60,11 +62,11 @@ std::vector<std::string> MenuLocalRecords::achievementLines(const KestroPlayerSt
   // The game's achievements: a truck made available, a location's hidden treasure found.
   std::vector<std::string> out;
   for (int truck = 1; truck <= 8; ++truck)
-    if (stats.isAchievementUnlockedForGameObject(KestroGameUtility::stringWithFormat("unlockedTruck%d", truck)))
-      out.push_back(KestroGameUtility::stringWithFormat("Truck %d unlocked", truck));
+    if (stats.isAchievementUnlockedForGameObject(TextUtility::stringWithFormat("unlockedTruck%d", truck)))
+      out.push_back(TextUtility::stringWithFormat("Truck %d unlocked", truck));
   for (int race = 1; race <= kLocations * kRaceLevels; ++race)
-    if (stats.isAchievementUnlockedForGameObject(KestroGameUtility::stringWithFormat("treasure%d", race)))
-      out.push_back(KestroGameUtility::stringWithFormat("Treasure of race %d found", race));
+    if (stats.isAchievementUnlockedForGameObject(TextUtility::stringWithFormat("treasure%d", race)))
+      out.push_back(TextUtility::stringWithFormat("Treasure of race %d found", race));
   if (out.empty()) out.push_back("No achievements yet.");
   return out;
 }
@@ -99,7 +101,7 @@ bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats, std::fun
   }
 
   auto addLabel = [this](const std::string& text, float scale, engine::Vec2 at, engine::Vec2 anchor) {
-    engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
     if (!label) return;
     label->setScale(scale);
     label->setAnchorPoint(anchor);

@@ -1,9 +1,9 @@
 #include "menus/MenuLockedNotice.h"
 
-#include "data/KestroGameUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
+#include "engine/scene/ScreenFit.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ MenuLockedNotice* MenuLockedNotice::create(Reason reason) {
 
 void MenuLockedNotice::show(const std::string& text) {
   if (!label) {
-    label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+    label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
     if (!label) return;
     const engine::Size win = engine::Director::getInstance().getWinSize();
     label->setAnchorPoint({0.5f, 0.5f});

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
@@ -50,7 +50,7 @@ void MenuMyTracks::createButtons() {
     button->setButtonTitle(tile.title);
     // Under the name: the best time or why the track cannot be raced; the stars at the foot.
     const std::string detail = !tile.problem.empty() ? "Cannot race"
-                               : tile.bestTime > 0   ? KestroGameUtility::stringWithFormat("%.2f s", tile.bestTime)
+                               : tile.bestTime > 0   ? TextUtility::stringWithFormat("%.2f s", tile.bestTime)
                                                      : "Not raced";
     const engine::Color3B colour = tile.problem.empty() ? engine::Color3B{10, 51, 92} : engine::Color3B{200, 0, 0};
     if (engine::Label* label =

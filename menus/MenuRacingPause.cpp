@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ScreenFit.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "menus/MenuScreens.h"
 #include "menus/SoundMenuItem.h"
@@ -187,7 +187,7 @@ void MenuRacingPause::askBeforeLeaving(const std::string& button) {
     }
     question->addChild(panel, 0);
   }
-  if (engine::Label* line = KestroGameUtility::createBMFLabel(
+  if (engine::Label* line = engine::ScreenFit::createBMFLabel(
           button == "redo" ? "Start this race again?" : "Leave this race?", "whiteFont")) {
     line->setAnchorPoint({0.5f, 0.5f});
     const float width = line->getContentSize().width;

@@ -1,14 +1,14 @@
 #include "menus/MenuScreens.h"
 
-#include "data/KestroGameUtility.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "interfaces/GameManagerDelegate.h"
 
 namespace menuscreens {
 
 engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, float scale, engine::Vec2 at) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   if (!label) return nullptr;
   label->setColor(colour);
   label->setScale(scale);

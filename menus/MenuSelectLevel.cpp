@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
@@ -46,8 +46,8 @@ bool MenuSelectLevel::init() {
       if (!button || !button->isVisible() || button->isEnabled() || !button->containsWorldPoint(touch)) continue;
       const int level = n - 1;
       if (level >= 7)
-        return KestroGameUtility::stringWithFormat("Finish race %d to open the bank bonus tracks.", 7 + 7 * location);
-      return KestroGameUtility::stringWithFormat("Finish race %d to open this race.", level + 7 * location);
+        return TextUtility::stringWithFormat("Finish race %d to open the bank bonus tracks.", 7 + 7 * location);
+      return TextUtility::stringWithFormat("Finish race %d to open this race.", level + 7 * location);
     }
     return {};
   });
@@ -158,7 +158,7 @@ void MenuSelectLevel::addBadgesToLevelSelectButtonsUpToLevelNumber(int level) {
     if (!button || !button->isEnabled()) continue;
     ThreeStarBadge* badge = ThreeStarBadge::createWithSpriteFrameName("starBadge.png");
     if (badge) {
-      const std::string world = KestroGameUtility::stringWithFormat("%d_%d", location, i);
+      const std::string world = TextUtility::stringWithFormat("%d_%d", location, i);
       badge->setEarnedStarCount(delegate ? delegate->getStarCountForWorldNamed(world) : 0);
       badge->setPosition(button->getContentSize().width * 0.5f, button->getContentSize().height * 0.25f);
     }
@@ -186,5 +186,5 @@ void MenuSelectLevel::allButtonsCallback(SoundMenuItem* button) {
   active = false;
   delegate->setLevelNumber(number - 1);
   delegate->loadNewWorld(
-      KestroGameUtility::stringWithFormat("%d_%d", delegate->getTerrainNumber(), delegate->getLevelNumber()));
+      TextUtility::stringWithFormat("%d_%d", delegate->getTerrainNumber(), delegate->getLevelNumber()));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
 #include "interfaces/GameManagerDelegate.h"
@@ -41,7 +41,7 @@ bool MenuSelectLocation::init() {
     for (int location = 1; location < 3; ++location) {
       SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(kLocationNames[location], buttons.get());
       if (button && button->isVisible() && !delegate->isTerrainUnlocked(location) && button->containsWorldPoint(touch))
-        return KestroGameUtility::stringWithFormat("Finish race %d to open this location.", 7 * location);
+        return TextUtility::stringWithFormat("Finish race %d to open this location.", 7 * location);
     }
     return {};
   });

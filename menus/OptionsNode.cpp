@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/ScreenFit.h"
 #include "interfaces/GameMode.h"
 #include "interfaces/MenuContext.h"
 #include "menus/SliderControl.h"
@@ -114,7 +114,7 @@ void OptionsNode::addToggle(const char* name, const char* normal, const char* se
 }
 
 void OptionsNode::addCaption(const char* text, engine::Vec2 at, float scale) {
-  engine::Label* label = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   if (!label) return;
   label->setAnchorPoint({0, 0.5f});
   label->setScale(scale);

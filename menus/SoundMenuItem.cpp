@@ -1,12 +1,12 @@
 #include "menus/SoundMenuItem.h"
 
-#include "data/KestroGameUtility.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ScreenFit.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 using engine::Dictionary;
@@ -121,7 +121,7 @@ void SoundMenuItem::setButtonTitle(const std::string& text, const std::string& i
   }
   title = text;
   if (titleLabel) titleLabel->removeFromParent();
-  titleLabel = KestroGameUtility::createBMFLabel(text, "whiteFont");
+  titleLabel = engine::ScreenFit::createBMFLabel(text, "whiteFont");
   const engine::Size size = getContentSize();
   const engine::Vec2 centre{size.width * 0.5f + textOffset.x + offset.x, size.height * 0.5f + textOffset.y + offset.y};
   if (titleLabel) {

@@ -1,6 +1,6 @@
 #include "opponent/ComputerVehicle.h"
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Color.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool ComputerVehicle::init() {
 }
 
 bool ComputerVehicle::setup(const std::string& worldName, int formatNumber, int zOrder) {
-  const std::string name = KestroGameUtility::stringWithFormat("comp-%s-%d", worldName.c_str(), formatNumber);
+  const std::string name = TextUtility::stringWithFormat("comp-%s-%d", worldName.c_str(), formatNumber);
   if (!ghostData_->loadVehicleData(name)) return false;
   const int drawn = ghostData_->getVehicleNumber() > kFastestSlowTruck ? kComputerVehicleFast : kComputerVehicleSlow;
   if (vehicleSprites_) vehicleSprites_->setupVehicle(drawn, zOrder);
@@ -36,7 +36,7 @@ bool ComputerVehicle::setup(const std::string& worldName, int formatNumber, int 
 }
 
 bool ComputerVehicle::setupGhostVehicle(const std::string& worldName, int formatNumber, int zOrder) {
-  const std::string name = KestroGameUtility::stringWithFormat("%s-%d", worldName.c_str(), formatNumber);
+  const std::string name = TextUtility::stringWithFormat("%s-%d", worldName.c_str(), formatNumber);
   if (!ghostData_->loadVehicleData(name)) return false;
   if (!vehicleSprites_) return true;
   vehicleSprites_->setupVehicle(ghostData_->getVehicleNumber(), zOrder);

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "player/KestroGooglePlayServices.h"
 
@@ -58,7 +59,7 @@ KestroLeaderboardService::NameMap parseIdentifiers(const std::string& text) {
 }
 
 KestroLeaderboardService::NameMap readIdentifierFile() {
-  const std::string bytes = KestroGameUtility::readDataFromFile(kIdentifierFile, true);
+  const std::string bytes = WritableFolder::readDataFromFile(kIdentifierFile, true);
   if (bytes.empty()) {
     engine::logWarning("KestroLeaderboardService: no identifier file \"%s\"; scores are not sent", kIdentifierFile);
     return {};
@@ -82,8 +83,8 @@ KestroLeaderboardService::KestroLeaderboardService() {
   const NameMap identifiers = readIdentifierFile();
   for (int location = 0; location <= 2; ++location) {
     for (int level = 0; level <= 6; ++level) {
-      const std::string name = KestroGameUtility::stringWithFormat("%d_%d", location, level);
-      addGameObject(identifiers, name, KestroGameUtility::stringWithFormat("ldb%d", 7 * location + level + 1));
+      const std::string name = TextUtility::stringWithFormat("%d_%d", location, level);
+      addGameObject(identifiers, name, TextUtility::stringWithFormat("ldb%d", 7 * location + level + 1));
       smallerIsBetterNames_.push_back(name);
       gameObjectNames_.push_back(name);
       categoryNames_.push_back(categoryForGameObject_[name]);
@@ -97,11 +98,11 @@ KestroLeaderboardService::KestroLeaderboardService() {
   gameObjectNameForCategory_[lookUp(identifiers, "TOTAL_RACE_COUNT")] = "levelPlayedCount";
   addGameObject(identifiers, "bank", "ldb25");
   for (int n = 1; n <= 21; ++n) {
-    const std::string name = KestroGameUtility::stringWithFormat("treasure%d", n);
+    const std::string name = TextUtility::stringWithFormat("treasure%d", n);
     addGameObject(identifiers, name, name);
   }
   for (int n = 1; n <= 8; ++n) {
-    const std::string name = KestroGameUtility::stringWithFormat("unlockedTruck%d", n);
+    const std::string name = TextUtility::stringWithFormat("unlockedTruck%d", n);
     addGameObject(identifiers, name, name);
   }
   largerIsBetterNames_ = {"frontFlipCount", "backFlipCount", "levelPlayedCount", "bank"};
@@ -116,7 +117,7 @@ void KestroLeaderboardService::addGameObject(const NameMap& identifiers, const s
 
 std::string KestroLeaderboardService::getTreasureGameObjectNameForCurrentLevel() const {
   if (level_ > 6) return {};
-  return KestroGameUtility::stringWithFormat("treasure%ld", static_cast<long>(level_ + 7 * location_ + 1));
+  return TextUtility::stringWithFormat("treasure%ld", static_cast<long>(level_ + 7 * location_ + 1));
 }
 
 std::string KestroLeaderboardService::getCategoryForGameObject(const std::string& gameObjectName) const {
@@ -124,7 +125,7 @@ std::string KestroLeaderboardService::getCategoryForGameObject(const std::string
 }
 
 void KestroLeaderboardService::postScore(long long value, int location, int level) {
-  postScoreWithGameObject(value, KestroGameUtility::stringWithFormat("%d_%d", location, level), 0);
+  postScoreWithGameObject(value, TextUtility::stringWithFormat("%d_%d", location, level), 0);
 }
 
 void KestroLeaderboardService::postScoreWithGameObject(long long value, const std::string& gameObjectName, long long) {

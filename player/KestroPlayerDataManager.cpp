@@ -9,7 +9,8 @@
 #include <ctime>
 #include <vector>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/String.h"
 #include "player/KestroLeaderboardService.h"
@@ -38,20 +39,20 @@ long long clampBalance(long long amount) {
   return amount > KestroPlayerDataManager::kMaxBalance ? KestroPlayerDataManager::kMaxBalance : amount;
 }
 
-std::string levelName(int location, int level) { return KestroGameUtility::stringWithFormat("%d_%d", location, level); }
+std::string levelName(int location, int level) { return TextUtility::stringWithFormat("%d_%d", location, level); }
 
 }  // namespace
 
 KestroPlayerDataManager::KestroPlayerDataManager() {
-  const auto load = KestroGameUtility::loadWholeEncryptedDictionaryWithBackup(kFileName);
+  const auto load = WritableFolder::loadWholeEncryptedDictionaryWithBackup(kFileName);
   root_ = load.dictionary;
   loadedFromBackup_ = load.fromBackup;
   // Nothing whole was left to load: both damaged files are kept for whoever can mend them, and
   // the player is told that the progress starts again.
   startedAfterDamage_ = !load.dictionary && (load.currentDamaged || load.backupDamaged);
-  const std::string path = KestroGameUtility::getWritablePath() + kFileName;
+  const std::string path = WritableFolder::getWritablePath() + kFileName;
   if (load.currentDamaged) keepDamagedFileAside(path);
-  if (load.backupDamaged) keepDamagedFileAside(path + KestroGameUtility::kBackupSuffix);
+  if (load.backupDamaged) keepDamagedFileAside(path + WritableFolder::kBackupSuffix);
   if (!root_) root_ = engine::Dictionary::create();
 }
 
@@ -103,7 +104,7 @@ void KestroPlayerDataManager::loadPlayerDataForPlayer(const std::string& playerI
     preferences_ = section("pref");
     hash_ = section("hash");
     for (int location = 0; location < 3; ++location) {
-      const std::string key = KestroGameUtility::stringWithFormat("levelCountLocation_%d", location);
+      const std::string key = TextUtility::stringWithFormat("levelCountLocation_%d", location);
       if (!scores_->objectForKey(key)) scores_->setObject(engine::String::create("10"), key);
     }
     if (!currency_->objectForKey("balance")) currency_->setObject(engine::String::create("0"), "balance");
@@ -165,7 +166,7 @@ void KestroPlayerDataManager::setDefaultValues() {
   if (scores_)
     for (int location = 0; location < 3; ++location)
       scores_->setObject(engine::String::create("10"),
-                         KestroGameUtility::stringWithFormat("levelCountLocation_%d", location));
+                         TextUtility::stringWithFormat("levelCountLocation_%d", location));
   if (currency_) currency_->setObject(engine::String::create("0"), "balance");
 }
 
@@ -174,7 +175,7 @@ bool KestroPlayerDataManager::writeDataForAllPlayers() {
     engine::logError("KestroPlayerDataManager: not saving over the unreadable %s", kFileName);
     return false;
   }
-  return KestroGameUtility::writeDictionaryToEncryptedFileKeepingBackup(root_, kFileName);
+  return WritableFolder::writeDictionaryToEncryptedFileKeepingBackup(root_, kFileName);
 }
 
 NumberString KestroPlayerDataManager::getGlobalPreferenceNumber(const std::string& key) const {
@@ -258,8 +259,7 @@ int KestroPlayerDataManager::getStarCount(const std::string& playerID, const std
 void KestroPlayerDataManager::setAchievement(const std::string& playerID, const std::string& gameObjectName,
                                              float percent) {
   if (engine::Dictionary* achievements = playerSection(playerID, "ach"))
-    achievements->setObject(engine::String::create(KestroGameUtility::stringWithFormat("%.2f", percent)),
-                            gameObjectName);
+    achievements->setObject(engine::String::create(TextUtility::stringWithFormat("%.2f", percent)), gameObjectName);
 }
 
 bool KestroPlayerDataManager::getAchievement(const std::string& playerID, const std::string& gameObjectName,
@@ -308,13 +308,12 @@ void KestroPlayerDataManager::addToVirtualCurrency(const std::string& playerID, 
 }
 
 std::string KestroPlayerDataManager::getVirtualCurrencyBalanceFormattedString(const std::string& playerID) const {
-  return KestroGameUtility::getCashFormattedStringForNumberString(NumberString(getVirtualCurrencyBalance(playerID)),
-                                                                  true);
+  return TextUtility::getCashFormattedStringForNumberString(NumberString(getVirtualCurrencyBalance(playerID)), true);
 }
 
 std::string KestroPlayerDataManager::getHighestLevelCompletedForTerrain(int location) const {
   long long count = -1;
-  getScore(currentPlayerID_, KestroGameUtility::stringWithFormat("levelCountLocation_%d", location), count);
+  getScore(currentPlayerID_, TextUtility::stringWithFormat("levelCountLocation_%d", location), count);
   std::string result = levelName(location, 0);
   for (long long level = 0; level < count; ++level) {
     result = levelName(location, static_cast<int>(level));

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Log.h"
 
 namespace {
 
-std::string levelName(int location, int level) { return KestroGameUtility::stringWithFormat("%d_%d", location, level); }
+std::string levelName(int location, int level) { return TextUtility::stringWithFormat("%d_%d", location, level); }
 
 // The number after "_" in a level name, with the cash levels (above 6) counted as 9; 0 otherwise.
 int levelNumberOf(const std::string& name) {
-  const auto parts = KestroGameUtility::split(name, "_");
+  const auto parts = TextUtility::split(name, "_");
   if (parts.size() != 2) return 0;
   NumberString number;
   number.setStringValue(parts[1]);
@@ -76,12 +76,11 @@ int KestroPlayerStats::getStarCountForWorldNamed(const std::string& levelName) c
 }
 
 int KestroPlayerStats::getLevelCountForTerrainNumber(int location) const {
-  return static_cast<int>(
-      getScoreForGameObjectNamed(KestroGameUtility::stringWithFormat("levelCountLocation_%d", location)));
+  return static_cast<int>(getScoreForGameObjectNamed(TextUtility::stringWithFormat("levelCountLocation_%d", location)));
 }
 
 void KestroPlayerStats::updateLevelFinished(int location, int level) {
-  dataManager_.setGLobalPreferenceString("1", KestroGameUtility::stringWithFormat("status_%d_%d", location, level));
+  dataManager_.setGLobalPreferenceString("1", TextUtility::stringWithFormat("status_%d_%d", location, level));
 }
 
 std::string KestroPlayerStats::getGlobalHighestLevelForLocationNumber(int location) const {
@@ -89,8 +88,7 @@ std::string KestroPlayerStats::getGlobalHighestLevelForLocationNumber(int locati
   std::string result;
   for (int level = 0; level < count; ++level) {
     result = levelName(location, level);
-    if (dataManager_.getGlobalPreferenceString(KestroGameUtility::stringWithFormat("status_%d_%d", location, level))
-            .empty())
+    if (dataManager_.getGlobalPreferenceString(TextUtility::stringWithFormat("status_%d_%d", location, level)).empty())
       break;
   }
   return result;

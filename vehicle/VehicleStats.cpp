@@ -1,7 +1,5 @@
 #include "vehicle/VehicleStats.h"
 
-#include "data/KestroGameUtility.h"
-
 namespace {
 
 struct TruckRow {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "data/KestroGameUtility.h"
 #include "data/NumberString.h"
+#include "data/TextUtility.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -52,7 +52,7 @@ public:
   template <class PlayerStats>
   void awardAchievementsForUnlockedTrucksWithNewBankBalance(long long bankBalance, PlayerStats& playerStats) const {
     for (int n = 1; n <= kVehicleCount; ++n) {
-      const std::string name = KestroGameUtility::stringWithFormat("unlockedTruck%d", n);
+      const std::string name = TextUtility::stringWithFormat("unlockedTruck%d", n);
       if (playerStats.isAchievementUnlockedForGameObject(name)) continue;
       const VehicleStatsOneVehicle* record = getVehicle(n);
       if (!record) continue;

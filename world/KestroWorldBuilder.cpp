@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random48.h"
 #include "engine/base/String.h"
@@ -219,7 +219,7 @@ std::vector<std::string> KestroWorldBuilder::getTheScriptFileCommandsForWorld(co
   auto* levels = config_ ? config_->objectForKeyAs<engine::Dictionary>("level") : nullptr;
   const engine::String* script = levels ? levels->valueForKey(worldName) : nullptr;
   if (!script) return {};
-  return KestroGameUtility::split(script->getString(), "\n");
+  return TextUtility::split(script->getString(), "\n");
 }
 
 std::string KestroWorldBuilder::getGroupDescriptionForGroupName(const std::string& groupName) {
@@ -267,7 +267,7 @@ void KestroWorldBuilder::parseScriptLines(const std::vector<std::string>& lines)
   const auto& table = commandTable();
   for (const std::string& line : lines) {
     if (expansionStopped_) return;
-    const Tokens tokens = KestroGameUtility::splitByWhiteSpace(line);
+    const Tokens tokens = TextUtility::splitByWhiteSpace(line);
     if (tokens.empty()) continue;
     auto it = table.find(tokens[0]);
     if (lineObserver_) lineObserver_(tokens, it != table.end(), here({}));
@@ -299,7 +299,7 @@ void KestroWorldBuilder::group(const Tokens& t) {
     const std::string key = P::getKeyFromCmdKVP(t[i]);
     if (key.empty()) continue;
     // Parameters applied one after another can multiply the text; it may not outgrow the world.
-    if (!KestroGameUtility::replace(text, key, P::getValueFromCmdKVP(t[i]), budget)) {
+    if (!TextUtility::replace(text, key, P::getValueFromCmdKVP(t[i]), budget)) {
       stopExpansion("expands to more than " + std::to_string(kMaxWorldBytes >> 20) + " MiB of script", "group " + name);
       return;
     }
@@ -407,7 +407,7 @@ void KestroWorldBuilder::dynamicBox(const Tokens& t) {
   const std::string frame = P::getValueFromCmdKVP(t[1]);
   const cpVect scale = P::getPointFromCmdKVP(t[2]);
   const cpVect position = P::getPointFromCmdKVP(t[3]);
-  const bool hingeGiven = KestroGameUtility::split(P::getValueFromCmdKVP(t[4]), ",").size() == 2;
+  const bool hingeGiven = TextUtility::split(P::getValueFromCmdKVP(t[4]), ",").size() == 2;
   const cpVect hinge = hingeGiven ? P::getPointFromCmdKVP(t[4]) : cpv(0.05f, 0.7f);
   const float angle = P::getFloatFromCmdKVP(t[5]);
   const bool springy = P::getIntFromCmdKVP(t[6]) > 0;

@@ -4,23 +4,23 @@
 #include <climits>
 #include <cstdlib>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 
 namespace {
 
-std::vector<std::string> commaPieces(const std::string& text) { return KestroGameUtility::split(text, ","); }
+std::vector<std::string> commaPieces(const std::string& text) { return TextUtility::split(text, ","); }
 
 float readFloat(const std::string& text) { return static_cast<float>(std::strtod(text.c_str(), nullptr)); }
 
 }  // namespace
 
 std::string LevelScriptParser::getKeyFromCmdKVP(const std::string& token) {
-  const auto pieces = KestroGameUtility::split(token, "=");
+  const auto pieces = TextUtility::split(token, "=");
   return pieces.empty() ? std::string() : pieces[0];
 }
 
 std::string LevelScriptParser::getValueFromCmdKVP(const std::string& token) {
-  const auto pieces = KestroGameUtility::split(token, "=");
+  const auto pieces = TextUtility::split(token, "=");
   return pieces.size() < 2 ? std::string() : pieces[1];
 }
 
@@ -61,16 +61,16 @@ int LevelScriptParser::getComponentCountFromCmdKVP(const std::string& token) {
 }
 
 int LevelScriptParser::getSensorParamCountFromCmdKVP(const std::string& token) {
-  return static_cast<int>(KestroGameUtility::split(token, "~").size());
+  return static_cast<int>(TextUtility::split(token, "~").size());
 }
 
 bool LevelScriptParser::isCrashSensor(const std::string& token) {
-  const auto pieces = KestroGameUtility::split(token, "~");
+  const auto pieces = TextUtility::split(token, "~");
   return pieces.size() == 1 && getValueFromCmdKVP(pieces[0]) == "crash";
 }
 
 SensorValues LevelScriptParser::getSensorValuesFromCmdKVP(const std::string& token) {
-  const auto pieces = KestroGameUtility::split(token, "~");
+  const auto pieces = TextUtility::split(token, "~");
   SensorValues values;
   if (pieces.size() > 0) values.number = getIntFromCmdKVP(pieces[0]);
   if (pieces.size() > 1) values.radiusFactor = getFloatFromCmdKVP(pieces[1]);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/ReplayMode.h"
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroGameManager.h"
@@ -44,7 +44,7 @@ protected:
     driver.touchEnded(7, *gas);
     EXPECT_TRUE(manager->getIsRaceComplete());
     driver.runFor(3.5, kFrame);
-    return KestroGameUtility::getWritablePath() + "0_2-10";
+    return WritableFolder::getWritablePath() + "0_2-10";
   }
   // Where the file has the truck between its wheels at a race time.
   static Vec2 filePose(const std::string& path, double raceTime) {

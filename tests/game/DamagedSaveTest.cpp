@@ -1,7 +1,7 @@
 // A damaged save at start-up: the last good one is loaded, and the player is told so on screen.
 #include <gtest/gtest.h>
 
-#include "data/KestroGameUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "game/KestroGameManager.h"
@@ -21,8 +21,8 @@ protected:
     for (const char* section : {"ldb", "ach", "pref", "hash"}) player->setObject(engine::Dictionary::create(), section);
     auto* root = engine::Dictionary::create();
     root->setObject(player, "Anonymous");
-    ASSERT_TRUE(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats.backup"));
-    ASSERT_TRUE(KestroGameUtility::writeDataToFile("one damaged byte is enough", "KestroGameStats"));
+    ASSERT_TRUE(WritableFolder::writeDictionaryToEncryptedFile(root, "KestroGameStats.backup"));
+    ASSERT_TRUE(WritableFolder::writeDataToFile("one damaged byte is enough", "KestroGameStats"));
   }
 };
 
@@ -40,8 +40,8 @@ class BothSavesDamagedTest : public kestro::test::FlatTrackGameTest {
 protected:
   void writeConfiguration() override {
     FlatTrackGameTest::writeConfiguration();
-    ASSERT_TRUE(KestroGameUtility::writeDataToFile("a damaged backup", "KestroGameStats.backup"));
-    ASSERT_TRUE(KestroGameUtility::writeDataToFile("a damaged save", "KestroGameStats"));
+    ASSERT_TRUE(WritableFolder::writeDataToFile("a damaged backup", "KestroGameStats.backup"));
+    ASSERT_TRUE(WritableFolder::writeDataToFile("a damaged save", "KestroGameStats"));
   }
 };
 

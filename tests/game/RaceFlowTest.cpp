@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
+#include "data/TextUtility.h"
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -95,7 +95,7 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_EQ(stats->getMoneyEarnedThisTrack()->getString(), "$55,000");
   EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
   const int ms = static_cast<int>(manager->getPlayerTrackTime() * 1000);
-  EXPECT_EQ(stats->getMyTrackTime()->getString(), KestroGameUtility::stringWithFormat("%.2f", ms * 0.001))
+  EXPECT_EQ(stats->getMyTrackTime()->getString(), TextUtility::stringWithFormat("%.2f", ms * 0.001))
       << "whole milliseconds";
   KestroPlayerStats* player = manager->getKestroPlayerStats();
   EXPECT_EQ(player->getStarCountForWorldNamed("0_2"), 2);

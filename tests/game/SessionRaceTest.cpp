@@ -7,7 +7,8 @@
 #include <limits>
 
 #include "data/PlistWriter.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/String.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/platform/TouchPadMapping.h"
@@ -52,9 +53,9 @@ protected:
   void startRace(int level) {
     manager->setTerrainNumber(0);
     manager->setLevelNumber(level);
-    manager->loadNewWorld(KestroGameUtility::stringWithFormat("0_%d", level));
+    manager->loadNewWorld(TextUtility::stringWithFormat("0_%d", level));
     ASSERT_EQ(manager->getGameMode(), GameModeRace);
-    ASSERT_EQ(manager->getCurrentWorldName(), KestroGameUtility::stringWithFormat("0_%d", level));
+    ASSERT_EQ(manager->getCurrentWorldName(), TextUtility::stringWithFormat("0_%d", level));
   }
   // Waits out the lights for `wait` seconds, then holds the gas until the finish (or `limit` s).
   void driveToFinish(double wait = 1.9, double limit = 30) {
@@ -242,7 +243,7 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
   driver.runFor(3.1, kFrame);
   EXPECT_EQ(manager->getRaceState().ghostFinishTime, raced);
   EXPECT_EQ(menu()->getFinishLineStats()->getMyBestTrackTime()->getString(),
-            KestroGameUtility::stringWithFormat("%.2f", raced));
+            TextUtility::stringWithFormat("%.2f", raced));
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
   EXPECT_EQ(kept->getFinishTime(), raced) << "the faster run stays";
 }
@@ -260,7 +261,7 @@ TEST_F(SessionRaceTest, AFirstFinishAfterAThousandSecondsIsABestAndShowsAsOne) {
   KestroPlayerStats* stats = manager->getKestroPlayerStats();
   EXPECT_EQ(stats->getScoreForGameObjectNamed("0_2"), ms);
   EXPECT_THAT(MenuLocalRecords::recordLines(*stats)[2],
-              testing::HasSubstr(KestroGameUtility::stringWithFormat("\n%.2f  ", ms * 0.001)));
+              testing::HasSubstr(TextUtility::stringWithFormat("\n%.2f  ", ms * 0.001)));
   driver.runFor(3.1, kFrame);
   engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
@@ -279,7 +280,7 @@ TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {
 
 TEST_F(SessionRaceTest, AFailedSaveIsToldOnScreenAndQuittingSavesTheChosenTruck) {
   // A folder in the file's place: a save never replaces one.
-  const std::string blocker = KestroGameUtility::getWritablePath() + "KestroGameStats";
+  const std::string blocker = WritableFolder::getWritablePath() + "KestroGameStats";
   std::filesystem::remove(blocker);
   std::filesystem::create_directories(blocker);
   startRace(2);

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/String.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
@@ -59,7 +60,7 @@ KestroRaceTimer* raceTimer(KestroGameManager* manager) {
 void startRace(KestroGameManager* manager, int location, int level) {
   manager->setTerrainNumber(location);
   manager->setLevelNumber(level);
-  manager->loadNewWorld(KestroGameUtility::stringWithFormat("%d_%d", location, level));
+  manager->loadNewWorld(TextUtility::stringWithFormat("%d_%d", location, level));
   ASSERT_EQ(manager->getGameMode(), GameModeRace);
 }
 
@@ -93,7 +94,7 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   driver.touchEnded(7, *gas);
   for (int frame = 0; frame < 60 * 3.1; ++frame) drive();
   EXPECT_FALSE(truck->getGhostRecorder()->getIsRecording()) << "kept three seconds after the finish";
-  ASSERT_TRUE(std::filesystem::exists(KestroGameUtility::getWritablePath() + "0_2-10")) << "the first run is kept";
+  ASSERT_TRUE(std::filesystem::exists(WritableFolder::getWritablePath() + "0_2-10")) << "the first run is kept";
 
   startRace(manager, 0, 2);
   ASSERT_TRUE(manager->getHasGhost());
@@ -146,7 +147,7 @@ protected:
 TEST_F(ShippedComputerRunTest, EveryRaceOfEveryLocationHasItsRunAndOtherWorldsNone) {
   for (int location = 0; location <= 2; ++location) {
     for (int level = 0; level <= 6; ++level) {
-      const std::string world = KestroGameUtility::stringWithFormat("%d_%d", location, level);
+      const std::string world = TextUtility::stringWithFormat("%d_%d", location, level);
       SCOPED_TRACE(world);
       engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
       ASSERT_TRUE(computer->setup(world, 10, -1001));
@@ -188,18 +189,18 @@ TEST_F(ShippedComputerRunTest, TheComputerAppearsAtTheGreenLightAndFinishesTheTr
   ASSERT_NE(stats, nullptr);
   ASSERT_NE(stats->getComputerTrackTime(), nullptr);
   EXPECT_EQ(stats->getComputerTrackTime()->getString(),
-            KestroGameUtility::stringWithFormat("%.2f", static_cast<double>(run->getVehicleFinsihTime())))
+            TextUtility::stringWithFormat("%.2f", static_cast<double>(run->getVehicleFinsihTime())))
       << "its run's own time";
 }
 
 // Opponents of a given recorded truck, on the shipped pictures.
 TEST_F(ShippedComputerRunTest, OpponentsAreDrawnByTheirRecordedTruck) {
   const auto storeRun = [](const std::string& name, int truck) {
-    std::string text = KestroGameUtility::stringWithFormat("1.9 0 0 0 0 0 0 %d 0 0\n", truck);
+    std::string text = TextUtility::stringWithFormat("1.9 0 0 0 0 0 0 %d 0 0\n", truck);
     for (int i = 0; i < 20; ++i)
-      text += KestroGameUtility::stringWithFormat("%.1f %d 50 %d 20 %d 20 %d %d %d\n", 0.1 * i, 10 * i, 10 * i + 40,
-                                                  10 * i - 40, i, 30 * i, 30 * i);
-    ASSERT_TRUE(KestroGameUtility::writeDataToFile(KestroCrypto::compressString(text, 9), name));
+      text += TextUtility::stringWithFormat("%.1f %d 50 %d 20 %d 20 %d %d %d\n", 0.1 * i, 10 * i, 10 * i + 40,
+                                            10 * i - 40, i, 30 * i, 30 * i);
+    ASSERT_TRUE(WritableFolder::writeDataToFile(KestroCrypto::compressString(text, 9), name));
   };
   const struct { int recorded, drawn; } computers[] = {{1, 9}, {5, 9}, {6, 10}, {7, 10}, {8, 10}};
   for (const auto& c : computers) {
@@ -210,7 +211,7 @@ TEST_F(ShippedComputerRunTest, OpponentsAreDrawnByTheirRecordedTruck) {
     ASSERT_TRUE(computer->setup("9_9", 10, -1001));
     engine::Sprite* body = computer->getVehicleSprites()->getVehicleSprite();
     ASSERT_NE(body, nullptr);
-    EXPECT_TRUE(showsFrame(body, KestroGameUtility::stringWithFormat("vehicleBody%d.png", c.drawn)));
+    EXPECT_TRUE(showsFrame(body, TextUtility::stringWithFormat("vehicleBody%d.png", c.drawn)));
     EXPECT_EQ(body->getColor(), engine::Color3B::white()) << "the computer is not darkened";
   }
 

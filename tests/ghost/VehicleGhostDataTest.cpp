@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
+#include "data/WritableFolder.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "ghost/VehicleGhostData.h"
@@ -63,11 +64,11 @@ protected:
     return text;
   }
   static void store(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(KestroGameUtility::writeDataToFile(KestroCrypto::compressString(text, 9), name));
+    ASSERT_TRUE(WritableFolder::writeDataToFile(KestroCrypto::compressString(text, 9), name));
   }
   static std::vector<std::string> storedLines(const std::string& name) {
-    const std::string bytes = KestroGameUtility::readDataFromFile(name, false);
-    return KestroGameUtility::split(KestroCrypto::decompressString(bytes), "\n");
+    const std::string bytes = WritableFolder::readDataFromFile(name, false);
+    return TextUtility::split(KestroCrypto::decompressString(bytes), "\n");
   }
   void record(int samples, double step = 0.1) {
     ghost->createDetailedRecorder();
@@ -178,7 +179,7 @@ TEST_F(VehicleGhostDataTest, ALongRunIsCutTo7500LinesWithTheLastSampleTimeInTheH
   const std::vector<std::string> lines = storedLines("long-10");
   ASSERT_EQ(lines.size(), 7500u);
   EXPECT_EQ(lines[0].substr(0, lines[0].find(' ')),
-            KestroGameUtility::stringWithFormat("%.3f", static_cast<double>(static_cast<float>(759.9))));
+            TextUtility::stringWithFormat("%.3f", static_cast<double>(static_cast<float>(759.9))));
   EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "749.800") << "sample 7499";
   ASSERT_TRUE(ghost->loadVehicleData("long-10"));
   EXPECT_EQ(ghost->getFrameCount(), 7490);
@@ -186,11 +187,11 @@ TEST_F(VehicleGhostDataTest, ALongRunIsCutTo7500LinesWithTheLastSampleTimeInTheH
 
 TEST_F(VehicleGhostDataTest, ARunTooShortToPlayIsNotSavedAndTheKeptOneStays) {
   store("0_3-10", evenText(20));
-  const std::string kept = KestroGameUtility::readDataFromFile("0_3-10", false);
+  const std::string kept = WritableFolder::readDataFromFile("0_3-10", false);
   record(5);
   ghost->saveGhostData("0_3-10", 1);
   EXPECT_FALSE(ghost->getIsRecording());
-  EXPECT_EQ(KestroGameUtility::readDataFromFile("0_3-10", false), kept);
+  EXPECT_EQ(WritableFolder::readDataFromFile("0_3-10", false), kept);
   EXPECT_TRUE(loggedContaining("0_3-10"));
 
   record(30);
@@ -198,7 +199,7 @@ TEST_F(VehicleGhostDataTest, ARunTooShortToPlayIsNotSavedAndTheKeptOneStays) {
   EXPECT_FALSE(ghost->getIsRecording());
   EXPECT_TRUE(ghost->getRecords().empty()) << "cancelling frees the samples";
   ghost->saveGhostData("0_3-10", 1);
-  EXPECT_EQ(KestroGameUtility::readDataFromFile("0_3-10", false), kept) << "nothing left to save";
+  EXPECT_EQ(WritableFolder::readDataFromFile("0_3-10", false), kept) << "nothing left to save";
 }
 
 TEST_F(VehicleGhostDataTest, DamagedFilesLogOneLineAndGiveNoGhost) {
@@ -206,7 +207,7 @@ TEST_F(VehicleGhostDataTest, DamagedFilesLogOneLineAndGiveNoGhost) {
   std::string tooManyLines = header(1, 1);
   for (int i = 0; i < 7500; ++i) tooManyLines += VehicleGhostData::formatRecord(sample(0.1 * i, 0));
   const auto withLine = [](int index, const std::string& line) {
-    std::vector<std::string> lines = KestroGameUtility::split(evenText(20), "\n");
+    std::vector<std::string> lines = TextUtility::split(evenText(20), "\n");
     lines[static_cast<std::size_t>(index)] = line;
     std::string text;
     for (const auto& l : lines) text += l + "\n";
@@ -235,9 +236,9 @@ TEST_F(VehicleGhostDataTest, DamagedFilesLogOneLineAndGiveNoGhost) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(KestroGameUtility::getWritablePath() + "bad-10");
+    std::filesystem::remove(WritableFolder::getWritablePath() + "bad-10");
     if (!c.bytes.empty()) {
-      ASSERT_TRUE(KestroGameUtility::writeDataToFile(c.bytes, "bad-10"));
+      ASSERT_TRUE(WritableFolder::writeDataToFile(c.bytes, "bad-10"));
     }
     logged.clear();
     engine::RefPtr<VehicleGhostData> bad = VehicleGhostData::create();
@@ -253,7 +254,7 @@ TEST_F(VehicleGhostDataTest, DamagedFilesLogOneLineAndGiveNoGhost) {
 }
 
 TEST_F(VehicleGhostDataTest, TolerableIrregularitiesStillLoad) {
-  std::vector<std::string> lines = KestroGameUtility::split(evenText(20), "\n");
+  std::vector<std::string> lines = TextUtility::split(evenText(20), "\n");
   std::string blankLines, nineFields, elevenFields, crlf, runsOfBlanks;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     blankLines += lines[i] + "\n\n";
@@ -261,7 +262,7 @@ TEST_F(VehicleGhostDataTest, TolerableIrregularitiesStillLoad) {
     elevenFields += (i == 6 ? lines[i] + " 9" : lines[i]) + "\n";
     crlf += lines[i] + "\r\n";
     std::string spaced = lines[i];
-    KestroGameUtility::replace(spaced, " ", "   ");
+    TextUtility::replace(spaced, " ", "   ");
     runsOfBlanks += spaced + "\n";
   }
   const struct {
@@ -366,10 +367,10 @@ TEST_F(VehicleGhostDataTest, OlderBinaryRunsConvertToEveryEighthRecordFromTheirS
     bytes.append(raw, sizeof r);
   }
   bytes += "tail";  // a partial record is ignored
-  ASSERT_TRUE(KestroGameUtility::writeDataToFile(bytes, "comp-1_4-0"));
+  ASSERT_TRUE(WritableFolder::writeDataToFile(bytes, "comp-1_4-0"));
   ASSERT_TRUE(VehicleGhostData::convertVehicleFileToNewFormat("comp-1_4-0"));
   // Records 3, 11 and 19 lie below count - 8 = 22; the first starts the clock.
-  EXPECT_EQ(KestroCrypto::decompressString(KestroGameUtility::readDataFromFile("comp-1_4-10", false)),
+  EXPECT_EQ(KestroCrypto::decompressString(WritableFolder::readDataFromFile("comp-1_4-10", false)),
             VehicleGhostData::formatRecord(sample(0.0, 3)) +
                 VehicleGhostData::formatRecord(sample(0.5 + 8 / 60.0, 11)) +
                 VehicleGhostData::formatRecord(sample(0.5 + 16 / 60.0, 19)));
@@ -379,13 +380,13 @@ TEST_F(VehicleGhostDataTest, ShippedRunsRoundTripThroughTheirTextForm) {
   resources.write("comp-0_2-10", KestroCrypto::compressString(evenText(20, 7), 9));
   VehicleGhostData::decompressGhostDataToDocumentsFolder();
   std::string text;
-  ASSERT_TRUE(engine::FileUtils::readWholeFile(KestroGameUtility::getWritablePath() + "comp-0_2-10.decomp", text));
+  ASSERT_TRUE(engine::FileUtils::readWholeFile(WritableFolder::getWritablePath() + "comp-0_2-10.decomp", text));
   EXPECT_EQ(text, evenText(20, 7));
-  EXPECT_FALSE(std::filesystem::exists(KestroGameUtility::getWritablePath() + "comp-0_3-10.decomp"));
+  EXPECT_FALSE(std::filesystem::exists(WritableFolder::getWritablePath() + "comp-0_3-10.decomp"));
 
   VehicleGhostData::compressGhostDataToDocumentsFolder();
   std::string written;
-  ASSERT_TRUE(engine::FileUtils::readWholeFile(KestroGameUtility::getWritablePath() + "comp-0_2-10", written));
+  ASSERT_TRUE(engine::FileUtils::readWholeFile(WritableFolder::getWritablePath() + "comp-0_2-10", written));
   EXPECT_EQ(KestroCrypto::decompressString(written), evenText(20, 7));
 }
 

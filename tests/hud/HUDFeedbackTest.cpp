@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "HudGameTest.h"
-#include "data/KestroGameUtility.h"
 #include "interfaces/GameMode.h"
 
 namespace {

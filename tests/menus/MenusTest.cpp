@@ -6,7 +6,7 @@
 
 #include "MenuTestSupport.h"
 #include "audio/KestroAudio.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
@@ -437,7 +437,7 @@ TEST_F(MenusTest, TheGarageLocksATruckThePlayerCannotAffordAndPrefersOneTheyCan)
   driver.runFor(0.4, kFrame);
   EXPECT_TRUE(garage->getIsUpgradePanelShown());
   EXPECT_EQ(buttons->objectForKeyAs<engine::Label>("upgradeCashValueTextKey")->getString(),
-            KestroGameUtility::getCashFormattedStringForNumberString(cost2, true));
+            TextUtility::getCashFormattedStringForNumberString(cost2, true));
   SoundMenuItem* play = button(buttons, "selectLocation");
   EXPECT_FALSE(play->isEnabled());
   EXPECT_TRUE(play->getDisabledImage()->isVisible()) << "the play button shows the lock";

@@ -5,7 +5,7 @@
 
 #include "data/DataFixture.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/platform/FileUtils.h"
 #include "player/KestroGameActivityBridge.h"
 #include "support/FakeGameActivity.h"
@@ -33,9 +33,9 @@ protected:
   static std::string standardIdentifiers() {
     std::vector<std::string> keys = {"frontFlipCount", "backFlipCount", "levelPlayedCount", "TOTAL_RACE_COUNT",
                                      "ldb25"};
-    for (int n = 1; n <= 21; ++n) keys.push_back(KestroGameUtility::stringWithFormat("ldb%d", n));
-    for (int n = 1; n <= 21; ++n) keys.push_back(KestroGameUtility::stringWithFormat("treasure%d", n));
-    for (int n = 1; n <= 8; ++n) keys.push_back(KestroGameUtility::stringWithFormat("unlockedTruck%d", n));
+    for (int n = 1; n <= 21; ++n) keys.push_back(TextUtility::stringWithFormat("ldb%d", n));
+    for (int n = 1; n <= 21; ++n) keys.push_back(TextUtility::stringWithFormat("treasure%d", n));
+    for (int n = 1; n <= 8; ++n) keys.push_back(TextUtility::stringWithFormat("unlockedTruck%d", n));
     std::string text;
     for (const auto& key : keys) text += key + ",id-" + key + "\n";
     return text;

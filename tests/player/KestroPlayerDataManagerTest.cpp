@@ -15,7 +15,6 @@
 
 #include "data/DataFixture.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
 #include "engine/base/String.h"
 

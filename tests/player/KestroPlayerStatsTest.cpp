@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/WritableFolder.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "player/GamesServiceFixture.h"
@@ -221,7 +222,7 @@ protected:
     root->setObject(player, "Anonymous");
     root->setObject(engine::String::create(bestTruckUsed), "bestTruckUsed");
     root->setObject(engine::String::create("1"), "status_0_0");
-    ASSERT_TRUE(KestroGameUtility::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
+    ASSERT_TRUE(WritableFolder::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
   }
   int linesMentioning(const std::string& text) const {
     int n = 0;

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
 #include "player/KestroPlayerDataManager.h"
 

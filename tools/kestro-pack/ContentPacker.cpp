@@ -9,8 +9,8 @@
 #include "data/ContentSources.h"
 #include "data/GameConfigDataManager.h"
 #include "data/KestroCrypto.h"
-#include "data/KestroGameUtility.h"
 #include "data/PlistWriter.h"
+#include "data/WritableFolder.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/platform/PlistReader.h"
@@ -131,8 +131,8 @@ bool ContentPacker::write(const engine::Dictionary* configuration, const std::st
   const fs::path plainPath = fs::path(outputFolder) / GameConfigDataManager::kPlainFileName;
   const fs::path storedPath = fs::path(outputFolder) / GameConfigDataManager::kEncryptedFileName;
   // Shipped beside the game, so readable by all like the other resources.
-  if (!KestroGameUtility::writeDataToPath(plist, plainPath.string(), 0644) ||
-      !KestroGameUtility::writeDataToPath(stored, storedPath.string(), 0644)) {
+  if (!WritableFolder::writeDataToPath(plist, plainPath.string(), 0644) ||
+      !WritableFolder::writeDataToPath(stored, storedPath.string(), 0644)) {
     error = "cannot write into " + outputFolder;
     return false;
   }
@@ -186,7 +186,7 @@ bool ContentPacker::writeIdentifiers(const std::string& contentFolder, const std
   }
   const fs::path target = fs::path(outputFolder) / kIdentifierFileName;
   fs::create_directories(outputFolder, failure);
-  if (!KestroGameUtility::writeDataToPath(KestroCrypto::encryptString(out), target.string(), 0644)) {
+  if (!WritableFolder::writeDataToPath(KestroCrypto::encryptString(out), target.string(), 0644)) {
     error = "cannot write " + target.string();
     return false;
   }

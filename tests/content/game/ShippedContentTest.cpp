@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/KestroGameUtility.h"
+#include "data/TextUtility.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
@@ -54,8 +54,8 @@ protected:
     for (const std::string& world : levels->allKeys()) {
       const auto* script = levels->objectForKeyAs<engine::String>(world);
       ASSERT_NE(script, nullptr) << world;
-      for (const std::string& line : KestroGameUtility::split(script->getString(), "\n")) {
-        const auto tokens = KestroGameUtility::splitByWhiteSpace(line);
+      for (const std::string& line : TextUtility::split(script->getString(), "\n")) {
+        const auto tokens = TextUtility::splitByWhiteSpace(line);
         if (!tokens.empty()) visit(world, line, tokens);
       }
     }

@@ -1,17 +1,21 @@
-// The label and picture helpers, on the headless engine.
+// Labels and pictures fitted to the window, on the headless engine.
+#include "engine/scene/ScreenFit.h"
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "data/KestroGameUtility.h"
 #include "drawing/DrawingTest.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
 
 namespace {
 
-class KestroGameUtilityDrawingTest : public kestro::test::DrawingTest {
+class ScreenFitTest : public kestro::test::DrawingTest {
 protected:
   void writeFont(const std::string& name, int advance) {
     writePng(name + ".png", 16, 16);
@@ -28,32 +32,32 @@ protected:
   }
 };
 
-TEST_F(KestroGameUtilityDrawingTest, LabelsTakeTheHighDensityFontAboveScale1_1) {
+TEST_F(ScreenFitTest, LabelsTakeTheHighDensityFontAboveScale1_1) {
   writeFont("whiteFont-hd", 10);  // only the -hd font exists
-  EXPECT_EQ(KestroGameUtility::createBMFLabel("AA"), nullptr);
+  EXPECT_EQ(engine::ScreenFit::createBMFLabel("AA", "whiteFont"), nullptr);
   engine::Director::getInstance().setContentScaleFactor(1.1f);
-  EXPECT_EQ(KestroGameUtility::createBMFLabel("AA"), nullptr) << "1.1 is not above 1.1";
+  EXPECT_EQ(engine::ScreenFit::createBMFLabel("AA", "whiteFont"), nullptr) << "1.1 is not above 1.1";
   engine::Director::getInstance().setContentScaleFactor(2.0f);
-  engine::Label* hd = KestroGameUtility::createBMFLabel("AA", "whiteFont");
+  engine::Label* hd = engine::ScreenFit::createBMFLabel("AA", "whiteFont");
   ASSERT_NE(hd, nullptr);
   EXPECT_EQ(hd->getString(), "AA");
 }
 
-TEST_F(KestroGameUtilityDrawingTest, TitleAndHeightPlacement) {
+TEST_F(ScreenFitTest, TitleAndHeightPlacement) {
   engine::Director::getInstance().setWinSize({1000, 800});
   engine::Sprite* title = sprite(200, 50);
-  KestroGameUtility::positionTitleSprite(title);
+  engine::ScreenFit::positionTitleSprite(title);
   EXPECT_FLOAT_EQ(title->getScaleX(), 3.0f);
   EXPECT_FLOAT_EQ(title->getScaleY(), 3.0f);
   EXPECT_FLOAT_EQ(title->getPositionX(), 500.0f);
   EXPECT_FLOAT_EQ(title->getPositionY(), 800 - 75 - 12) << "top edge 1.5 % of the height below the top";
 
   engine::Sprite* badge = sprite(40, 20);
-  KestroGameUtility::scaleSpriteToPercentageOfScreenHeight(badge, 0.1f);
+  engine::ScreenFit::scaleSpriteToPercentageOfScreenHeight(badge, 0.1f);
   EXPECT_FLOAT_EQ(badge->getScaleX(), 4.0f);
   EXPECT_FLOAT_EQ(badge->getScaleY(), 4.0f);
-  KestroGameUtility::positionTitleSprite(nullptr);
-  KestroGameUtility::scaleSpriteToPercentageOfScreenHeight(nullptr, 0.5f);
+  engine::ScreenFit::positionTitleSprite(nullptr);
+  engine::ScreenFit::scaleSpriteToPercentageOfScreenHeight(nullptr, 0.5f);
 }
 
 }  // namespace

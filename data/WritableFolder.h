@@ -1,45 +1,18 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "data/NumberString.h"
 
 namespace engine {
 class Dictionary;
-class Label;
-class Sprite;
-}  // namespace engine
+}
 
-// Static text helpers and every access to the writable data folder. Holds no state.
-class KestroGameUtility final {
+// Every access to the writable data folder: whole files written through engine::OutputFile, the
+// enciphered property lists, and the player's file kept with a backup. Holds no state.
+class WritableFolder final {
 public:
   static constexpr const char* kDataFolderName = "TrundlewindPlayerData/";
 
-  KestroGameUtility() = delete;
-
-  // printf-style into a 1024-byte buffer: at most 1023 characters, longer output is cut.
-  static std::string stringWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-  static std::string appendTextToString(const std::string& text, const std::string& tail);
-  // Replaces every occurrence, searching again from the start after each one. When `to` contains
-  // `from` that search would never end, so each original occurrence is replaced once instead.
-  static void replace(std::string& text, const std::string& from, const std::string& to);
-  // The same, stopping (false, logged) once the text would pass maxLength bytes.
-  static bool replace(std::string& text, const std::string& from, const std::string& to, std::size_t maxLength);
-  // Pieces between delimiters; empty pieces are dropped.
-  static std::vector<std::string> split(const std::string& text, const std::string& delimiter);
-  // Runs of characters other than blank and tab; a text of two characters or fewer gives none.
-  static std::vector<std::string> splitByWhiteSpace(const std::string& text);
-  // 1234567 -> "1,234,567" (or "$1,234,567"); text that is not a number reads as 0.
-  static std::string getCashFormattedStringForNumberString(NumberString value, bool withDollarSign);
-
-  // A bitmap-font label from "<font>.fnt" ("<font>-hd.fnt" above content scale 1.1), left aligned;
-  // null (the engine logs why) when the font cannot be used.
-  static engine::Label* createBMFLabel(const std::string& text, const std::string& fontName = "whiteFont");
-  // Uniform scale to 0.6 of the window width, centred, top edge 1.5 % of the window height below the top.
-  static void positionTitleSprite(engine::Sprite* sprite);
-  // Both scales so the sprite is fraction of the window height tall.
-  static void scaleSpriteToPercentageOfScreenHeight(engine::Sprite* sprite, float fraction);
+  WritableFolder() = delete;
 
   // The writable data folder with its trailing slash, created if missing.
   static std::string getWritablePath();
