@@ -25,6 +25,52 @@ using Circle = VehicleTruckDefinition::Circle;
 
 }  // namespace
 
+const std::set<std::string>& VehicleTruckDefinition::keys() {
+  static const std::set<std::string> keys = {
+      "maxAngularVelocity",
+      "balanceStabilizationFactor",
+      "mass.vehicleBody",
+      "mass.frontWheel",
+      "mass.rearWheel",
+      "elasticity.vehicleBody",
+      "elasticity.frontWheel",
+      "elasticity.rearWheel",
+      "friction.vehicleBody",
+      "friction.frontWheel",
+      "friction.rearWheel",
+      "wheels.maxWheelTorque",
+      "wheels.coastingWheelTorque",
+      "wheels.maxWheelRate",
+      "wheels.frontWheelRadius",
+      "wheels.rearWheelRadius",
+      "wheels.springConstantFrontWheel",
+      "wheels.springDampingFrontWheel",
+      "wheels.springConstantRearWheel",
+      "wheels.springDampingRearWheel",
+      "wheels.frontSuspensionMountOffsetOnVehicle_x",
+      "wheels.frontSuspensionMountOffsetOnVehicle_y",
+      "wheels.frontWheelOffset_x",
+      "wheels.frontWheelOffset_y",
+      "wheels.rearSuspensionMountOffsetOnVehicle_x",
+      "wheels.rearSuspensionMountOffsetOnVehicle_y",
+      "wheels.rearWheelOffset_x",
+      "wheels.rearWheelOffset_y",
+      "topShapes[].x",
+      "topShapes[].y",
+      "topShapes[].r",
+      "bottomShapes[].x",
+      "bottomShapes[].y",
+      "bottomShapes[].r",
+      "graphics.frontSuspensionMinimumScale",
+      "graphics.rearSuspensionMinimumScale",
+      "graphics.frontSuspensionSpriteDynamicScaleFactor",
+      "graphics.rearSuspensionSpriteDynamicScaleFactor",
+      "graphics.vehicleSpriteOffset_x",
+      "graphics.vehicleSpriteOffset_y",
+  };
+  return keys;
+}
+
 std::optional<VehicleTruckDefinition> VehicleTruckDefinition::parse(const engine::Dictionary* entry,
                                                                     std::string& problem) {
   VehicleTruckDefinition d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct VehicleTruckDefinition {
   // (or a circle's radius is negative), with `problem` set to the first such path followed by
   // " is missing or not a number".
   static std::optional<VehicleTruckDefinition> parse(const engine::Dictionary* entry, std::string& problem);
+
+  // Every key an entry must hold, as a property text names it ("mass.frontWheel", "topShapes[].x"):
+  // what the content packer lets through, so a typo in a truck's file fails there.
+  static const std::set<std::string>& keys();
 
   // What keeps a definition that parsed from being built, in the order checked: values outside what
   // the physics world can be trusted with, a suspension without length, a spring too stiff for its

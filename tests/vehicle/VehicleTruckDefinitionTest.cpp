@@ -66,6 +66,36 @@ TEST_F(VehicleTruckDefinitionTest, ShippedTrucksReadWholeAndPassTheChecks) {
   EXPECT_EQ(last->maxWheelTorque, 1225000);
 }
 
+// The keys the packer lets through are exactly the ones the reader needs: each is required, none
+// is missing from the list, and the shipped trucks use no other.
+TEST_F(VehicleTruckDefinitionTest, TheListedKeysAreWhatAnEntryMustHold) {
+  const auto textWithout = [](const std::string& left) {
+    std::string text;
+    for (std::string key : VehicleTruckDefinition::keys()) {
+      if (key == left) continue;
+      if (const auto at = key.find("[]"); at != std::string::npos) key.replace(at, 2, "[0]");
+      text += key + " = 2\n";
+    }
+    return text;
+  };
+  std::string error, problem;
+  ASSERT_TRUE(VehicleTruckDefinition::parse(PropertyText::parse(textWithout(""), "all", error), problem)) << problem;
+  for (const std::string& key : VehicleTruckDefinition::keys()) {
+    engine::Dictionary* entry = PropertyText::parse(textWithout(key), key, error);
+    ASSERT_NE(entry, nullptr) << error;
+    EXPECT_FALSE(VehicleTruckDefinition::parse(entry, problem)) << key << " is not required";
+  }
+  for (int n = 1; n <= 8; ++n) {
+    const std::string file = std::string(KESTRO_TRUCK_SOURCES) + "/" + std::to_string(n) + ".txt";
+    std::string text;
+    ASSERT_TRUE(engine::FileUtils::readWholeFile(file, text)) << file;
+    std::vector<PropertyText::Entry> entries;
+    ASSERT_NE(PropertyText::parse(text, file, error, &entries), nullptr) << error;
+    for (const auto& entry : entries)
+      EXPECT_EQ(VehicleTruckDefinition::keys().count(entry.path), 1u) << file << ": " << entry.path;
+  }
+}
+
 TEST_F(VehicleTruckDefinitionTest, SlipsInAnEntryAreNamedByTheirPath) {
   const struct {
     const char* section;  // null: the entry itself

@@ -14,55 +14,11 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/platform/PlistReader.h"
+#include "vehicle/VehicleTruckDefinition.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The keys the game reads from a truck. Anything else in such a file is a typo that would pack
-// silently and leave the key the game wants missing.
-const std::set<std::string> kVehicleKeys = {
-    "maxAngularVelocity",
-    "balanceStabilizationFactor",
-    "mass.vehicleBody",
-    "mass.frontWheel",
-    "mass.rearWheel",
-    "elasticity.vehicleBody",
-    "elasticity.frontWheel",
-    "elasticity.rearWheel",
-    "friction.vehicleBody",
-    "friction.frontWheel",
-    "friction.rearWheel",
-    "wheels.maxWheelTorque",
-    "wheels.coastingWheelTorque",
-    "wheels.maxWheelRate",
-    "wheels.frontWheelRadius",
-    "wheels.rearWheelRadius",
-    "wheels.springConstantFrontWheel",
-    "wheels.springDampingFrontWheel",
-    "wheels.springConstantRearWheel",
-    "wheels.springDampingRearWheel",
-    "wheels.frontSuspensionMountOffsetOnVehicle_x",
-    "wheels.frontSuspensionMountOffsetOnVehicle_y",
-    "wheels.frontWheelOffset_x",
-    "wheels.frontWheelOffset_y",
-    "wheels.rearSuspensionMountOffsetOnVehicle_x",
-    "wheels.rearSuspensionMountOffsetOnVehicle_y",
-    "wheels.rearWheelOffset_x",
-    "wheels.rearWheelOffset_y",
-    "topShapes[].x",
-    "topShapes[].y",
-    "topShapes[].r",
-    "bottomShapes[].x",
-    "bottomShapes[].y",
-    "bottomShapes[].r",
-    "graphics.frontSuspensionMinimumScale",
-    "graphics.rearSuspensionMinimumScale",
-    "graphics.frontSuspensionSpriteDynamicScaleFactor",
-    "graphics.rearSuspensionSpriteDynamicScaleFactor",
-    "graphics.vehicleSpriteOffset_x",
-    "graphics.vehicleSpriteOffset_y",
-};
 
 using content_sources::Kind;
 
@@ -78,7 +34,7 @@ const Section kSections[] = {
     {"levels", "level", Kind::Script, nullptr, ""},
     {"groups", "grp", Kind::Script, nullptr, ""},
     {"ground", "groundObjects", Kind::Properties, &content_sources::groundShapeKeys(), "a ground shape"},
-    {"vehicles", "vehicles", Kind::Properties, &kVehicleKeys, "a truck"},
+    {"vehicles", "vehicles", Kind::Properties, &VehicleTruckDefinition::keys(), "a truck"},
 };
 
 bool isVehicleNumber(const std::string& name) {
