@@ -127,9 +127,9 @@ public:
   DynamicBoxConstraints addDynamicBoxShape(cpVect position, engine::Size size, cpVect hinge, float degrees, float,
                                            float, bool springy, bool fromBottom, std::string* problem = nullptr);
 
+  // Where the next piece of ground starts: the top end of the last one laid, or a place set back.
   cpVect getGroundSegmentEndPoint() const { return segmentEndPoint_; }
-  cpVect getPreviousShapeEndPointTop() const { return segmentEndPoint_; }
-  void setPreviousShapeEndPointTop(cpVect point) { segmentEndPoint_ = point; }
+  void setGroundSegmentEndPoint(cpVect point) { segmentEndPoint_ = point; }
   cpVect getSegmentBottomPoint() const { return segmentBottomPoint_; }
   PreviousShapeData getPreviousShapeData() const { return previous_; }
 

@@ -481,7 +481,7 @@ void KestroWorldBuilder::move(const Tokens& t) {
     report("move would leave the world (a coordinate beyond +-1e9)");
     return;
   }
-  physics->setPreviousShapeEndPointTop(to);
+  physics->setGroundSegmentEndPoint(to);
 }
 
 void KestroWorldBuilder::vehicleStartPoint(const Tokens& t) {
@@ -538,7 +538,7 @@ void KestroWorldBuilder::saveSlot(const Tokens& t) {
 void KestroWorldBuilder::continueSlot(const Tokens& t) {
   const bool fork = t[0].rfind("continueFork", 0) == 0;
   const int n = std::atoi(t[0].c_str() + (fork ? 12 : 8));
-  ground_->getPhysics()->setPreviousShapeEndPointTop((fork ? forkSlots_ : saveSlots_)[n - 1]);
+  ground_->getPhysics()->setGroundSegmentEndPoint((fork ? forkSlots_ : saveSlots_)[n - 1]);
 }
 
 void KestroWorldBuilder::startDrawCustomGLBase(const Tokens& t) {

@@ -129,7 +129,7 @@ TEST_F(KestroCollisionHandlersTest, SensorFiresOnceForTheFirstPartThatTouchesIt)
 
 TEST_F(KestroCollisionHandlersTest, CrashTerrainTakesTheHealthOncePerWorld) {
   defineShape("spikes", {{"2000,0", "2200,0", "2200,50", "2000,50"}, 2});
-  physics.setPreviousShapeEndPointTop(cpv(0, 0));
+  physics.setGroundSegmentEndPoint(cpv(0, 0));
   physics.addGroundShapes("spikes", cpv(1, 1), cpv(0, 0), 0, kCollisionCrashTerrain);
   const cpVect top = physics.getPreviousShapeData().centre;
   {

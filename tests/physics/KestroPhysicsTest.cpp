@@ -96,10 +96,10 @@ TEST_F(KestroPhysicsTest, AnglesTurnClockwiseAndScaleAppliesBeforeTheTurn) {
 
 TEST_F(KestroPhysicsTest, FirstShapeAfterResetIgnoresMovesAndBoxesStartFromOrigin) {
   defineSlab();
-  physics.setPreviousShapeEndPointTop(cpv(500, 500));
+  physics.setGroundSegmentEndPoint(cpv(500, 500));
   physics.addDynamicBoxShape(cpv(0, 0), engine::Size(10, 10), cpv(0.5, 0.5), 0, 0, 0, false, false);
   expectPoint(physics.getPreviousShapeData().startPoint, 0, 0);
-  physics.setPreviousShapeEndPointTop(cpv(300, 300));
+  physics.setGroundSegmentEndPoint(cpv(300, 300));
   physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
   expectPoint(physics.getPreviousShapeData().startPoint, 0, 0);
   physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
