@@ -18,6 +18,7 @@ namespace {
 
 // Longest frame time handed on: a tab the browser throttled must not make the game jump.
 constexpr double kLongestFrameMs = 250.0;
+constexpr double kLargestPixelRatio = 2.0;
 
 WebDriver* self(void* user) { return static_cast<WebDriver*>(user); }
 
@@ -87,19 +88,26 @@ void WebDriver::applySizes() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(canvas_, &cssW, &cssH);
   css_ = {static_cast<float>(std::max(cssW, 1.0)), static_cast<float>(std::max(cssH, 1.0))};
-  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.5);
+  // A canvas past two pixels per CSS pixel costs more than it shows (9x the pixels at 3).
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, kLargestPixelRatio);
   const int pixelsW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   const int pixelsH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   emscripten_set_canvas_element_size(canvas_, pixelsW, pixelsH);
-  // As on the desktop: points are CSS pixels over the asked-for scale; the pixel ratio adds to it.
-  points_ = {css_.width / requestedScale_, css_.height / requestedScale_};
-  contentScale_ = requestedScale_ * static_cast<float>(ratio);
+  // The layout counts in CSS pixels over the asked-for scale; the density only picks the
+  // pictures: HD ones (two pixels per point) on a sharp screen, and they keep their size.
+  // The game is landscape: a phone held upright (the page covers it with a note to turn it) is
+  // laid out as the landscape screen it turns into, so turning it lays nothing out again.
+  const Size landscape{std::max(css_.width, css_.height), std::min(css_.width, css_.height)};
+  points_ = {landscape.width / requestedScale_, landscape.height / requestedScale_};
+  const float density = ratio > 1.1 ? 2.0f : 1.0f;
+  contentScale_ = requestedScale_ * density;
   Director& director = Director::getInstance();
-  director.setWinSize(points_);
   director.setContentScaleFactor(contentScale_);
+  director.setScreenDensity(density);
   renderer_->setViewSize(points_, pixelsW, pixelsH);
   input_->setView(css_, points_);
   sizesDirty_ = false;
+  director.resizeWindow(points_);
 }
 
 void WebDriver::installCallbacks() {
