@@ -124,6 +124,7 @@ void WebDriver::installCallbacks() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebDriver::onBlur);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebDriver::onVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebDriver::onResize);
+  emscripten_set_devicemotion_callback(this, EM_TRUE, &WebDriver::onDeviceMotion);
   emscripten_set_webglcontextlost_callback(canvas_, this, EM_TRUE, &WebDriver::onContextLost);
   emscripten_set_webglcontextrestored_callback(canvas_, this, EM_TRUE, &WebDriver::onContextRestored);
 }
@@ -179,6 +180,16 @@ EM_BOOL WebDriver::onKey(int type, const EmscriptenKeyboardEvent* event, void* u
              : EM_FALSE;
 }
 
+EM_BOOL WebDriver::onDeviceMotion(int, const EmscriptenDeviceMotionEvent* event, void* user) {
+  if (!(event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+    return EM_FALSE;
+  WebDriver* driver = self(user);
+  const int angle = EM_ASM_INT({ return screen.orientation ? screen.orientation.angle : (window.orientation || 0); });
+  driver->getInput().deviceMotion(event->accelerationIncludingGravityX, event->accelerationIncludingGravityY, angle,
+                                  driver->seconds());
+  return EM_FALSE;
+}
+
 EM_BOOL WebDriver::onBlur(int, const EmscriptenFocusEvent*, void* user) {
   WebDriver* driver = self(user);
   driver->getInput().cancelAll(driver->seconds());
@@ -221,6 +232,7 @@ void WebDriver::setInBackground(bool background) {
   } else {
     lastFrame_ = 0;
     if (app) app->applicationWillEnterForeground();
+    if (afterForeground_) afterForeground_();
   }
 }
 
