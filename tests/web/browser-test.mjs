@@ -228,9 +228,16 @@ async function toTheRace(page, how) {
 
 async function desktop(browser, url, figures) {
   const view = { width: 1280, height: 800, deviceScaleFactor: 1, hasTouch: true };
-  const { page, context, wire, errors } = await openPage(browser, view);
+  const { page, context, wire, errors, session } = await openPage(browser, view);
   log(`desktop 1280x800: loading ${url}`);
   const start = await startScreen(page, url, 'desktop');
+  // The browser would offer to install it: manifest, icon, worker.
+  const installable = await waitFor(page, 'the offline worker', 20, () => navigator.serviceWorker.controller !== null ||
+    navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active)));
+  // (The test's private browser contexts are incognito, where nothing installs.)
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+  if (!installable || blocking.length) fail(`the page cannot be installed: ${JSON.stringify(blocking)}`);
   figures.desktopFirstVisit = { ...start, wireBytes: wire.bytes };
   log(`start screen after ${start.startScreenMs} ms, ${(wire.bytes / 1e6).toFixed(2)} MB on the wire`);
   await layoutFaults(page, 'desktop start screen');
@@ -351,7 +358,19 @@ async function phone(browser, url, figures) {
   await layoutFaults(page, 'phone start screen');
   await shoot(page, 'phone-844x390-start');
   await toTheRace(page, 'touch');
-  await sleep(1000);
+  // The race's frame rate on the phone's canvas (two pixels per CSS pixel), gas held.
+  await page.keyboard.down('ArrowUp');
+  const before = await page.evaluate(() => ({ frames: window.kestro.frames(), work: window.kestro.frameWorkMs(),
+    now: performance.now(), truck: window.kestro.truck() }));
+  await sleep(2000);
+  const after = await page.evaluate(() => ({ frames: window.kestro.frames(), work: window.kestro.frameWorkMs(), now: performance.now() }));
+  // Mid-race: past the start light.
+  await waitFor(page, 'the truck past the start', 60, (x) => window.kestro.truck().x > x + 3000, before.truck.x);
+  await page.keyboard.up('ArrowUp');
+  const frames = after.frames - before.frames;
+  figures.phoneRace = { fps: +(1000 * frames / (after.now - before.now)).toFixed(1),
+    frameWorkMs: +((after.work - before.work) / Math.max(frames, 1)).toFixed(2) };
+  log(`phone race: ${figures.phoneRace.fps} frames a second, ${figures.phoneRace.frameWorkMs} ms of work each`);
   await checkRaceLayout(page, 'phone mid-race');
   await shoot(page, 'phone-844x390-race');
 
