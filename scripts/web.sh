@@ -13,7 +13,8 @@ jobs=${KESTRO_JOBS:-$(nproc)}
 
 install_web_deps() {
   ./scripts/install-deps.sh
-  local packages=(emscripten chromium dpkg-dev) missing=()
+  # vorbis-tools: oggenc makes the page's Ogg Vorbis effects.
+  local packages=(emscripten chromium dpkg-dev vorbis-tools) missing=()
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
   for p in "${packages[@]}"; do

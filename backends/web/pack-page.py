@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Makes the installable page from the linked game: content-hashed copies of the script and the
-wasm, the pictures as two packages (SD and HD, each with the sounds and data), the page with its
+wasm, the pictures as two packages (SD and HD, each with the sounds, the effects as Ogg Vorbis,
+and data), the page with its
 file table, the web app manifest and the service worker that keeps one build's files for offline.
 
   pack-page.py FILE_PACKAGER PAGE_DIR ASSET_DIR BUILD_DIR
@@ -27,8 +28,23 @@ def hashed_copy(path, out_dir, stem, ext):
     return name
 
 
-def stage(assets, folder, keep):
-    """A folder of hard links (or copies) to the assets `keep` accepts."""
+def vorbis(src, cache):
+    """The sound at `src` as Ogg Vorbis (made once per content), or None without an encoder."""
+    if not shutil.which("oggenc"):
+        if not getattr(vorbis, "warned", False):
+            print("web: no oggenc (vorbis-tools): the effects go into the packages as WAV")
+            vorbis.warned = True
+        return None
+    out = os.path.join(cache, digest(src) + ".ogg")
+    if not os.path.exists(out):
+        subprocess.run(["oggenc", "-Q", "-q", "3", "-o", out + ".part", src], check=True)
+        os.replace(out + ".part", out)
+    return out
+
+
+def stage(assets, folder, keep, cache):
+    """A folder of hard links (or copies) to the assets `keep` accepts. The WAV effects are Ogg
+    Vorbis there, under their own names: the game's libsndfile reads a sound by its content."""
     shutil.rmtree(folder, ignore_errors=True)
     names = set(os.listdir(assets))
     for root, _, files in os.walk(assets):
@@ -37,6 +53,8 @@ def stage(assets, folder, keep):
         for name in files:
             if rel != "." or keep(name, names):
                 src, dst = os.path.join(root, name), os.path.join(folder, rel, name)
+                if name.endswith(".wav"):
+                    src = vorbis(src, cache) or src
                 try:
                     os.link(src, dst)
                 except OSError:
@@ -51,7 +69,8 @@ def hd_twin(name):
 def main():
     packager, page_dir, assets, out = sys.argv[1:5]
     work = os.path.join(out, "packages")
-    os.makedirs(work, exist_ok=True)
+    sounds = os.path.join(work, "vorbis")
+    os.makedirs(sounds, exist_ok=True)
     # Old builds' hashed files go; the page only names this build's.
     for name in os.listdir(out):
         parts = name.split(".")
@@ -68,7 +87,7 @@ def main():
     }
     for kind, keep in keeps.items():
         folder = os.path.join(work, kind)
-        stage(assets, folder, keep)
+        stage(assets, folder, keep, sounds)
         data, loader = os.path.join(work, kind + ".data"), os.path.join(work, kind + ".js")
         subprocess.run([sys.executable, packager, data, "--preload", folder + "@/assets", "--js-output=" + loader,
                         "--no-node"], check=True, stdout=subprocess.DEVNULL)

@@ -195,7 +195,8 @@ async function openPage(browser, viewport, context = null) {
   page.on('console', (message) => {
     const text = message.text();
     if (process.env.KESTRO_BROWSER_LOG) console.log(`page: ${text}`);
-    if (/Aborted|RuntimeError|exception/i.test(text)) errors.push(text);
+    // A sound the game cannot read (the effects travel as Ogg Vorbis) is an error too.
+    if (/Aborted|RuntimeError|exception|^sound: /i.test(text)) errors.push(text);
   });
   page.on('pageerror', (error) => errors.push(String(error)));
   return { page, context: own, wire, errors, session };
