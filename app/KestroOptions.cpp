@@ -44,6 +44,7 @@ const char* kestroUsage() {
          "  --frames N           frames to run (headless 120, screenshot 1, window: until closed), at most\n"
          "                       10000000, as for --seconds over --dt\n"
          "  --window WxH         window size in points (1024x768), 160x120 to 8192x8192\n"
+         "  --resize-to WxH      with --screenshots: each screen also after the window took this size\n"
          "  --scale F            pixels per point (1), 0.5 to 8, at most 16384 pixels across\n"
          "  --assets DIR         a resource folder; repeat for more, searched in order\n"
          "  --data DIR           the writable data folder\n"
@@ -108,17 +109,22 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
         return false;
       }
       options.frames = static_cast<int>(frames);
-    } else if (arg == "--window") {
+    } else if (arg == "--window" || arg == "--resize-to") {
       if (!value(text)) return false;
       const auto x = text.find('x');
       long w = 0, h = 0;
       if (x == std::string::npos || !parseInt(text.substr(0, x), kWindowMinWidth, kWindowMax, w) ||
           !parseInt(text.substr(x + 1), kWindowMinHeight, kWindowMax, h)) {
-        error = "--window wants WIDTHxHEIGHT in points from 160x120 to 8192x8192, not '" + text + "'";
+        error = arg + " wants WIDTHxHEIGHT in points from 160x120 to 8192x8192, not '" + text + "'";
         return false;
       }
-      options.window = {static_cast<float>(w), static_cast<float>(h)};
-      options.sizeGiven = true;
+      const engine::Size size{static_cast<float>(w), static_cast<float>(h)};
+      if (arg == "--window") {
+        options.window = size;
+        options.sizeGiven = true;
+      } else {
+        options.resizeTo = size;
+      }
     } else if (arg == "--scale") {
       if (!value(text)) return false;
       char* end = nullptr;
@@ -216,6 +222,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
   }
   if (options.window.width * options.scale > kPixelsMax || options.window.height * options.scale > kPixelsMax) {
     error = "--window at --scale is more than " + std::to_string(kPixelsMax) + " pixels across";
+    return false;
+  }
+  if (options.resizeTo.width * options.scale > kPixelsMax || options.resizeTo.height * options.scale > kPixelsMax) {
+    error = "--resize-to at --scale is more than " + std::to_string(kPixelsMax) + " pixels across";
     return false;
   }
   const bool simulating = options.seconds > 0 || !options.input.empty() || options.autopilot || options.novice ||

@@ -15,6 +15,7 @@ struct KestroOptions {
   int frames = -1;          // -1: the mode's default
   engine::Size window{1024, 768};
   float scale = 1.0f;
+  engine::Size resizeTo{0, 0};      // --screenshots: each screen again after a resize to this size
   bool sizeGiven = false;           // --window or --scale was given (--screenshots then walks that size only)
   std::vector<std::string> assets;  // resource search paths, in order
   std::string data;                 // the writable folder; empty: the default

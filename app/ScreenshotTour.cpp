@@ -244,13 +244,26 @@ private:
     }
   }
   void shoot(const std::string& name) {
+    picture(name, name + ".png");
+    if (size_.resizeTo.width <= 0) return;
+    // The screen as it is, in whatever state, laid out again for another window, then back.
+    resizeWindow(size_.resizeTo);
+    picture(name, name + "-resized.png");
+    resizeWindow(size_.window);
+  }
+  void picture(const std::string& name, const std::string& fileName) {
     driver_.captureNextFrame();
     step();
-    const std::filesystem::path file = folder_ / (name + ".png");
+    const std::filesystem::path file = folder_ / fileName;
     if (!driver_.writeScreenshot(file.string())) ok_ = false;
     layouts_->push_back(collectScreenLayout(manager_, name));
-    std::printf("screenshots: %s %s\n", sizeName(size_).c_str(), name.c_str());
+    std::printf("screenshots: %s %s\n", sizeName(size_).c_str(), fileName.c_str());
     std::fflush(stdout);
+  }
+  void resizeWindow(engine::Size points) {
+    SDL_SetWindowSize(driver_.getWindow().getWindow(), static_cast<int>(std::lround(points.width * size_.scale)),
+                      static_cast<int>(std::lround(points.height * size_.scale)));
+    step();
   }
 
   engine::sdl::SdlDriver& driver_;
@@ -294,7 +307,7 @@ bool walkAtSize(const KestroOptions& options, const ScreenshotTourSize& size, co
     sdl.window.points = size.window;
     sdl.window.scale = size.scale;
     sdl.window.hidden = true;
-    sdl.window.resizable = false;
+    sdl.window.resizable = size.resizeTo.width > 0;
     sdl.sound = false;
     sdl.fixedStep = true;
     std::unique_ptr<engine::sdl::SdlDriver> driver = engine::sdl::SdlDriver::create(sdl);
@@ -361,6 +374,6 @@ int runScreenshotTour(const KestroOptions& options, const std::vector<Screenshot
 }
 
 int runScreenshotTour(const KestroOptions& options) {
-  if (options.sizeGiven) return runScreenshotTour(options, {{options.window, options.scale}});
+  if (options.sizeGiven) return runScreenshotTour(options, {{options.window, options.scale, options.resizeTo}});
   return runScreenshotTour(options, allScreenshotTourSizes());
 }

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/EventDispatcher.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/KestroUserInput.h"
@@ -52,6 +53,7 @@ KestroGameManager::~KestroGameManager() {
   backgroundParallax.reset();
   batchSpriteSheets.reset();
   vehicles.reset();
+  if (resizeListener) Director::getInstance().getEventDispatcher().removeEventListener(resizeListener.get());
   if (instance == this) instance = nullptr;
 }
 
@@ -115,6 +117,10 @@ bool KestroGameManager::init() {
       [this] { calledOnceWhenRaceTimerCountDownReachedZero(); });
   hudLayer->addChild(userInput, 0);
 
+  resizeListener = Director::getInstance().getEventDispatcher().addCustomEventListener(
+      Director::kWindowResizedEvent,
+      [this](engine::EventCustom* event) { windowResized(*static_cast<const engine::Size*>(event->getUserData())); });
+
   loadNewWorld("menu");
   // A damaged save was put aside and the one before it loaded: the player is told so.
   const KestroPlayerDataManager& stored = kestroPlayerStats.getPlayerDataManager();
@@ -123,6 +129,17 @@ bool KestroGameManager::init() {
   isPhysicsStepEnabled = true;
   gameStarted();
   return true;
+}
+
+void KestroGameManager::windowResized(engine::Size from) {
+  const engine::Size to = Director::getInstance().getWinSize();
+  hudReflow.apply(*hudLayer, from, to);
+  // What the app put over the game (a keys hint) follows as the HUD does.
+  if (engine::Scene* scene = Director::getInstance().getRunningScene(); scene && getParent() == scene)
+    overlayReflow.apply(*scene, from, to, this);
+  userInput->updateTouchControlsSizeAndPlacement();
+  if (sceneryWindow.width > 0 && sceneryWindow.height > 0)
+    skyboxLayer->setScale(to.width / sceneryWindow.width, to.height / sceneryWindow.height);
 }
 
 void KestroGameManager::gameStarted() {

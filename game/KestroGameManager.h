@@ -14,6 +14,8 @@
 #include "engine/base/Random48.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Size.h"
+#include "engine/platform/EventListener.h"
+#include "engine/scene/LayoutReflow.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/GameManagerRaceContext.h"
@@ -273,6 +275,9 @@ public:
 private:
   KestroGameManager();
   void resetCameraState();
+  // The window took a new size: the HUD and menus on screen follow it, the pads are laid out
+  // anew, the scenery stretches over it; the camera follows it each frame anyway.
+  void windowResized(engine::Size from);
   // Logs and answers true when there is no such world.
   bool refusesMissingWorld(const std::string& name);
   // Logs and answers true when `name` is a race and the player's truck has an entry that fails its
@@ -313,6 +318,10 @@ private:
   engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
   engine::RefPtr<KestroNotice> notice;
   KeptRunListener keptRunListener;
+  engine::LayoutReflow hudReflow;
+  engine::LayoutReflow overlayReflow;
+  engine::Size sceneryWindow;  // the window the scenery was built for
+  engine::RefPtr<engine::EventListenerCustom> resizeListener;
   std::string playerVehicleKey;
   std::string sheetFiles[8];  // vehicles, ground, hud, hud2: .png then .plist each
 

@@ -108,7 +108,7 @@ void KestroGameManager::updateCamera(float) {
   r = std::clamp(r, 0.2f, 0.8f);
   const engine::Director& director = engine::Director::getInstance();
   const engine::Size win = director.getWinSize();
-  const float f = std::min(1.0f, static_cast<float>(win.width / (director.getContentScaleFactor() * 700.0)));
+  const float f = std::min(1.0f, static_cast<float>(win.width / (director.getLayoutScaleFactor() * 700.0)));
   float s = 1.0f;
   if (racing) {
     const float lo = static_cast<float>(f * 0.2), hi = static_cast<float>(f * 0.4);

@@ -139,6 +139,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
   race = KestroRaceState{};
   kestroAudio.setAudioForPauseMenuState(false);
 
+  skyboxLayer->setScale(1.0f);
+  sceneryWindow = Director::getInstance().getWinSize();
   backgroundParallax = KestroBackgroundParallax::createWithSkyBoxNode(skyboxLayer);
 
   if (name.empty()) {

@@ -113,7 +113,7 @@ void KestroUserInput::updateTouchControlsSizeAndPlacement() {
     brakePadRect = {0, 0, w, h};
   } else {
     const auto s = static_cast<float>(W * 0.15);
-    if (s >= engine::Director::getInstance().getContentScaleFactor() * 90.0f) {
+    if (s >= engine::Director::getInstance().getLayoutScaleFactor() * 90.0f) {
       const auto h = static_cast<float>(H * 0.3);
       gasPadRect = {static_cast<float>(W) - s, 0, s, h};
       brakePadRect = {static_cast<float>(W) - 2 * s, 0, s, h};

@@ -61,6 +61,18 @@ void MenuRacingPause::buildMenu() {
       kButtons, this, [this](SoundMenuItem* button) { allButtonsCallback(button); }, menuscreens::buttonClick(context),
       buttons.get());
   buttonScale = menuscreens::columnButtonScale(buttons.get(), "MenuRacingPause");
+  builtForHeight = engine::Director::getInstance().getWinSize().height;
+  layOutColumn();
+}
+
+void MenuRacingPause::layOutColumn() {
+  // The column is a share of the window's height: a window that changed size since the buttons
+  // were made gets the column of its own height.
+  const float height = engine::Director::getInstance().getWinSize().height;
+  if (builtForHeight > 0 && height > 0 && height != builtForHeight) {
+    buttonScale *= height / builtForHeight;
+    builtForHeight = height;
+  }
   // Buttons 96 tall on a rhythm of 80 would overlap by 16, and a centre 45 from the edge puts
   // them 3 past it: the rhythm is the button plus an 8 gap and the margin 8.
   const float s = buttonScale;
@@ -79,6 +91,7 @@ void MenuRacingPause::showMenu(bool show) {
 
 void MenuRacingPause::initializeMenu() {
   pressesAccepted = true;
+  layOutColumn();
   for (const PauseButton& b : kButtons) {
     SoundMenuItem::setButtonPosition(b.name, column[b.place], buttons.get());
     SoundMenuItem::setButtonScale(b.name, std::string(b.name) == "pause" ? 0.65f * buttonScale : buttonScale,
@@ -97,6 +110,7 @@ void MenuRacingPause::setMenuVisible(bool visible) {
 void MenuRacingPause::showVehcileCrashedStuff(bool show) {
   if (show && !smoke) {
     crashShown = true;
+    layOutColumn();
     const engine::Size win = engine::Director::getInstance().getWinSize();
     smoke = engine::ParticleSystem::create(smokeFileForWindowWidth(win.width));
     engine::Node* hudLayer = context->getHudLayer();

@@ -52,6 +52,7 @@ private:
   void buildMenu();
   void askBeforeLeaving(const std::string& button);
   void dropLeaveQuestion();
+  void layOutColumn();
 
   GameManagerDelegate* delegate = nullptr;
   MenuContext* context = &MenuContext::neutral();
@@ -63,5 +64,6 @@ private:
   bool menuShown = false;
   bool crashShown = false;
   float buttonScale = 1.0f;
+  float builtForHeight = 0;  // the window height buttonScale is for
   engine::Vec2 column[5];
 };

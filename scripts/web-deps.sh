@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (Chipmunk, tinyxml2, zlib, libpng, libjpeg-turbo,
-# libsndfile with mpg123 and LAME for the MP3 music, the nlohmann JSON headers) with Emscripten,
+# libsndfile with mpg123 and LAME for the MP3 music and Ogg Vorbis (with FLAC and Opus) for the
+# effects, the nlohmann JSON headers) with Emscripten,
 # from Debian's own source packages, into build/web-deps/prefix. Each library is built once: a
 # stamp naming its source version skips it on the next run, so CI keeps the result in build/.
 # Usage: scripts/web-deps.sh   (KESTRO_JOBS sets the parallel jobs)
@@ -125,6 +126,14 @@ MAKE_TARGETS="install-libLTLIBRARIES install-includeHEADERS install-nodist_inclu
   step mpg123 mpg123 configure_lib --with-cpu=generic_fpu --with-audio=dummy --with-default-audio=dummy \
   --disable-modules
 MAKE_TARGETS="-C libmp3lame install;-C include install" step lame lame configure_lib --disable-frontend --disable-gtktest --disable-decoder
-step sndfile libsndfile cmake_lib -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
-  -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
+# The Xiph codecs: the page's sound effects travel as Ogg Vorbis. libsndfile takes them only all
+# together (Vorbis, FLAC and Opus over Ogg).
+step ogg libogg configure_lib
+step vorbis libvorbis cmake_lib
+step flac flac cmake_lib -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+  -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF -DWITH_OGG=ON
+step opus opus configure_lib --disable-extra-programs --disable-doc --disable-stack-protector --disable-intrinsics \
+  --disable-rtcd
+step sndfile-xiph libsndfile cmake_lib -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+  -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DENABLE_CPACK=OFF -DINSTALL_MANPAGES=OFF
 echo "web-deps: ready in $prefix ($(( $(date +%s) - started )) s)"

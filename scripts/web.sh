@@ -2,7 +2,10 @@
 # The game in a web browser.
 #   scripts/web.sh             installs what it needs, builds build/web/kestro.html (+ .js, .wasm, .data)
 #   scripts/web.sh serve [P]   serves build/web and the leaderboard service on http://127.0.0.1:P/ (default 8080)
-#   scripts/web.sh test        plays the build in headless Chromium (tests/web/browser-test.mjs)
+#   scripts/web.sh static [P]  serves build/web alone as a web host should: gzip, a year's cache for the
+#                              content-hashed files
+#   scripts/web.sh test        plays the build in headless Chromium (tests/web/browser-test.mjs);
+#                              --shots DIR keeps screenshots, --throttle N slows the CPU N times
 # KESTRO_JOBS sets the parallel build jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +13,8 @@ jobs=${KESTRO_JOBS:-$(nproc)}
 
 install_web_deps() {
   ./scripts/install-deps.sh
-  local packages=(emscripten chromium dpkg-dev) missing=()
+  # vorbis-tools: oggenc makes the page's Ogg Vorbis effects.
+  local packages=(emscripten chromium dpkg-dev vorbis-tools) missing=()
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
   for p in "${packages[@]}"; do
@@ -51,8 +55,15 @@ serve() {
   exec build/default/board/kestro-board --port "$port" --static build/web --db build/web-board.sqlite
 }
 
+serve_static() {
+  local port=${1:-8080}
+  [[ -f build/web/kestro.html ]] || build
+  echo "web: http://127.0.0.1:$port/kestro.html (Ctrl-C stops)"
+  exec python3 scripts/web-serve.py build/web "$port"
+}
+
 browser_test() {
-  [[ -f build/web/kestro.wasm ]] || build
+  [[ -f build/web/kestro.html ]] || build
   (cd tests/web && { [[ -d node_modules/puppeteer-core ]] || npm ci --no-audit --no-fund --loglevel=error; })
   node tests/web/browser-test.mjs build/web "$@"
 }
@@ -60,6 +71,7 @@ browser_test() {
 case "${1:-build}" in
   build) shift || true; build "$@" ;;
   serve) shift; serve "$@" ;;
+  static) shift; serve_static "$@" ;;
   test) shift; browser_test "$@" ;;
-  *) echo "usage: scripts/web.sh [build [CMAKE-ARGS...] | serve [PORT] | test [--screenshot FILE]]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh [build [CMAKE-ARGS...] | serve [PORT] | static [PORT] | test [--shots DIR] [--throttle N]]" >&2; exit 2 ;;
 esac

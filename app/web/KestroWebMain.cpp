@@ -5,11 +5,14 @@
 #include <chipmunk/chipmunk.h>
 
 #include <cstdio>
+
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/KestroOptions.h"
+#include "app/ScreenLayout.h"
 #include "backends/web/WebDriver.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -51,6 +54,13 @@ void afterFrame() {
         if (Module.onKestroMode) Module.onKestroMode($0, $1);
       },
       mode, static_cast<double>(game->driver->getFramesDrawn()));
+}
+
+// A race in progress waits behind the pause column (the page came back, or was turned upright).
+void pauseRace() {
+  KestroGameManager* m = manager();
+  KestroUserInput* input = m ? m->getKestroUserInput() : nullptr;
+  if (input && !input->getIsPauseMenuShown()) input->onPauseRequested();
 }
 
 const engine::Node* findButton(const engine::Node& node, const std::string& name) {
@@ -120,6 +130,23 @@ EMSCRIPTEN_KEEPALIVE double kestro_web_view(int which) {
   return which == 0 ? points.width : which == 1 ? points.height : game->driver->getContentScaleFactor();
 }
 
+EMSCRIPTEN_KEEPALIVE void kestro_web_pause_race() { pauseRace(); }
+
+EMSCRIPTEN_KEEPALIVE int kestro_web_paused() {
+  KestroGameManager* m = manager();
+  KestroUserInput* input = m ? m->getKestroUserInput() : nullptr;
+  return input && input->getIsPauseMenuShown();
+}
+
+// What the player sees as JSON (every visible piece, its rectangle in canvas pixels from the top
+// left, its drawing order), for the page's layout check. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* kestro_web_layout() {
+  static std::string text;
+  KestroGameManager* m = manager();
+  text = m ? screenLayoutToJson(collectScreenLayout(*m, "page")).dump() : "{}";
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int kestro_web_sound_open() { return game && game->driver && game->driver->isSoundDeviceOpen(); }
 
 }  // extern "C"
@@ -152,6 +179,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   game->driver->setAfterFrame(&afterFrame);
+  game->driver->setAfterForeground(&pauseRace);
   game->driver->start();
   return 0;
 }

@@ -236,7 +236,10 @@ void GlesRenderer::onEndFrame() {
   lastDrawCalls_ = drawCalls_;
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+#ifndef NDEBUG
+  // A glGetError waits for the GL to catch up (in a browser, 0.65 ms of every frame): debug only.
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) logWarning("GL: error 0x%x in the frame", error);
+#endif
 }
 
 void GlesRenderer::finishDrawing() { glFinish(); }

@@ -101,10 +101,10 @@ void SdlDriver::applySizes() {
   window_->refreshSizes();
   const Size points = window_->getSizeInPoints();
   Director& director = Director::getInstance();
-  director.setWinSize(points);
   director.setContentScaleFactor(window_->getContentScaleFactor());
+  director.setScreenDensity(window_->getScreenDensity());
   renderer_->setViewSize(points, window_->getDrawableWidth(), window_->getDrawableHeight());
-  renderer_->setViewport(window_->getViewportInPixels());
+  director.resizeWindow(points);
   input_->setView(window_->getWindowWidth(), window_->getWindowHeight(), points);
 }
 
@@ -146,7 +146,7 @@ void SdlDriver::handleEvent(const SDL_Event& event) {
       }
       return;
     case SDL_KEYDOWN:
-      // F11 and Alt+Enter switch full screen; the size change that follows letterboxes the picture.
+      // F11 and Alt+Enter switch full screen; the game lays out anew at the size that follows.
       if (!event.key.repeat && (event.key.keysym.sym == SDLK_F11 ||
                                 (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0))) {
         window_->setFullscreen(!window_->isFullscreen());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/SdlWindow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/EventDispatcher.h"
 
@@ -112,10 +111,10 @@ Vec2 SdlInput::fingerToPoints(float x, float y) const {
 }
 
 Vec2 SdlInput::windowToPoints(float x, float y) const {
-  // The picture is letterboxed into the window; SDL counts from the top, the engine from the bottom.
-  const Rect view = SdlWindow::letterbox(static_cast<float>(windowW_), static_cast<float>(windowH_), points_);
-  const float perPoint = view.size.width / std::max(points_.width, 1.0f);
-  return {(x - view.origin.x) / perPoint, points_.height - (y - view.origin.y) / perPoint};
+  // The picture fills the window; SDL counts from the top, the engine from the bottom.
+  const float perPointX = static_cast<float>(windowW_) / std::max(points_.width, 1.0f);
+  const float perPointY = static_cast<float>(windowH_) / std::max(points_.height, 1.0f);
+  return {x / perPointX, points_.height - y / perPointY};
 }
 
 bool SdlInput::handleEvent(const SDL_Event& event) {

@@ -67,17 +67,15 @@ void SdlWindow::refreshSizes() {
   windowW_ = std::max(windowW_, 1);
   windowH_ = std::max(windowH_, 1);
   // Screen coordinates x HiDPI factor = drawable pixels; points = pixels / requested scale / HiDPI.
-  // The pictures were chosen for the scale at the start, so it stays; only the letterbox moves.
+  // The pictures were chosen for the scale at the start, so it stays; the points follow the window.
+  if (sized_)
+    points_ = {static_cast<float>(windowW_) / requestedScale_, static_cast<float>(windowH_) / requestedScale_};
   const float hiDpi = static_cast<float>(drawableW_) / static_cast<float>(windowW_);
-  if (!sized_) contentScale_ = requestedScale_ * hiDpi;
+  if (!sized_) {
+    contentScale_ = requestedScale_ * hiDpi;
+    density_ = hiDpi > 0 ? hiDpi : 1.0f;
+  }
   sized_ = true;
-}
-
-Rect SdlWindow::letterbox(float areaWidth, float areaHeight, Size design) {
-  const float w = std::max(design.width, 1.0f), h = std::max(design.height, 1.0f);
-  const float fit = std::min(areaWidth / w, areaHeight / h);
-  const float viewW = w * fit, viewH = h * fit;
-  return {(areaWidth - viewW) * 0.5f, (areaHeight - viewH) * 0.5f, viewW, viewH};
 }
 
 void SdlWindow::setFullscreen(bool fullscreen) {

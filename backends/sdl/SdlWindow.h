@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 
 namespace engine::sdl {
@@ -33,24 +32,17 @@ public:
   // The window in points, and pixels per point (drawable width / points width).
   Size getSizeInPoints() const { return points_; }
   float getContentScaleFactor() const { return contentScale_; }
+  // The HiDPI part of the content scale (drawable pixels per screen coordinate).
+  float getScreenDensity() const { return density_; }
   int getDrawableWidth() const { return drawableW_; }
   int getDrawableHeight() const { return drawableH_; }
   // The window in SDL's screen coordinates (where mouse positions are).
   int getWindowWidth() const { return windowW_; }
   int getWindowHeight() const { return windowH_; }
-  // Re-reads the sizes after a resize or a switch to or from full screen. The points stay the
-  // design size the screens were laid out for, and the picture is letterboxed into the window:
-  // as large as fits, centred, with bars on the two sides it does not fill.
+  // Re-reads the sizes after a resize or a switch to or from full screen. The window is laid out
+  // anew at its new size in points (screen coordinates over the asked-for scale), filled edge to
+  // edge; the scale the pictures were chosen for stays.
   void refreshSizes();
-  // Where the picture goes: in drawable pixels from the lower left, and in screen coordinates.
-  Rect getViewportInPixels() const {
-    return letterbox(static_cast<float>(drawableW_), static_cast<float>(drawableH_), points_);
-  }
-  Rect getViewportInWindow() const {
-    return letterbox(static_cast<float>(windowW_), static_cast<float>(windowH_), points_);
-  }
-  // The largest rectangle of the design's shape inside an area, centred in it.
-  static Rect letterbox(float areaWidth, float areaHeight, Size design);
   void setFullscreen(bool fullscreen);
   bool isFullscreen() const;
   void swap() { SDL_GL_SwapWindow(window_); }
@@ -68,6 +60,7 @@ private:
   Size points_;
   float requestedScale_ = 1.0f;
   float contentScale_ = 1.0f;
+  float density_ = 1.0f;
   int drawableW_ = 0, drawableH_ = 0;
   int windowW_ = 0, windowH_ = 0;
   bool sized_ = false;

@@ -18,6 +18,7 @@ namespace {
 
 // Longest frame time handed on: a tab the browser throttled must not make the game jump.
 constexpr double kLongestFrameMs = 250.0;
+constexpr double kLargestPixelRatio = 2.0;
 
 WebDriver* self(void* user) { return static_cast<WebDriver*>(user); }
 
@@ -87,19 +88,26 @@ void WebDriver::applySizes() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(canvas_, &cssW, &cssH);
   css_ = {static_cast<float>(std::max(cssW, 1.0)), static_cast<float>(std::max(cssH, 1.0))};
-  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.5);
+  // A canvas past two pixels per CSS pixel costs more than it shows (9x the pixels at 3).
+  const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, kLargestPixelRatio);
   const int pixelsW = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   const int pixelsH = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   emscripten_set_canvas_element_size(canvas_, pixelsW, pixelsH);
-  // As on the desktop: points are CSS pixels over the asked-for scale; the pixel ratio adds to it.
-  points_ = {css_.width / requestedScale_, css_.height / requestedScale_};
-  contentScale_ = requestedScale_ * static_cast<float>(ratio);
+  // The layout counts in CSS pixels over the asked-for scale; the density only picks the
+  // pictures: HD ones (two pixels per point) on a sharp screen, and they keep their size.
+  // The game is landscape: a phone held upright (the page covers it with a note to turn it) is
+  // laid out as the landscape screen it turns into, so turning it lays nothing out again.
+  const Size landscape{std::max(css_.width, css_.height), std::min(css_.width, css_.height)};
+  points_ = {landscape.width / requestedScale_, landscape.height / requestedScale_};
+  const float density = ratio > 1.1 ? 2.0f : 1.0f;
+  contentScale_ = requestedScale_ * density;
   Director& director = Director::getInstance();
-  director.setWinSize(points_);
   director.setContentScaleFactor(contentScale_);
+  director.setScreenDensity(density);
   renderer_->setViewSize(points_, pixelsW, pixelsH);
   input_->setView(css_, points_);
   sizesDirty_ = false;
+  director.resizeWindow(points_);
 }
 
 void WebDriver::installCallbacks() {
@@ -116,6 +124,7 @@ void WebDriver::installCallbacks() {
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebDriver::onBlur);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebDriver::onVisibility);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebDriver::onResize);
+  emscripten_set_devicemotion_callback(this, EM_TRUE, &WebDriver::onDeviceMotion);
   emscripten_set_webglcontextlost_callback(canvas_, this, EM_TRUE, &WebDriver::onContextLost);
   emscripten_set_webglcontextrestored_callback(canvas_, this, EM_TRUE, &WebDriver::onContextRestored);
 }
@@ -171,6 +180,16 @@ EM_BOOL WebDriver::onKey(int type, const EmscriptenKeyboardEvent* event, void* u
              : EM_FALSE;
 }
 
+EM_BOOL WebDriver::onDeviceMotion(int, const EmscriptenDeviceMotionEvent* event, void* user) {
+  if (!(event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
+    return EM_FALSE;
+  WebDriver* driver = self(user);
+  const int angle = EM_ASM_INT({ return screen.orientation ? screen.orientation.angle : (window.orientation || 0); });
+  driver->getInput().deviceMotion(event->accelerationIncludingGravityX, event->accelerationIncludingGravityY, angle,
+                                  driver->seconds());
+  return EM_FALSE;
+}
+
 EM_BOOL WebDriver::onBlur(int, const EmscriptenFocusEvent*, void* user) {
   WebDriver* driver = self(user);
   driver->getInput().cancelAll(driver->seconds());
@@ -213,6 +232,7 @@ void WebDriver::setInBackground(bool background) {
   } else {
     lastFrame_ = 0;
     if (app) app->applicationWillEnterForeground();
+    if (afterForeground_) afterForeground_();
   }
 }
 

@@ -23,9 +23,9 @@ namespace engine::web {
 
 // The browser platform: a WebGL 1 context on the page's canvas drawn by the GL ES 2 renderer,
 // Web Audio through OpenAL (silence when the browser has none), the page's pointer, touch and
-// key events, and frames on the browser's animation frames. The canvas follows its CSS size
-// and the device pixel ratio; a hidden page is the application in the background. Installs
-// its services into the director and takes them out again when it goes.
+// key events and the device's motion (tilt), and frames on the browser's animation frames. The canvas follows its CSS
+// size and the device pixel ratio (at most two pixels per CSS pixel); the layout counts in CSS pixels. A hidden page is
+// the application in the background. Installs its services into the director and takes them out again when it goes.
 class WebDriver final {
 public:
   struct Options {
@@ -46,6 +46,8 @@ public:
   void step();
   // Called after every drawn frame (the page's own bookkeeping).
   void setAfterFrame(void (*afterFrame)()) { afterFrame_ = afterFrame; }
+  // Called when the page is shown again, after the application heard of it.
+  void setAfterForeground(void (*afterForeground)()) { afterForeground_ = afterForeground; }
   // Milliseconds spent in frames so far (events excluded): the page's frame-time figure.
   double getFrameWorkMs() const { return frameWorkMs_; }
 
@@ -73,6 +75,7 @@ private:
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
   static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
+  static EM_BOOL onDeviceMotion(int type, const EmscriptenDeviceMotionEvent* event, void* self);
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
   static EM_BOOL onContextLost(int type, const void* reserved, void* self);
   static EM_BOOL onContextRestored(int type, const void* reserved, void* self);
@@ -97,6 +100,7 @@ private:
   std::uint64_t framesDrawn_ = 0;
   double frameWorkMs_ = 0;
   void (*afterFrame_)() = nullptr;
+  void (*afterForeground_)() = nullptr;
 };
 
 }  // namespace engine::web

@@ -1,6 +1,7 @@
 #include "backends/web/WebInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/platform/EventDispatcher.h"
@@ -66,6 +67,16 @@ bool WebInput::key(std::string_view code, bool down, bool repeat, double seconds
   if (entry == std::end(kKeyPads)) return false;
   if (!repeat) pads_.key(entry->pad, entry->letter ? kLetterKey : kArrowKey, down, seconds);
   return true;
+}
+
+void WebInput::deviceMotion(double x, double y, int screenAngle, double seconds) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  // The reading points away from the ground; across the turned screen, in g. Lean left (the left
+  // edge down) and it leans towards the screen's right.
+  constexpr double kGravity = 9.80665, kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+  const double angle = screenAngle * kRadiansPerDegree;
+  const double across = x * std::cos(angle) - y * std::sin(angle);
+  pads_.setStickTilt(static_cast<float>(std::clamp(-across / kGravity, -1.0, 1.0)), seconds);
 }
 
 void WebInput::cancelAll(double seconds) {

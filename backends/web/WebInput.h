@@ -43,6 +43,11 @@ public:
   void fingerUp(long id, float x, float y, bool cancelled);
   // `code` is KeyboardEvent.code. True when the key is one of the game's.
   bool key(std::string_view code, bool down, bool repeat, double seconds);
+  // The device's motion sensor: acceleration including gravity in m/s² on the device's own axes
+  // (x to the right of its natural upright screen, y up it) and how far the screen is turned from
+  // that (screen.orientation.angle, degrees). While the game balances by tilt, leaning the phone
+  // to the left reads as the left key does (-1 at a quarter turn), to the right as the right key.
+  void deviceMotion(double x, double y, int screenAngle, double seconds);
   // Once a frame: a key held while its pad was off (the start lights) presses it once it is on.
   void pressHeldPads() { pads_.pressHeldPads(); }
   // Cancels every touch and releases every held pad (page hidden, focus lost).

@@ -25,6 +25,14 @@ Director::~Director() {
   reset();
 }
 
+void Director::resizeWindow(const Size& points) {
+  if (points.width == winSize_.width && points.height == winSize_.height) return;
+  const Size old = winSize_;
+  winSize_ = points;
+  if (runningScene_) runningScene_->setContentSize(points);
+  eventDispatcher_->dispatchCustomEvent(kWindowResizedEvent, const_cast<Size*>(&old));
+}
+
 void Director::reset() {
   if (runningScene_) {
     if (runningScene_->isRunning()) runningScene_->onExit();

@@ -25,9 +25,20 @@ public:
   // Window size in points; pixel size = points x content scale factor.
   void setWinSize(const Size& points) { winSize_ = points; }
   const Size& getWinSize() const { return winSize_; }
+  // The window took a new size (backends call it): the running scene takes it and whoever lays
+  // out hears kWindowResizedEvent, with the old size (a const Size*) as its user data.
+  static constexpr const char* kWindowResizedEvent = "event_window_resized";
+  void resizeWindow(const Size& points);
   Size getWinSizeInPixels() const { return winSize_ * contentScaleFactor_; }
   void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
   float getContentScaleFactor() const { return contentScaleFactor_; }
+  // Device pixels per pixel of the screen's own measure (a phone's or a HiDPI desktop's pixel
+  // ratio, as far as the content scale takes it in). It sharpens the picture and picks HD
+  // pictures, but the layout does not grow with it: a phone lays out as its CSS pixels say.
+  void setScreenDensity(float density) { screenDensity_ = density > 0 ? density : 1.0f; }
+  float getScreenDensity() const { return screenDensity_; }
+  // The content scale without the screen's density: what sizes and switches of the layout use.
+  float getLayoutScaleFactor() const { return contentScaleFactor_ / screenDensity_; }
   void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
   double getAnimationInterval() const { return animationInterval_; }
   void setDisplayStats(bool show) { displayStats_ = show; }
@@ -79,6 +90,7 @@ private:
 
   Size winSize_{1024, 768};
   float contentScaleFactor_ = 1.0f;
+  float screenDensity_ = 1.0f;
   double animationInterval_ = 1.0 / 60.0;
   bool displayStats_ = false;
   bool animating_ = false;

@@ -3,6 +3,7 @@
 // cut by the window's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,37 @@ TEST(ScreenshotTourTest, EveryScreenIsPicturedWithNothingCoveredOrCut) {
     }
     for (const std::string& fault : layoutFaults(screen)) ADD_FAILURE() << fault;
   }
+}
+
+TEST(ScreenshotTourTest, EveryScreenLaysItselfOutAgainWhenTheWindowChangesSize) {
+  // Each screen of the walk, in its state (menus, mid-race, paused, results, crash), is taken
+  // from a 4:3 window to a landscape phone's 844x390 and back.
+  kestro::test::TempDir dir;
+  const std::filesystem::path out = dir.path() / "shots";
+  const std::string output = run("--screenshots " + out.string() + " --window 800x600 --resize-to 844x390 --data " +
+                                 (dir.path() / "data").string());
+  ASSERT_EQ(output.find("[exit code not 0]"), std::string::npos) << output;
+  std::ifstream file(out / "layout.json");
+  ASSERT_TRUE(file) << output;
+  const nlohmann::json layout = nlohmann::json::parse(file);
+  std::size_t resized = 0;
+  for (const nlohmann::json& json : layout.at("screens")) {
+    const ScreenLayout screen = screenLayoutFromJson(json);
+    if (screen.window != engine::Size(844, 390)) continue;
+    ++resized;
+    SCOPED_TRACE(screen.name + " resized");
+    for (const std::string& fault : layoutFaults(screen)) ADD_FAILURE() << fault;
+    if (screen.name == "race-mid") {
+      std::vector<std::string> names;
+      for (const ScreenLayoutItem& item : screen.items) names.push_back(item.name);
+      for (const char* piece : {"raceTimer", "gasPad", "brakePad", "rotateLeftPad", "rotateRightPad"})
+        EXPECT_NE(std::find(names.begin(), names.end(), piece), names.end()) << piece << " is on screen";
+    }
+  }
+  EXPECT_EQ(resized, screenshotTourScreens().size());
+  engine::Image image;
+  ASSERT_TRUE(image.initWithFile((out / "800x600@1" / "race-mid-resized.png").string()));
+  EXPECT_EQ(image.getWidth(), 844);
 }
 
 TEST(ScreenshotTourTest, TheLayoutRulesCatchWhatTheyAreFor) {

@@ -11,6 +11,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GlTestSupport.h"
@@ -82,33 +83,34 @@ TEST_F(SdlDriverTest, InstallsItsServicesWithSizesInPointsAndTheScale) {
   driver_->step();
   EXPECT_EQ(driver_->getCapturedPixels().size(), 320u * 240u * 4u);
 
-  // Resizing keeps the design size the screens were laid out for, and the scale the pictures were
-  // chosen for; the picture is letterboxed into the new window.
+  // A resize lays the game out anew at the window's size in points, with the scale the pictures
+  // were chosen for; whoever lays out hears of it with the old size.
+  engine::Size heardFrom;
+  auto* listener = director.getEventDispatcher().addCustomEventListener(
+      Director::kWindowResizedEvent,
+      [&](engine::EventCustom* e) { heardFrom = *static_cast<engine::Size*>(e->getUserData()); });
   SDL_SetWindowSize(driver_->getWindow().getWindow(), 400, 300);
   driver_->step();
-  EXPECT_EQ(director.getWinSize().width, 160);
-  EXPECT_EQ(director.getWinSize().height, 120);
+  director.getEventDispatcher().removeEventListener(listener);
+  EXPECT_EQ(heardFrom, engine::Size(160, 120));
+  EXPECT_EQ(director.getWinSize(), engine::Size(200, 150));
   EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
   EXPECT_EQ(driver_->getRenderer().getPixelsWide(), 400);
-  EXPECT_EQ(driver_->getWindow().getViewportInPixels(), engine::Rect(0, 0, 400, 300));
 
   driver_.reset();
   EXPECT_EQ(director.getRenderer(), nullptr);
   EXPECT_EQ(director.getAudioEngine(), nullptr);
 }
 
-TEST_F(SdlDriverTest, AWindowOfAnotherShapeLetterboxesThePicture) {
-  struct Case {
-    int width, height;
-    engine::Rect viewport;  // drawable pixels from the lower left
-  };
-  // The design is 160x120 points at scale 2.
-  for (const Case c :
-       {Case{640, 240, {160, 0, 320, 240}}, Case{320, 480, {0, 120, 320, 240}}, Case{800, 600, {0, 0, 800, 600}}}) {
-    SDL_SetWindowSize(driver_->getWindow().getWindow(), c.width, c.height);
+TEST_F(SdlDriverTest, AWindowOfAnyShapeIsFilledAtItsOwnSize) {
+  // Scale 2: points are half the window; no bars, whatever the shape.
+  for (const auto& [width, height] : {std::pair{640, 240}, std::pair{320, 480}, std::pair{800, 600}}) {
+    SDL_SetWindowSize(driver_->getWindow().getWindow(), width, height);
     driver_->step();
-    EXPECT_EQ(driver_->getWindow().getViewportInPixels(), c.viewport) << c.width << "x" << c.height;
-    EXPECT_EQ(Director::getInstance().getWinSize(), engine::Size(160, 120));
+    EXPECT_EQ(Director::getInstance().getWinSize(), engine::Size(width / 2.0f, height / 2.0f))
+        << width << "x" << height;
+    EXPECT_EQ(driver_->getRenderer().getPixelsWide(), width);
+    EXPECT_EQ(driver_->getRenderer().getPixelsHigh(), height);
   }
   // F11 switches full screen and back (where the video driver can); the key never reaches the game.
   const bool before = driver_->getWindow().isFullscreen();

@@ -78,15 +78,6 @@ TEST_F(SdlInputTest, MouseIsOneTouchInPointsFromTheLowerLeft) {
   EXPECT_THAT(log_, ElementsAre("began 0 200,100", "moved 0 300,150", "ended 0 300,200"));
 }
 
-TEST_F(SdlInputTest, ALetterboxedPictureTakesTheMouseAtItsOwnPoints) {
-  // A 400x200 design in a 300x100 window: 200x100 in the middle, bars 50 wide.
-  input_.setView(300, 100, {400, 200});
-  mouse(SDL_MOUSEBUTTONDOWN, 50, 100);
-  mouse(SDL_MOUSEMOTION, 150, 50);
-  mouse(SDL_MOUSEBUTTONUP, 250, 0);
-  EXPECT_THAT(log_, ElementsAre("began 0 0,0", "moved 0 200,100", "ended 0 400,200"));
-}
-
 TEST_F(SdlInputTest, FingersAreTouchesUpToTen) {
   finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
   finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);

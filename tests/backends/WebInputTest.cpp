@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,40 @@ TEST_F(WebInputTest, RotateKeysTiltWhileBalancingByTilt) {
   input_.key("ArrowLeft", false, false, 0);
   input_.key("ArrowRight", false, false, 0);
   EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0", "tilt 1", "tilt 0"));
+}
+
+TEST_F(WebInputTest, LeaningThePhoneTiltsWhileBalancingByTilt) {
+  struct Case {
+    const char* what;
+    double x, y;
+    int angle;
+    const char* read;
+  };
+  // A phone held in landscape (turned a quarter either way) leant a quarter turn to one side;
+  // upright it reads its own x.
+  const Case cases[] = {
+      {"turned left, left edge down", 0, -9.80665, 90, "tilt -1"},
+      {"turned left, right edge down", 0, 9.80665, 90, "tilt 1"},
+      {"turned right, left edge down", 0, 9.80665, 270, "tilt -1"},
+      {"upright, right edge down", -9.80665, 0, 0, "tilt 1"},
+      {"past a quarter turn", 0, -30, 90, "tilt -1"},
+  };
+  pads_.tilt = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    input_.deviceMotion(0, 0, 0, 0);
+    log_.clear();
+    input_.deviceMotion(c.x, c.y, c.angle, 1);
+    EXPECT_THAT(log_, ElementsAre(c.read));
+  }
+  // Not balancing by tilt, or no number: nothing is read.
+  log_.clear();
+  input_.deviceMotion(0, 0, 0, 0);
+  input_.deviceMotion(std::nan(""), 1, 90, 2);
+  pads_.tilt = false;
+  input_.deviceMotion(0, -9.80665, 90, 3);
+  EXPECT_THAT(log_, ElementsAre("tilt 0"));
 }
 
 TEST_F(WebInputTest, EscapePausesOncePerPress) {

@@ -59,13 +59,16 @@ protected:
     input = nullptr;
     engine::Director::getInstance().setWinSize(previousWin_);
     engine::Director::getInstance().setContentScaleFactor(1.0f);
+    engine::Director::getInstance().setScreenDensity(1.0f);
     EngineTest::TearDown();
   }
 
   // The layer on a screen of the given size, in the running scene so that it receives touches.
-  KestroUserInput* makeInput(int balanceType, engine::Size win = {1024, 768}, float scaleFactor = 1.0f) {
+  KestroUserInput* makeInput(int balanceType, engine::Size win = {1024, 768}, float scaleFactor = 1.0f,
+                             float density = 1.0f) {
     engine::Director::getInstance().setWinSize(win);
     engine::Director::getInstance().setContentScaleFactor(scaleFactor);
+    engine::Director::getInstance().setScreenDensity(density);
     delegate.preferences["balanceControlType"] = std::to_string(balanceType);
     input = KestroUserInput::create();
     input->delegate = &delegate;
@@ -96,6 +99,7 @@ TEST_F(KestroUserInputTest, PadsAreLaidOutForTheScreenAndTheBalanceControl) {
     float scaleFactor;
     int balanceType;
     Rect gas, brake, left, right;
+    float density = 1.0f;
   };
   const Case cases[] = {
       // Touch balancing, wide enough: two pads at each lower corner.
@@ -125,12 +129,23 @@ TEST_F(KestroUserInputTest, PadsAreLaidOutForTheScreenAndTheBalanceControl) {
        {614.4f, 358.4f, 409.6f, 409.6f},
        {0, 0, 409.6f, 409.6f},
        {0, 409.6f, 409.6f, 409.6f}},
+      // A phone's sharp screen (HD pictures, two pixels per point) lays out as its points say:
+      // 0.15 x 844 = 126.6 is over 90, so the pads stand in a row as on a plain screen.
+      {"sharp phone",
+       {844, 390},
+       2.0f,
+       BalanceControlTouch,
+       {717.4f, 0, 126.6f, 117},
+       {590.8f, 0, 126.6f, 117},
+       {0, 0, 126.6f, 117},
+       {126.6f, 0, 126.6f, 117},
+       2.0f},
       // Tilt balancing: gas and brake only, a quarter of the width each.
       {"tilt", {1024, 768}, 1.0f, BalanceControlTilt, {768, 0, 256, 230.4f}, {0, 0, 256, 230.4f}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    makeInput(c.balanceType, c.win, c.scaleFactor);
+    makeInput(c.balanceType, c.win, c.scaleFactor, c.density);
     expectRect(input->getGasPadRect(), c.gas, "gas");
     expectRect(input->getBrakePadRect(), c.brake, "brake");
     if (c.balanceType == BalanceControlTouch) {

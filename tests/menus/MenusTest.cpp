@@ -7,6 +7,7 @@
 #include "MenuTestSupport.h"
 #include "audio/KestroAudio.h"
 #include "data/TextUtility.h"
+#include "engine/base/Rect.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
@@ -299,6 +300,23 @@ TEST_F(MenusTest, ThePauseColumnStandsAtTheLeftOneEighthOfTheWindowTallEach) {
   EXPECT_FALSE(manager->getIsGamePaused());
   EXPECT_TRUE(button(pause->getButtons(), "pause")->isVisible());
   EXPECT_FALSE(button(pause->getButtons(), "play")->isVisible());
+}
+
+TEST_F(MenusTest, AWindowThatChangedSizeMidRaceGetsThePauseColumnOfItsOwnHeight) {
+  startRace("0_3", 0, 3);
+  MenuRacingPause* pause = menu()->getRacingPauseMenu();
+  ASSERT_NE(pause, nullptr);
+  // The column was made for 768 points; the window is now a phone's 390.
+  engine::Director::getInstance().resizeWindow({844, 390});
+  tap(button(pause->getButtons(), "pause"));
+  driver.runFor(0.3, kFrame);
+  EXPECT_FLOAT_EQ(pause->getButtonScale(), 390.0f / 768.0f);
+  SoundMenuItem* top = button(pause->getButtons(), "play");
+  ASSERT_TRUE(top->isVisible());
+  const engine::Rect box = top->getBoundingBox();
+  EXPECT_LE(box.getMaxY(), 390.0f) << "resume stays below the top edge";
+  EXPECT_NEAR(top->getPositionY(), 516.0f * 390.0f / 768.0f, 1e-3);
+  engine::Director::getInstance().resizeWindow({1024, 768});
 }
 
 TEST_F(MenusTest, WhileTheOptionsAreOpenThePauseMenuOnlyResumesOrLeaves) {
