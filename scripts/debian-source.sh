@@ -10,9 +10,8 @@ mkdir -p "$2"
 deps=$(cd "$2" && pwd)
 mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src"
 
-cat >"$deps/apt/sources.list" <<'LIST'
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-LIST
+list='deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main'
+[[ -f $deps/apt/sources.list && $(cat "$deps/apt/sources.list") == "$list" ]] || echo "$list" >"$deps/apt/sources.list"
 apt_opts=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
           -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache" -o "Debug::NoLocking=1"
           -qq)
