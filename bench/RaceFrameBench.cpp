@@ -60,6 +60,9 @@ public:
     cpBody* chassis = manager->getPlayersCharacter()->getVehicleBody();
     return !chassis || manager->getIsRaceComplete() || cpBodyGetPosition(chassis).x > 9000;
   }
+  bool crashed() const {
+    return manager->getIsVehicleCrashed() || manager->getPlayersCharacter()->getIsVehicleExploded();
+  }
   void frame() { driver_.step(kFrame); }
 
   KestroGameManager* manager = nullptr;
@@ -71,15 +74,24 @@ private:
   KestroApplication app_;
 };
 
-// Frames of steady driving, with the heap allocations they make and the frame's time over that
-// of its own physics steps ("vs_own_physics": the steps inside these very frames).
-void raceFrames(benchmark::State& state, RacingGame& game) {
-  std::size_t frames = 0, allocations = 0;
+enum class Crashes { Restart, DriveOn };
+
+// Frames of driving, with the heap allocations they make and the frame's time over that of its
+// own physics steps ("vs_own_physics": the steps inside these very frames). With
+// Crashes::Restart a crash sends the truck back to the start, so only steady driving is timed;
+// with Crashes::DriveOn the frames of crashes and explosions count too ("crashes").
+void raceFrames(benchmark::State& state, RacingGame& game, Crashes crashes = Crashes::Restart) {
+  std::size_t frames = 0, allocations = 0, crashCount = 0;
   double frameSeconds = 0, physicsSeconds = 0;
+  bool wasCrashed = false;
   for (auto _ : state) {
-    if (game.nearTheEnd()) {
+    const bool crashed = game.crashed();
+    crashCount += crashed && !wasCrashed;
+    wasCrashed = crashed;
+    if (game.nearTheEnd() || (crashed && crashes == Crashes::Restart)) {
       state.PauseTiming();
       game.restart();
+      wasCrashed = false;
       state.ResumeTiming();
     }
     kestro::bench::AllocationScope scope;
@@ -93,6 +105,7 @@ void raceFrames(benchmark::State& state, RacingGame& game) {
   }
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["vs_own_physics"] = physicsSeconds > 0 ? frameSeconds / physicsSeconds : 0;
+  state.counters["crashes"] = static_cast<double>(crashCount);
 }
 
 void BM_RaceFrame(benchmark::State& state) {
@@ -101,10 +114,18 @@ void BM_RaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
 
-// A cash-bonus level: a countdown, no opponents, the minimap shown and fed every frame.
+// The same track driven on through crashes and explosions: their frames and what they allocate.
+void BM_RaceFrameThroughCrashes(benchmark::State& state) {
+  RacingGame game("0_1");
+  raceFrames(state, game, Crashes::DriveOn);
+}
+BENCHMARK(BM_RaceFrameThroughCrashes)->Unit(benchmark::kMicrosecond);
+
+// A cash-bonus level: a countdown, no opponents, the minimap shown and fed every frame. Driven on
+// through crashes: going back to the start does not give back the countdown's time.
 void BM_CashBonusRaceFrame(benchmark::State& state) {
   RacingGame game("0_7", 7);
-  raceFrames(state, game);
+  raceFrames(state, game, Crashes::DriveOn);
 }
 BENCHMARK(BM_CashBonusRaceFrame)->Unit(benchmark::kMicrosecond);
 

@@ -40,6 +40,7 @@ struct Run {
   double seconds = 0;                     // launch to the counted frame (or to the exit, without a window)
   double cpuMs = 0;                       // main-thread CPU per frame past the skipped ones
   double peakMb = 0;                      // peak resident memory
+  double endMb = 0;                       // resident memory at the counted frame
   double frameP50Ms = 0, frameP99Ms = 0;  // time between presented frames past the skipped ones
 };
 
@@ -163,7 +164,7 @@ Run runKestro(Video video, const std::vector<std::string>& arguments, int frames
   }
   std::ifstream figures(out);
   double lastFrame = 0, firstFrame = 0;
-  if (figures >> lastFrame >> firstFrame >> run.cpuMs >> run.frameP50Ms >> run.frameP99Ms) {
+  if (figures >> lastFrame >> firstFrame >> run.cpuMs >> run.frameP50Ms >> run.frameP99Ms >> run.endMb) {
     run.seconds = lastFrame - start;
     run.ok = true;
   }
@@ -181,7 +182,7 @@ void startup(benchmark::State& state, Video video, const std::vector<std::string
   if (headless) demo.insert(demo.end(), {"--headless", "--frames", "1"});
   for (std::size_t i = 0; i + 1 < game.size(); ++i)
     if (game[i] == "--window") demo.insert(demo.end(), {"--window", game[i + 1]});
-  double demoSeconds = 0, gameSeconds = 0, peak = 0, demoPeak = 0;
+  double demoSeconds = 0, gameSeconds = 0, peak = 0, demoPeak = 0, end = 0;
   for (auto _ : state) {
     const Run d = runKestro(video, demo, frames);
     const Run g = runKestro(video, game, frames);
@@ -194,11 +195,14 @@ void startup(benchmark::State& state, Video video, const std::vector<std::string
     gameSeconds += g.seconds;
     peak = std::max(peak, g.peakMb);
     demoPeak = std::max(demoPeak, d.peakMb);
+    end = std::max(end, g.endMb);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["demo_ms"] = demoSeconds / n * 1e3;
   state.counters["vs_demo"] = gameSeconds / demoSeconds;
   state.counters["peak_MB"] = peak;
+  // Resident at the last counted frame: what the screen reached keeps, past any peak on the way.
+  if (video != Video::None) state.counters["end_MB"] = end;
   state.counters["demo_peak_MB"] = demoPeak;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
 #include "game/KestroUserInput.h"
 #include "game/VehicleSpritePlace.h"
 #include "hud/HUDFeedback.h"
@@ -76,6 +77,7 @@ void KestroGameManager::enableHud2BatchNode(bool enable) {
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheetFiles[7]);
     batch->removeFromParentAndCleanup(true);
     batchSpriteSheets->removeObjectForKey("hudBatchNode2");
+    engine::TextureCache::getInstance().removeTextureForKey(sheetFiles[6]);
   }
 }
 
@@ -277,6 +279,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
   }
   ++worldLoadCount;
   isLoadingWorld = false;
+  // The pictures only the world before drew leave memory (the GL's copy with them).
+  engine::TextureCache::getInstance().removeUnusedTextures();
 }
 
 void KestroGameManager::loadNextAvailableWorld() {

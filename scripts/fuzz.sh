@@ -49,11 +49,15 @@ for name in "${targets[@]}"; do
   mkdir -p "$work" "$crashes"
   seeds=(fuzz/corpus/"$name")
   [[ -d fuzz/regressions/$name ]] && seeds+=(fuzz/regressions/"$name")
+  # A level script builds and steps a whole world per input: past a few groups' worth of text
+  # an input only repeats what shorter ones reach, at a fraction of the speed.
+  max_len=65536
+  [[ $name == world ]] && max_len=4096
   echo "== fuzz_$name: ${seconds}s"
   log=build/fuzz/fuzz_$name.log
   if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
      "$program" "$work" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-       -max_len=65536 -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
+       -max_len="$max_len" -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
     # The last status line: executions, coverage, features, corpus.
     grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$log" | tail -1 || true
     grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec' "$log" || true

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config python3 clang-format
+  g++ cmake ninja-build pkg-config python3 clang-format dpkg-dev debian-archive-keyring
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libtinyxml2-dev libchipmunk-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core fontconfig

@@ -13,51 +13,10 @@ prefix=$deps/prefix
 jobs=${KESTRO_JOBS:-$(nproc)}
 # Debian's emcc needs Debian's python and its node modules (acorn) for the optimiser.
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
-mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src" "$deps/build" "$prefix"
-
-# A private apt state with Debian's source index: the machine's own apt setup is left alone.
-cat >"$deps/apt/sources.list" <<'EOF'
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-EOF
-apt_opts=(-o "Dir::Etc::SourceList=$deps/apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
-          -o "Dir::State::Lists=$deps/apt/lists" -o "Dir::Cache=$deps/apt/cache" -o "Debug::NoLocking=1"
-          -qq)
-# As root, apt would hand the download to its _apt user, who cannot write under build/.
-[[ $(id -u) -eq 0 ]] && apt_opts+=(-o "APT::Sandbox::User=root")
+mkdir -p "$deps/build" "$prefix"
 
 # Fetches and unpacks Debian's source package $1 with Debian's patches applied; prints the folder.
-unpack() {
-  local name=$1 dir
-  if ! ls "$deps/apt/lists/"*Sources* >/dev/null 2>&1; then
-    echo "web-deps: reading Debian's source index" >&2
-    apt-get "${apt_opts[@]}" update >&2
-  fi
-  local version
-  version=$(apt-cache "${apt_opts[@]}" showsrc "$name" | awk '/^Version:/ {print $2; exit}')
-  [[ -n $version ]] || { echo "web-deps: Debian has no source package $name" >&2; exit 1; }
-  local plain=${version#*:}  # file names carry no epoch
-  dir=$deps/src/$name-$plain
-  if [[ ! -d $dir ]]; then
-    echo "web-deps: fetching $name $version" >&2
-    (cd "$deps/src" && apt-get "${apt_opts[@]}" source --download-only "$name=$version" >&2) || true
-    local dsc
-    dsc=$deps/src/${name}_$plain.dsc
-    if ! (cd "$deps/src" && dpkg-source --no-check -x "$dsc" "$dir" >&2); then
-      # The mirror lacks some upstream signature files (.asc) a .dsc lists; unpack by hand then,
-      # in the order dpkg-source uses: upstream tarball, debian/ folder, the quilt series.
-      echo "web-deps: unpacking $name by hand" >&2
-      rm -rf "$dir" && mkdir -p "$dir"
-      tar xf "$(ls "$deps/src/${name}_${plain%-*}".orig.tar.* | grep -v '\.asc$' | head -1)" -C "$dir" --strip-components=1
-      tar xf "$deps/src/${name}_$plain.debian.tar.xz" -C "$dir"
-      if [[ -f $dir/debian/patches/series ]]; then
-        grep -v '^\s*#' "$dir/debian/patches/series" | while read -r patch _; do
-          [[ -n $patch ]] && patch -d "$dir" -p1 -s <"$dir/debian/patches/$patch"
-        done
-      fi
-    fi
-  fi
-  echo "$dir"
-}
+unpack() { "$root/scripts/debian-source.sh" "$1" "$deps"; }
 
 # build NAME STAMP-KEY COMMAND...: runs the build unless the stamp says this version is in place.
 done_already() { [[ -f $deps/build/$1.stamp && $(cat "$deps/build/$1.stamp") == "$2" ]]; }

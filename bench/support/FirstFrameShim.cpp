@@ -4,7 +4,8 @@
 //   KESTRO_SHIM_FRAMES the process exits once this many frames are presented
 //   KESTRO_SHIM_SKIP   frames left out of the main thread's CPU time per frame
 // The line: "<CLOCK_MONOTONIC seconds after the last frame's swap> <first frame's> <CPU ms per frame>
-// <median ms between swaps> <99th percentile ms between swaps>", the last three past the skipped frames.
+// <median ms between swaps> <99th percentile ms between swaps> <resident MB at the last frame>", the
+// CPU and swap figures past the skipped frames.
 #include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +20,16 @@ double seconds(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Resident memory now, from /proc/self/statm (pages).
+double residentMb() {
+  long size = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 long setting(const char* name, long fallback) {
@@ -62,7 +73,7 @@ extern "C" void SDL_GL_SwapWindow(void* window) {
   if (const char* path = std::getenv("KESTRO_SHIM_OUT")) {
     if (std::FILE* out = std::fopen(path, "a")) {
       const double p50 = percentile(0.5), p99 = percentile(0.99);
-      std::fprintf(out, "%.6f %.6f %.4f %.4f %.4f\n", now, firstFrame, cpuPerFrame, p50, p99);
+      std::fprintf(out, "%.6f %.6f %.4f %.4f %.4f %.2f\n", now, firstFrame, cpuPerFrame, p50, p99, residentMb());
       std::fclose(out);
     }
   }

@@ -1,6 +1,5 @@
 #include "bench/support/PhysicsStepClock.h"
 
-#include <dlfcn.h>
 #include <time.h>
 
 #include <chipmunk/chipmunk.h>
@@ -24,12 +23,11 @@ double monotonic() {
 
 }  // namespace
 
-// Stands in front of Chipmunk's step for the whole program: the game's own calls come here
-// first, are timed, and go on to the library.
-extern "C" void cpSpaceStep(cpSpace* space, cpFloat dt) {
-  using Step = void (*)(cpSpace*, cpFloat);
-  static const Step next = reinterpret_cast<Step>(dlsym(RTLD_NEXT, "cpSpaceStep"));
+// Stands in front of Chipmunk's step for the whole program (linked with --wrap=cpSpaceStep): the
+// game's own calls come here first, are timed, and go on to the library.
+extern "C" void __real_cpSpaceStep(cpSpace* space, cpFloat dt);
+extern "C" void __wrap_cpSpaceStep(cpSpace* space, cpFloat dt) {
   const double start = monotonic();
-  next(space, dt);
+  __real_cpSpaceStep(space, dt);
   kestro::bench::physicsStepSeconds() += monotonic() - start;
 }

@@ -50,6 +50,16 @@ struct Quad {
   QuadVertex bl, br, tl, tr;
 };
 
+// True when the quad lies wholly to one side of the view [0, width] x [0, height] (world points):
+// it would colour no pixel, so it need not be drawn.
+inline bool isOutsideView(const Quad& q, float width, float height) {
+  const auto beyond = [&](auto outside) {
+    return outside(q.bl.position) && outside(q.br.position) && outside(q.tl.position) && outside(q.tr.position);
+  };
+  return beyond([](Vec2 p) { return p.x < 0.0f; }) || beyond([&](Vec2 p) { return p.x > width; }) ||
+         beyond([](Vec2 p) { return p.y < 0.0f; }) || beyond([&](Vec2 p) { return p.y > height; });
+}
+
 // The 12-byte vertex of the position-and-colour program: x, y floats then RGBA bytes.
 struct VertexPositionColor {
   float x = 0.0f, y = 0.0f;

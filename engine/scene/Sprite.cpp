@@ -1,8 +1,10 @@
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -209,8 +211,19 @@ Quad Sprite::getWorldQuad(const AffineTransform& world) const {
   return q;
 }
 
-void Sprite::appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads) const {
+void Sprite::appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads, Size view) const {
   const Quad& local = getQuad();
+  // The node-space quad is an upright rectangle, so its world bounds follow from its centre and
+  // the transform's linear part, before any corner is worked out. A point of margin keeps
+  // rounding from dropping a quad that touches the view.
+  const Vec2 low = local.bl.position, high = local.tr.position;
+  const Vec2 centre = world.apply({(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f});
+  const float halfW = (high.x - low.x) * 0.5f, halfH = (high.y - low.y) * 0.5f;
+  const float reachX = std::fabs(world.a) * halfW + std::fabs(world.c) * halfH + 1.0f;
+  const float reachY = std::fabs(world.b) * halfW + std::fabs(world.d) * halfH + 1.0f;
+  if (centre.x + reachX < 0.0f || centre.x - reachX > view.width || centre.y + reachY < 0.0f ||
+      centre.y - reachY > view.height)
+    return;
   Quad& q = quads.emplace_back(local);
   q.bl.position = world.apply(local.bl.position);
   q.br.position = world.apply(local.br.position);
@@ -254,6 +267,8 @@ void Sprite::addChild(Node* child, int localZOrder, const std::string& name) {
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
   if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
   const Quad quad = getWorldQuad(transform);
+  const Size view = Director::getInstance().getWinSize();
+  if (isOutsideView(quad, view.width, view.height)) return;
   renderer.addQuads(getGlobalZOrder(), texture_.get(), blend_, &quad, 1);
 }
 

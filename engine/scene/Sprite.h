@@ -68,8 +68,9 @@ public:
   const Quad& getQuad() const;
   // The quad through a node-to-world transform.
   Quad getWorldQuad(const AffineTransform& world) const;
-  // The same, put straight at the end of a batch's quads.
-  void appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads) const;
+  // The same, put straight at the end of a batch's quads unless it lies outside the view
+  // (width x height points from the origin).
+  void appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads, Size view) const;
   // The batch node drawing this sprite (the nearest batch-node ancestor), or null.
   SpriteBatchNode* getBatchNode() const;
 

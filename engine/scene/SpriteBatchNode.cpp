@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
@@ -66,6 +67,8 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
   if (!isVisible()) return;
   const AffineTransform world = parentTransform * getNodeToParentTransform();
   quads_.clear();
+  // Sprites wholly outside the view are left out (a track's ground runs far past the screen).
+  view_ = Director::getInstance().getWinSize();
   appendQuads(this, world);
   if (!quads_.empty()) renderer.addQuads(getGlobalZOrder(), texture_.get(), blend_, quads_.data(), quads_.size());
 }
@@ -75,18 +78,26 @@ void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
   const auto& children = node->getChildren();
   if (!children.empty()) node->sortAllChildren();
   std::size_t i = 0;
+  // Most sprites have no children: those go straight to their quad.
   const auto appendChild = [&](Node* child) {
-    if (child->isVisible()) appendQuads(child, world * child->getNodeToParentTransform());
+    if (!child->isVisible()) return;
+    const AffineTransform childWorld = world * child->getNodeToParentTransform();
+    if (child->getChildren().empty())
+      appendSprite(child, childWorld);
+    else
+      appendQuads(child, childWorld);
   };
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) appendChild(children[i].get());
-  if (node != this) {
-    Sprite* sprite = node->asSprite();
-    // Texture swapped after joining: skipped (setTexture logged it).
-    if (sprite && sprite->getTexture() == texture_.get() && sprite->getTextureRect().size.width > 0 &&
-        sprite->getTextureRect().size.height > 0)
-      sprite->appendWorldQuad(world, quads_);
-  }
+  if (node != this) appendSprite(node, world);
   for (; i < children.size(); ++i) appendChild(children[i].get());
+}
+
+void SpriteBatchNode::appendSprite(Node* node, const AffineTransform& world) {
+  Sprite* sprite = node->asSprite();
+  // Texture swapped after joining: skipped (setTexture logged it).
+  if (sprite && sprite->getTexture() == texture_.get() && sprite->getTextureRect().size.width > 0 &&
+      sprite->getTextureRect().size.height > 0)
+    sprite->appendWorldQuad(world, quads_, view_);
 }
 
 }  // namespace engine

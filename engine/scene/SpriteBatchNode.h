@@ -42,10 +42,12 @@ public:
 
 private:
   void appendQuads(Node* node, const AffineTransform& world);
+  void appendSprite(Node* node, const AffineTransform& world);
 
   RefPtr<Texture2D> texture_;
   BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
   std::vector<Quad> quads_;
+  Size view_;
 };
 
 }  // namespace engine

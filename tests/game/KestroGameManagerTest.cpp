@@ -6,6 +6,8 @@
 #include "engine/base/String.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/TextureCache.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "support/GameTest.h"
@@ -35,6 +37,9 @@ protected:
       levels->setObject(String::create(track), world);
     config->setObject(levels, "level");
     resources().write("kestroUnencrypted.plist", PlistWriter::createPlistString(config));
+    // One real sheet, for what the screens keep of it.
+    const std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+    engine::Image::writePng((resources().path() / "hud2.png").string(), pixels.data(), 4, 4);
   }
 };
 
@@ -110,10 +115,14 @@ TEST_F(KestroGameManagerTest, WorldNamesChooseModesAndTheNextTrack) {
   manager->loadNewWorld("0_8");
   EXPECT_EQ(manager->getGameMode(), GameModeCashBonusRace);
   EXPECT_TRUE(manager->getIsCashBonusLevel());
-  EXPECT_EQ(manager->getBatchSpriteSheets()->objectForKey("hudBatchNode2"), nullptr) << "races drop the hud2 sheet";
+  // Races drop the hud2 sheet, its picture too, so that its memory goes.
+  auto& textures = engine::TextureCache::getInstance();
+  EXPECT_EQ(manager->getBatchSpriteSheets()->objectForKey("hudBatchNode2"), nullptr);
+  EXPECT_EQ(textures.getTextureForKey("hud2.png"), nullptr);
   manager->loadNewWorld("garage");
   manager->loadNewWorld("selectLocation");
   EXPECT_NE(manager->getBatchSpriteSheets()->objectForKey("hudBatchNode2"), nullptr);
+  EXPECT_NE(textures.getTextureForKey("hud2.png"), nullptr);
   manager->setLevelNumber(6);
   manager->loadNewWorld("0_6");
   EXPECT_EQ(manager->getGameMode(), GameModeRace);

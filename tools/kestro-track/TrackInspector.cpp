@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "engine/base/String.h"
@@ -155,19 +156,31 @@ std::vector<TrackFinding> TrackInspector::lint(const std::string& world) {
       add(p, "sprite frame '" + frame + "' is on no loaded sheet");
   };
 
+  // The nearest command within two edits of each unknown word, worked out once per word: group
+  // expansions repeat their lines. A command three or more letters longer or shorter is three or
+  // more edits away.
+  std::map<std::string, std::string> suggestions;
+  auto suggestion = [&](const std::string& word) -> const std::string& {
+    auto [at, added] = suggestions.try_emplace(word);
+    if (!added) return at->second;
+    int bestDistance = 3;
+    for (const auto& [command, handler] : commands) {
+      const std::size_t longer = std::max(word.size(), command.size()), shorter = std::min(word.size(), command.size());
+      if (longer - shorter >= static_cast<std::size_t>(bestDistance)) continue;
+      const int d = editDistance(word, command);
+      if (d > 0 && d < bestDistance) {
+        bestDistance = d;
+        at->second = command;
+      }
+    }
+    return at->second;
+  };
+
   auto observer = [&](const KestroWorldBuilder::Tokens& t, bool known, const ScriptProblem& p) {
     const std::string& word = t[0];
     if (!known) {
-      std::string best;
-      int bestDistance = 3;
-      for (const auto& [command, handler] : commands) {
-        const int d = editDistance(word, command);
-        if (d > 0 && d < bestDistance) {
-          bestDistance = d;
-          best = command;
-        }
-      }
-      if (!best.empty() && word.size() >= 3)
+      const std::string best = word.size() >= 3 ? suggestion(word) : std::string();
+      if (!best.empty())
         add(p, "unknown command '" + word + "' (did you mean '" + best + "'?)");
       else if (!word.empty() && word.back() == '\r')
         add(p, "command '" + word.substr(0, word.size() - 1) + "' ends in a carriage return");

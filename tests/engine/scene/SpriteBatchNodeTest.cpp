@@ -88,5 +88,60 @@ TEST_F(SpriteBatchNodeTest, BatchedAndLooseSpritesCountTheirDrawCalls) {
   EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);
 }
 
+// A quad wholly outside the window colours no pixel, so it is not submitted; one that reaches in
+// by any amount is, in whatever the node tree turns it to.
+TEST_F(SpriteBatchNodeTest, SpritesWhollyOutsideTheViewAreNotSubmitted) {
+  Director& director = Director::getInstance();
+  const Size window = director.getWinSize();
+  director.setWinSize({100, 80});
+  struct Case {
+    const char* what;
+    Vec2 position;
+    float rotation, scale;
+    bool drawn;
+  } cases[] = {
+      {"inside", {50, 40}, 0, 1, true},
+      {"left of it", {-3, 40}, 0, 1, false},
+      {"touching the left edge", {-1, 40}, 0, 1, true},
+      {"right of it", {103, 40}, 0, 1, false},
+      {"below it", {50, -3}, 0, 1, false},
+      {"above it", {50, 83}, 0, 1, false},
+      {"above it upright", {50, 85.5f}, 0, 4, false},
+      {"above it upright, reaching in when turned", {50, 85.5f}, 45, 4, true},
+      {"far right, scaled to reach in", {110, 40}, 0, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    batch->removeAllChildren();
+    Sprite* sprite = sheetSprite(c.position.x, 0);  // 2 x 2, centred on its position
+    sprite->setPosition(c.position);
+    sprite->setRotation(c.rotation);
+    sprite->setScale(c.scale);
+    drawFrame();
+    EXPECT_EQ(renderer.getLastFrameStats().quads, c.drawn ? 1u : 0u);
+  }
+
+  // A child inside the view is drawn though its parent is not; the batch's own transform counts.
+  batch->removeAllChildren();
+  Sprite* parent = sheetSprite(-20, 0);
+  Sprite* child = Sprite::createWithTexture(batch->getTexture(), Rect(0, 0, 2, 2));
+  child->setPosition(40, 20);  // in the parent's space, whose origin is at world (-21, -1)
+  parent->addChild(child);
+  drawFrame();
+  EXPECT_EQ(drawnCentres(), (std::vector<float>{19}));
+  batch->setPosition(-30, 0);
+  drawFrame();
+  EXPECT_EQ(renderer.getLastFrameStats().quads, 0u);
+  batch->setPosition(0, 0);
+
+  // A loose sprite outside the view is left out too.
+  Sprite* loose = Sprite::create("other.png");
+  loose->setPosition(300, 40);
+  scene->addChild(loose);
+  drawFrame();
+  EXPECT_EQ(renderer.getLastFrameStats().drawCalls, 1u);
+  director.setWinSize(window);
+}
+
 }  // namespace
 }  // namespace engine

@@ -48,7 +48,8 @@ TEST_F(TrackInspectorTest, DumpShowsTheBuiltWorld) {
 }
 
 TEST_F(TrackInspectorTest, LintNamesEachProblemWithItsLine) {
-  defineGroup("bumps", "bumps\nshape name=nope sprite=ground.png scale=1,1 anchor=0,0 angle=0\n");
+  // The same typo in the script and in a group: named at each of its lines.
+  defineGroup("bumps", "bumps\nshape name=nope sprite=ground.png scale=1,1 anchor=0,0 angle=0\nshpe angle=0\n");
   defineWorld("1_2",
               "# a comment line stays quiet\n"
               "shpe name=slab sprite=ground.png scale=1,1 anchor=0,0 angle=0\n"
@@ -62,6 +63,7 @@ TEST_F(TrackInspectorTest, LintNamesEachProblemWithItsLine) {
       "script line 2: unknown command 'shpe' (did you mean 'shape'?)",
       "script line 3: sprite frame 'missing.png' is on no loaded sheet",
       "group bumps line 2: shape 'nope': no such ground shape",
+      "group bumps line 3: unknown command 'shpe' (did you mean 'shape'?)",
       "script line 5: group 'nowhere' does not exist",
       "script line 6: dynamicBox needs 7 arguments, has 1",
       ": no vehicleStartPoint (or vsp): the truck would start at (0, 300)",
