@@ -68,16 +68,7 @@ void RaceRunRecorder::recordFrame(float dt) {
     // The frame before crossed the line: its end is the run's end.
     run_.finished = true;
     run_.raceTimeMs = KestroGameManager::wholeMilliseconds(manager_.getPlayerTrackTime());
-    VehicleTruckPhysics* truck = manager_.getPlayersCharacter();
-    if (cpBody* chassis = truck ? truck->getVehicleBody() : nullptr) {
-      const cpVect p = cpBodyGetPosition(chassis), v = cpBodyGetVelocity(chassis);
-      run_.finalX = p.x;
-      run_.finalY = p.y;
-      run_.finalAngle = cpBodyGetAngle(chassis);
-      run_.finalVx = v.x;
-      run_.finalVy = v.y;
-    }
-    run_.finalRandomState = manager_.getRandom().getState();
+    takeEndState(manager_, run_);
     recording_ = false;
     complete_ = true;
     return;
@@ -109,6 +100,19 @@ void RaceRunRecorder::recordFrame(float dt) {
   frame.balanceSensitivity = input->getBalanceSensitivity();
   frame.paused = manager_.getIsGamePaused();
   run_.frames.push_back(frame);
+}
+
+void RaceRunRecorder::takeEndState(KestroGameManager& manager, RunFile& run) {
+  VehicleTruckPhysics* truck = manager.getPlayersCharacter();
+  if (cpBody* chassis = truck ? truck->getVehicleBody() : nullptr) {
+    const cpVect p = cpBodyGetPosition(chassis), v = cpBodyGetVelocity(chassis);
+    run.finalX = p.x;
+    run.finalY = p.y;
+    run.finalAngle = cpBodyGetAngle(chassis);
+    run.finalVx = v.x;
+    run.finalVy = v.y;
+  }
+  run.finalRandomState = manager.getRandom().getState();
 }
 
 bool RaceRunRecorder::saveCompleteRun(const std::string& name) {

@@ -34,6 +34,9 @@ public:
   // Writes a complete run to the data folder under that name, once per run; false when there is
   // none or the write failed.
   bool saveCompleteRun(const std::string& name);
+  // The end of a run as the game stands: the player's truck's pose and velocity and the random
+  // generator's state. The recorder claims it; the verifier checks it.
+  static void takeEndState(KestroGameManager& manager, RunFile& run);
 
 private:
   void recordFrame(float dt);

@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
+#include "game/RaceRunRecorder.h"
 #include "game/RunFingerprint.h"
 #include "ghost/RunFile.h"
 #include "ghost/VehicleGhostData.h"
@@ -103,16 +104,7 @@ RunFile endState(KestroGameManager& manager) {
   RunFile end;
   end.finished = manager.getIsRaceComplete();
   end.raceTimeMs = end.finished ? KestroGameManager::wholeMilliseconds(manager.getPlayerTrackTime()) : 0;
-  if (VehicleTruckPhysics* truck = manager.getPlayersCharacter())
-    if (cpBody* chassis = truck->getVehicleBody()) {
-      const cpVect p = cpBodyGetPosition(chassis), v = cpBodyGetVelocity(chassis);
-      end.finalX = p.x;
-      end.finalY = p.y;
-      end.finalAngle = cpBodyGetAngle(chassis);
-      end.finalVx = v.x;
-      end.finalVy = v.y;
-    }
-  end.finalRandomState = manager.getRandom().getState();
+  RaceRunRecorder::takeEndState(manager, end);
   return end;
 }
 
