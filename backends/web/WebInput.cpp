@@ -58,7 +58,7 @@ void WebInput::fingerUp(long id, float x, float y, bool cancelled) { touches_.fi
 bool WebInput::key(std::string_view code, bool down, bool repeat, double seconds) {
   if (code == "Escape") {
     if (down && !repeat) {
-      if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onPauseRequested();
+      if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onBackRequested();
     }
     return true;
   }

@@ -18,7 +18,8 @@ namespace engine::web {
 // the way the desktop does: the mouse is one finger, every finger on a touch screen is a finger
 // of its own, and keys hold a finger on the pad the game's TouchPadProvider names (ArrowUp/W gas,
 // ArrowDown/S brake, ArrowLeft/A rotate left, ArrowRight/D rotate right; while the game balances
-// by tilt, Left/Right give the accelerometer's x reading). Escape asks the provider to pause.
+// by tilt, Left/Right give the accelerometer's x reading). Escape asks the provider to go back one screen (in a
+// race: to pause or resume).
 // Positions arrive in CSS pixels from the canvas's top left corner.
 class WebInput final {
 public:

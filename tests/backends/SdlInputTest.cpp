@@ -116,7 +116,7 @@ TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
   key(SDL_KEYDOWN, SDLK_ESCAPE);
   key(SDL_KEYUP, SDLK_ESCAPE);
   EXPECT_TRUE(log_.empty());
-  EXPECT_EQ(pads_.pauses, 1);
+  EXPECT_EQ(pads_.backs, 1);
 }
 
 TEST_F(SdlInputTest, AKeyHeldThroughTheGreenLightPressesThePadWhenItComesOn) {

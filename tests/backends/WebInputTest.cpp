@@ -156,11 +156,12 @@ TEST_F(WebInputTest, LeaningThePhoneTiltsWhileBalancingByTilt) {
   EXPECT_THAT(log_, ElementsAre("tilt 0"));
 }
 
-TEST_F(WebInputTest, EscapePausesOncePerPress) {
+TEST_F(WebInputTest, EscapeGoesBackOncePerPress) {
   EXPECT_TRUE(input_.key("Escape", true, false, 0));
   input_.key("Escape", true, true, 0);
   input_.key("Escape", false, false, 0);
-  EXPECT_EQ(pads_.pauses, 1);
+  EXPECT_EQ(pads_.backs, 1);
+  EXPECT_EQ(pads_.pauses, 0);
 }
 
 TEST_F(WebInputTest, HidingThePageCancelsEveryTouchAndHeldPad) {

@@ -18,6 +18,7 @@ public:
   }
   bool isTiltBalancing() const override { return tilt; }
   void onPauseRequested() override { ++pauses; }
+  void onBackRequested() override { ++backs; }
   void onControllersChanged() override { ++controllerChanges; }
   void setStickLean(float x) override { stickLean = x; }
 
@@ -27,6 +28,7 @@ public:
                                                     {engine::TouchPad::RotateRight, {100, 0, 100, 60}}};
   bool tilt = false;
   int pauses = 0;
+  int backs = 0;
   int controllerChanges = 0;
   float stickLean = 0;
 };

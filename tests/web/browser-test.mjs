@@ -1,9 +1,10 @@
 // Plays the browser build in Debian's headless Chromium the way players do, on a desktop window
 // and on phones:
 //   - 1280x800 at one pixel per CSS pixel: the start screen, play, a location and a level by mouse
-//     and finger, the gas held; frames, race time and the truck move; a resize mid-race; a hidden
-//     page comes back to the pause column; progress kept over a reload; a second tab plays
-//     without saving; the second visit starts offline from the worker's cache.
+//     and finger, Esc back to the start screen, the gas held; frames, race time and the truck
+//     move; a resize mid-race; a hidden page comes back to the pause column, Esc resumes and
+//     pauses; progress kept over a reload; a second tab plays without saving; the second visit
+//     starts offline from the worker's cache.
 //   - a phone 844x390 at 3 pixels per CSS pixel (touch), first visit with its bytes on the wire;
 //     a race; turned upright mid-race (the "turn your phone" screen, the race paused) and back.
 //   - a phone opened upright (390x844) and turned to landscape.
@@ -254,6 +255,11 @@ async function desktop(browser, url, figures) {
     () => !window.kestro.soundOpen() || window.kestro.audioState() === 'running' ? window.kestro.audioState() : null);
   if (await page.evaluate(() => window.kestro.soundOpen()) && figures.audioAfterGesture !== 'running')
     fail(`sound did not start with the first touch (${figures.audioAfterGesture})`);
+  // Esc goes back one screen, as on the desktop.
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the start screen after Esc', 30, (m) => window.kestro.mode() === m, GameMode.MainMenu);
+  await tap(page, 'play', 'mouse');
+  await waitFor(page, 'the location choice', 30, (m) => window.kestro.mode() === m, GameMode.SelectLocation);
   await tap(page, 'm1', 'mouse');
   const levelTapped = await page.evaluate(() => performance.now());
   await tap(page, '1', 'touch');
@@ -308,6 +314,11 @@ async function desktop(browser, url, figures) {
   await sleep(500);
   await layoutFaults(page, 'the pause column after the page came back');
   await shoot(page, 'desktop-back-paused');
+  // In a race Esc resumes and pauses again.
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the race on after Esc', 5, () => !window.kestro.paused());
+  await page.keyboard.press('Escape');
+  await waitFor(page, 'the race paused by Esc', 5, () => window.kestro.paused());
 
   // A second tab of the game: it plays, says it does not save, and never pushes its folder.
   const second = await context.newPage();
