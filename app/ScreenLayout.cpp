@@ -15,6 +15,7 @@
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
+#include "hud/MinimapOutlineLayer.h"
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuGarage.h"
@@ -23,7 +24,6 @@
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
-#include "world/KestroGLDrawLayer.h"
 #include "world/KestroGround.h"
 
 namespace {
@@ -142,7 +142,7 @@ private:
     }
     return toPixels(minX, minY, maxX, maxY);
   }
-  engine::Rect linesRect(const KestroGLDrawLayer& lines) const {
+  engine::Rect linesRect(const MinimapOutlineLayer& lines) const {
     const engine::AffineTransform world = lines.getNodeToWorldTransform();
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (int i = 0; i < lines.getCount(); ++i) {
@@ -204,7 +204,7 @@ private:
     }
     if (item.kind == "label" && item.name.find_first_not_of(' ') == std::string::npos) return button;
     item.rect = pixelRect(node);
-    if (const auto* lines = dynamic_cast<const KestroGLDrawLayer*>(node)) item.rect = linesRect(*lines);
+    if (const auto* lines = dynamic_cast<const MinimapOutlineLayer*>(node)) item.rect = linesRect(*lines);
     // A text's ink, not its line boxes: two lines of a title may share a line box's padding.
     if (const auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getGlyphQuads().empty())
       item.rect = inkRect(*label);

@@ -40,7 +40,7 @@ KestroGameManager* KestroGameManager::create() {
   return engine::autoreleaseIfInitialised(manager, manager->init());
 }
 
-KestroGameManager::KestroGameManager() = default;
+KestroGameManager::KestroGameManager() { kestroPhysics.setMapPointSink(&minimapTrack); }
 
 KestroGameManager::~KestroGameManager() {
   // The trucks and pictures leave before the world they live in.

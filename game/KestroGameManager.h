@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameManagerRaceContext.h"
 #include "game/RaceRunRecorder.h"
+#include "hud/MinimapTrack.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
 #include "interfaces/MenuContext.h"
@@ -96,6 +97,7 @@ public:
   engine::Dictionary* getGameConfigData() { return gameConfigDataManager.getGameConfigData(); }
   KestroAudio* getKestroAudio() { return &kestroAudio; }
   KestroPhysics* getKestroPhysics() { return &kestroPhysics; }
+  const MinimapTrack& getMinimapTrack() const { return minimapTrack; }
   KestroGround* getKestroGround() { return &kestroGround; }
   KestroUserInput* getKestroUserInput() const { return userInput; }
   KestroPlayerStats* getKestroPlayerStats() { return &kestroPlayerStats; }
@@ -302,6 +304,7 @@ private:
   GameConfigDataManager gameConfigDataManager;
   KestroAudio kestroAudio;
   KestroPhysics kestroPhysics;
+  MinimapTrack minimapTrack;  // what kestroPhysics lays between startGPS and stopGPS
   KestroGround kestroGround;
   KestroPlayerStats kestroPlayerStats;
   std::map<std::string, PlayerTrack> playerTracks;

@@ -200,7 +200,7 @@ void KestroGameManager::loadNewWorld(std::string name) {
     case GameModeRace:
     case GameModeCashBonusRace:
       if (isCashBonusLevel) {
-        gps->setMapData(kestroPhysics.getMapData());
+        gps->setMapData(minimapTrack);
         gps->activateGPSMap();
       } else {
         gps->destroyMap();

@@ -149,11 +149,10 @@ void KestroGPSMap::addPointToMap(Vec2 point, engine::Color4B) {
   mapPoints.push_back(point);
 }
 
-void KestroGPSMap::setMapData(const tGpsMapData& data) {
-  const std::size_t count = std::min(data.entries.size(), static_cast<std::size_t>(std::max(data.count, 0)));
+void KestroGPSMap::setMapData(const MinimapTrack& track) {
+  const std::size_t count = track.points().size();
   std::size_t dropped = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const tGpsMapPoint& entry = data.entries[i];
+  for (const MinimapPoint& entry : track.points()) {
     if (!finite(entry.point)) {
       ++dropped;
       continue;
@@ -189,7 +188,7 @@ void KestroGPSMap::activateGPSMap() {
 
   // Activating again without a destroy would leave the old outline behind.
   removeOutlineLayer();
-  outlineLayer = KestroGLDrawLayer::create();
+  outlineLayer = MinimapOutlineLayer::create();
   if (engine::Node* input = context->getInputLayer()) {
     input->addChild(outlineLayer, kOutlineZOrder);
   } else {

@@ -10,8 +10,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/Sprite.h"
-#include "physics/KestroPhysics.h"
-#include "world/KestroGLDrawLayer.h"
+#include "hud/MinimapOutlineLayer.h"
+#include "hud/MinimapTrack.h"
 
 // The minimap at the top of the screen: a panel with the track's outline in white lines, dots
 // for the player's truck, the computer and the ghost, treasure markers, the track's name and a
@@ -26,7 +26,7 @@ public:
   ~KestroGPSMap() override;
 
   // Appends the recorded points in order; points without a finite position are left out.
-  void setMapData(const tGpsMapData& data);
+  void setMapData(const MinimapTrack& track);
   void addPointToMap(engine::Vec2 point, engine::Color4B colour);
   // Lays out the panel's inner area for the world's bounds, draws the outline, places the
   // markers and shows the map. Consumes the map points.
@@ -59,7 +59,7 @@ public:
   // Shows or hides the dots and the markers with the panel.
   void setVisible(bool visible) override;
 
-  KestroGLDrawLayer* getOutlineLayer() const { return outlineLayer.get(); }
+  MinimapOutlineLayer* getOutlineLayer() const { return outlineLayer.get(); }
   const std::vector<engine::Vec2>& getMapPoints() const { return mapPoints; }
   const std::vector<engine::Vec2>& getBankBonusLocations() const { return bankBonusLocations; }
   engine::Array* getBankMarkers() const { return bankMarkers.get(); }
@@ -80,7 +80,7 @@ private:
 
   HUDContext* context = nullptr;
 
-  engine::RefPtr<KestroGLDrawLayer> outlineLayer;
+  engine::RefPtr<MinimapOutlineLayer> outlineLayer;
   std::vector<engine::Vec2> mapPoints;
   engine::RefPtr<engine::Sprite> vehicleDot, computerDot, ghostDot;
   std::vector<engine::Vec2> bankBonusLocations;

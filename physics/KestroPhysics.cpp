@@ -44,12 +44,13 @@ std::string textFor(const engine::Dictionary* dict, const char* key) {
 
 }  // namespace
 
-KestroPhysics::KestroPhysics() {
-  mapData_.entries.reserve(static_cast<std::size_t>(mapData_.growthStep));
-  reset();
-}
+KestroPhysics::KestroPhysics() { reset(); }
 
-KestroPhysics::~KestroPhysics() { destroyPhysicsWorld(); }
+KestroPhysics::~KestroPhysics() {
+  // The sink may already be gone; it needs no word of a world that ends with its owner.
+  mapPointSink_ = nullptr;
+  destroyPhysicsWorld();
+}
 
 void KestroPhysics::reset() {
   destroyPhysicsWorld();
@@ -67,7 +68,7 @@ void KestroPhysics::reset() {
   maxWorldCoords_ = cpv(-inf, -inf);
   vehicleStartPoint_ = vehicleFinishPoint_ = cpvzero;
   hasVehicleFinishPoint_ = false;
-  addCoordsToGPSMap_ = false;
+  recordingMapPoints_ = false;
   isVehicleExploded_ = false;
 }
 
@@ -84,8 +85,7 @@ void KestroPhysics::destroyPhysicsWorld() {
   sensorLookups_.clear();
   trackSensors_.reset();
   trackActions_.clear();
-  mapData_.entries.clear();
-  mapData_.count = 0;
+  if (mapPointSink_) mapPointSink_->clearMapPoints();
   space_.reset();
 }
 
@@ -133,8 +133,8 @@ cpShape* KestroPhysics::addStaticSegment(cpVect a, cpVect b, int collisionType) 
   cpShapeSetCollisionType(segment, static_cast<cpCollisionType>(collisionType));
   chipmunk::setShapeGroup(segment, kTrackGroup);
   groundSegments_.push_back(addOwnedShape(segment));
-  addToGPSDataThePoint(a, kGroundMapColour);
-  addToGPSDataThePoint(b, kGroundMapColour);
+  reportMapPoint(a, kGroundMapColour);
+  reportMapPoint(b, kGroundMapColour);
   return segment;
 }
 
@@ -214,8 +214,8 @@ bool KestroPhysics::addGroundShapes(const std::string& name, cpVect scale, cpVec
       return refuse("it would lie outside the world (a coordinate beyond +-1e9 or not finite)");
   firstShapePending_ = false;
   const cpVect centre = cpvadd(origin, centroid);
-  addToGPSDataThePoint(centre, kGroundMapColour);
-  addToGPSDataThePoint(centre, kGroundMapColour);
+  reportMapPoint(centre, kGroundMapColour);
+  reportMapPoint(centre, kGroundMapColour);
   extendWorldBounds(centre);
 
   auto at = [&](int k) { return cpvadd(p[static_cast<std::size_t>(k)], origin); };
@@ -294,22 +294,17 @@ DynamicBoxConstraints KestroPhysics::addDynamicBoxShape(cpVect position, engine:
   previous_.endPoint = segmentEndPoint_;
 
   const cpVect upperRight = cpBodyLocalToWorld(body, cpv(w / 2, h / 2));
-  addToGPSDataThePoint(upperRight, kBoxMapColour);
-  addToGPSDataThePoint(upperRight, kBoxMapColour);
-  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(w / 2, -h / 2)), kBoxMapColour);
-  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(-w / 2, -h / 2)), kBoxMapColour);
-  addToGPSDataThePoint(cpBodyLocalToWorld(body, cpv(-w / 2, h / 2)), kBoxMapColour);
-  addToGPSDataThePoint(upperRight, kBoxMapColour);
+  reportMapPoint(upperRight, kBoxMapColour);
+  reportMapPoint(upperRight, kBoxMapColour);
+  reportMapPoint(cpBodyLocalToWorld(body, cpv(w / 2, -h / 2)), kBoxMapColour);
+  reportMapPoint(cpBodyLocalToWorld(body, cpv(-w / 2, -h / 2)), kBoxMapColour);
+  reportMapPoint(cpBodyLocalToWorld(body, cpv(-w / 2, h / 2)), kBoxMapColour);
+  reportMapPoint(upperRight, kBoxMapColour);
   return {angle, slide};
 }
 
-void KestroPhysics::addToGPSDataThePoint(cpVect point, engine::Color4B colour) {
-  if (!addCoordsToGPSMap_) return;
-  auto& entries = mapData_.entries;
-  if (entries.size() == entries.capacity())
-    entries.reserve(entries.capacity() + static_cast<std::size_t>(mapData_.growthStep));
-  entries.push_back({{static_cast<float>(point.x), static_cast<float>(point.y)}, colour});
-  mapData_.count = static_cast<int>(entries.size());
+void KestroPhysics::reportMapPoint(cpVect point, engine::Color4B colour) {
+  if (recordingMapPoints_ && mapPointSink_) mapPointSink_->addMapPoint(point, colour);
 }
 
 int KestroPhysics::createSensorAction() {

@@ -13,6 +13,7 @@
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
 #include "physics/ChipmunkHandles.h"
+#include "physics/MapPointSink.h"
 
 class GameManagerDelegate;
 class KestroSensorAction;
@@ -39,18 +40,6 @@ struct TrackAction {
 struct DynamicBoxConstraints {
   cpConstraint* angleConstraint = nullptr;
   cpConstraint* slideJoint = nullptr;
-};
-
-struct tGpsMapPoint {
-  engine::Vec2 point;
-  engine::Color4B colour;
-};
-
-// Minimap points gathered while the track is laid.
-struct tGpsMapData {
-  int count = 0;
-  int growthStep = 500;
-  std::vector<tGpsMapPoint> entries;
 };
 
 // A hinged box as it was laid, for tools that show the world.
@@ -146,9 +135,9 @@ public:
   cpVect getMinWorldCoords() const { return minWorldCoords_; }
   cpVect getMaxWorldCoords() const { return maxWorldCoords_; }
 
-  void setShouldAddCoordsToGPSMapData(bool add) { addCoordsToGPSMap_ = add; }
-  void addToGPSDataThePoint(cpVect point, engine::Color4B colour);
-  const tGpsMapData& getMapData() const { return mapData_; }
+  // Where the outline of what is laid goes while the script records the minimap; none drops it.
+  void setMapPointSink(MapPointSink* sink) { mapPointSink_ = sink; }
+  void setRecordingMapPoints(bool recording) { recordingMapPoints_ = recording; }
 
   int createSensorAction();
   KestroSensorAction* getSensorData(int index) const;
@@ -172,6 +161,7 @@ public:
 
 private:
   void extendWorldBounds(cpVect centre);
+  void reportMapPoint(cpVect point, engine::Color4B colour);
   cpShape* addStaticSegment(cpVect a, cpVect b, int collisionType);
   // The piece just laid (kind 0 ground, 2 box), which the next one is placed from.
   void rememberLaid(int kind, cpVect start, float degrees, cpVect centre, cpShape* shape);
@@ -203,8 +193,8 @@ private:
   cpVect vehicleStartPoint_ = cpvzero;
   cpVect vehicleFinishPoint_ = cpvzero;
   bool hasVehicleFinishPoint_ = false;
-  tGpsMapData mapData_;
-  bool addCoordsToGPSMap_ = false;
+  MapPointSink* mapPointSink_ = nullptr;
+  bool recordingMapPoints_ = false;
   bool isVehicleExploded_ = false;
   // What the world laid; declared bodies first so that constraints and shapes go before them.
   std::vector<chipmunk::BodyOwner> ownedBodies_;

@@ -526,8 +526,8 @@ void KestroWorldBuilder::startLightAssembly(const Tokens& t) {
   ground_->addStartLight(t.size() == 2 ? P::getPointFromCmdKVP(t[1]) : cpvzero);
 }
 
-void KestroWorldBuilder::startGPS(const Tokens&) { ground_->getPhysics()->setShouldAddCoordsToGPSMapData(true); }
-void KestroWorldBuilder::stopGPS(const Tokens&) { ground_->getPhysics()->setShouldAddCoordsToGPSMapData(false); }
+void KestroWorldBuilder::startGPS(const Tokens&) { ground_->getPhysics()->setRecordingMapPoints(true); }
+void KestroWorldBuilder::stopGPS(const Tokens&) { ground_->getPhysics()->setRecordingMapPoints(false); }
 
 void KestroWorldBuilder::saveSlot(const Tokens& t) {
   const bool fork = t[0].rfind("saveFork", 0) == 0;

@@ -63,15 +63,14 @@ protected:
   }
   // Activates again on hand-made map data.
   void activateWith(const std::vector<Vec2>& points) {
-    tGpsMapData data;
-    for (Vec2 p : points) data.entries.push_back({p, {215, 215, 215, 255}});
-    data.count = static_cast<int>(data.entries.size());
-    gps()->setMapData(data);
+    MinimapTrack track;
+    for (Vec2 p : points) track.addMapPoint(cpv(p.x, p.y), {215, 215, 215, 255});
+    gps()->setMapData(track);
     gps()->activateGPSMap();
   }
   std::vector<Vec2> outline() const {
     std::vector<Vec2> points;
-    const KestroGLDrawLayer* layer = gps()->getOutlineLayer();
+    const MinimapOutlineLayer* layer = gps()->getOutlineLayer();
     for (int i = 0; layer && i < layer->getCount(); ++i)
       points.push_back({layer->getVertices()[i].x, layer->getVertices()[i].y});
     return points;
@@ -146,20 +145,20 @@ TEST_F(KestroGPSMapTest, CashBonusTrackShowsItsRecordedOutlineInTheInnerArea) {
              gps()->getMapOrigin() + Vec2{inner.x * 0.5f, inner.y * 0.25f}, "a point inside");
 
   // Every outline vertex is the map position of a recorded point, in white, in record order.
-  KestroGLDrawLayer* layer = gps()->getOutlineLayer();
+  MinimapOutlineLayer* layer = gps()->getOutlineLayer();
   ASSERT_NE(layer, nullptr);
   EXPECT_EQ(layer->getParent(), input());
   EXPECT_EQ(layer->getLocalZOrder(), 2);
   const std::vector<Vec2> lines = outline();
   ASSERT_GE(lines.size(), 8u);
   ASSERT_EQ(lines.size() % 2, 0u);
-  const tGpsMapData& recorded = manager->getKestroPhysics()->getMapData();
+  const MinimapTrack& recorded = manager->getMinimapTrack();
   std::size_t next = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(layer->getVertices()[i].color, engine::Color4B(255, 255, 255, 255));
     bool found = false;
-    for (std::size_t j = next; j < recorded.entries.size() && !found; ++j) {
-      const Vec2 m = gps()->hudMapPointForWorldMapPoint(recorded.entries[j].point);
+    for (std::size_t j = next; j < recorded.points().size() && !found; ++j) {
+      const Vec2 m = gps()->hudMapPointForWorldMapPoint(recorded.points()[j].point);
       if (std::fabs(m.x - lines[i].x) < 1e-3f && std::fabs(m.y - lines[i].y) < 1e-3f) found = true, next = j;
     }
     EXPECT_TRUE(found) << "outline vertex " << i << " is no recorded point after the previous one";
@@ -256,8 +255,8 @@ TEST_F(KestroGPSMapTest, WorldsWithoutRecordingOrExtentStillShowTheMap) {
   ASSERT_EQ(worldMin(), worldMax());
   ASSERT_EQ(gps()->getBankMarkers()->count(), 0u) << "a new world starts without markers";
   gps()->addBankBonusLocation(worldMin());
-  tGpsMapData recorded = manager->getKestroPhysics()->getMapData();
-  ASSERT_GT(recorded.count, 2);
+  MinimapTrack recorded = manager->getMinimapTrack();
+  ASSERT_GT(recorded.count(), 2);
   gps()->setMapData(recorded);
   gps()->activateGPSMap();
   const Vec2 middle = gps()->getBottomLeftCornerPosition() + panelSize() * 0.5f;
@@ -409,7 +408,7 @@ TEST_F(KestroGPSMapTest, HidingDestroyingAndRacesDecideWhatIsShown) {
 
   // Destroyed: hidden, markers gone from the batch node, outline gone from the input layer.
   engine::RefPtr<Sprite> marker(markers->objectAtIndexAs<Sprite>(0));
-  engine::RefPtr<KestroGLDrawLayer> layer(gps()->getOutlineLayer());
+  engine::RefPtr<MinimapOutlineLayer> layer(gps()->getOutlineLayer());
   gps()->destroyMap();
   shown(false);
   EXPECT_EQ(gps()->getBankMarkers()->count(), 0u);

@@ -60,7 +60,7 @@ TEST_F(KestroPhysicsTest, OneFrameIsTwelveStepsOfTwiceItsTime) {
 
 TEST_F(KestroPhysicsTest, SquareShapeLaysItsOutlineFromTheEndIndexAndEndsTwentyUnitsBack) {
   defineShape("square", {{"0,0", "100,0", "100,100", "0,100"}, 2});
-  physics.setShouldAddCoordsToGPSMapData(true);
+  physics.setRecordingMapPoints(true);
   ASSERT_TRUE(physics.addGroundShapes("square", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack));
   const auto s = segments();
   ASSERT_EQ(s.size(), 4u);
@@ -80,7 +80,7 @@ TEST_F(KestroPhysicsTest, SquareShapeLaysItsOutlineFromTheEndIndexAndEndsTwentyU
   expectPoint(physics.getMinWorldCoords(), 50, 50);
   expectPoint(physics.getMaxWorldCoords(), 50, 50);
   // Centre twice, then both ends of each segment.
-  EXPECT_EQ(physics.getMapData().count, 2 + 8);
+  EXPECT_EQ(minimap.count(), 2 + 8);
 }
 
 TEST_F(KestroPhysicsTest, AnglesTurnClockwiseAndScaleAppliesBeforeTheTurn) {
@@ -107,7 +107,7 @@ TEST_F(KestroPhysicsTest, FirstShapeAfterResetIgnoresMovesAndBoxesStartFromOrigi
 }
 
 TEST_F(KestroPhysicsTest, BoxIsPinnedAtItsHingeAndHoldsItsAngle) {
-  physics.setShouldAddCoordsToGPSMapData(true);
+  physics.setRecordingMapPoints(true);
   const DynamicBoxConstraints pair =
       physics.addDynamicBoxShape(cpv(0, 0), engine::Size(100, 20), cpv(0, 0), 30, 0, 0, false, false);
   ASSERT_TRUE(pair.angleConstraint && pair.slideJoint);
@@ -118,7 +118,7 @@ TEST_F(KestroPhysicsTest, BoxIsPinnedAtItsHingeAndHoldsItsAngle) {
   expectPoint(cpSlideJointGetAnchorA(pair.slideJoint), hinge.x, hinge.y);
   const cpVect end = physics.getGroundSegmentEndPoint();
   expectPoint(end, 100 * std::cos(-30 * 0.017453292), 100 * std::sin(-30 * 0.017453292), 1e-3);
-  EXPECT_EQ(physics.getMapData().count, 6);
+  EXPECT_EQ(minimap.count(), 6);
   for (int i = 0; i < 60; ++i) physics.physicsStep(0.05f);
   EXPECT_NEAR(cpBodyGetAngle(box), -30 * 0.017453292, 1e-3);
   EXPECT_TRUE(std::isfinite(cpBodyGetPosition(box).y));
@@ -142,18 +142,32 @@ TEST_F(KestroPhysicsTest, BadDefinitionsLayNothingAndSayWhy) {
   EXPECT_FALSE(physics.addDynamicBoxShape(cpv(0, 0), engine::Size(0, 10), cpv(0, 0), 0, 0, 0, false, false).slideJoint);
 }
 
-TEST_F(KestroPhysicsTest, MapDataIsOffAfterResetAndGrowsWithoutLoss) {
+TEST_F(KestroPhysicsTest, MapPointsAreRecordedOnlyWhenAskedAndGoWithTheWorld) {
   defineSlab();
   physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
-  EXPECT_EQ(physics.getMapData().count, 0);
-  physics.setShouldAddCoordsToGPSMapData(true);
-  for (int i = 0; i < 1200; ++i) physics.addToGPSDataThePoint(cpv(i, -i), {1, 2, 3, 4});
-  const tGpsMapData& data = physics.getMapData();
-  ASSERT_EQ(data.count, 1200);
-  EXPECT_EQ(data.entries[777].point, (engine::Vec2{777, -777}));
-  EXPECT_GE(data.entries.capacity(), 1200u);
+  EXPECT_EQ(minimap.count(), 0);
+  physics.setRecordingMapPoints(true);
+  physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
+  const int laid = minimap.count();
+  EXPECT_GT(laid, 0);
+  physics.setMapPointSink(nullptr);
+  physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
+  EXPECT_EQ(minimap.count(), laid) << "without a sink the points are dropped";
+  physics.setMapPointSink(&minimap);
   physics.reset();
-  EXPECT_EQ(physics.getMapData().count, 0);
+  EXPECT_EQ(minimap.count(), 0) << "a new world starts a new outline";
+  physics.addGroundShapes("slab", cpv(1, 1), cpv(0, 0), 0, kCollisionTrack);
+  EXPECT_EQ(minimap.count(), 0) << "and records only when its script asks";
+}
+
+TEST(MinimapTrackTest, GrowsWithoutLoss) {
+  MinimapTrack track;
+  for (int i = 0; i < 1200; ++i) track.addMapPoint(cpv(i, -i), {1, 2, 3, 4});
+  ASSERT_EQ(track.count(), 1200);
+  EXPECT_EQ(track.points()[777].point, (engine::Vec2{777, -777}));
+  EXPECT_EQ(track.points()[777].colour, (engine::Color4B{1, 2, 3, 4}));
+  track.clearMapPoints();
+  EXPECT_EQ(track.count(), 0);
 }
 
 }  // namespace

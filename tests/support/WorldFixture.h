@@ -11,6 +11,7 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Texture2D.h"
+#include "hud/MinimapTrack.h"
 #include "physics/KestroPhysics.h"
 #include "support/EngineTest.h"
 #include "support/FakeGameManagerDelegate.h"
@@ -56,6 +57,7 @@ protected:
     config = engine::Dictionary::create();
     for (const char* section : {"groundObjects", "grp", "level"})
       config->setObject(engine::Dictionary::create(), section);
+    physics.setMapPointSink(&minimap);
     standalone_world::connect(physics, ground, delegate, config, batch);
   }
 
@@ -103,6 +105,7 @@ protected:
   }
 
   FakeGameManagerDelegate delegate;
+  MinimapTrack minimap;  // before physics, which reports into it
   KestroPhysics physics;
   KestroGround ground;
   engine::RefPtr<engine::SpriteBatchNode> batch;

@@ -83,7 +83,7 @@ TEST_F(KestroWorldBuilderTest, LinesOfTwoCharactersAreSkippedAndCarriageReturnsS
   EXPECT_NEAR(physics.getVehicleStartPoint().y, end().y + 300, 1e-6) << "a three-character line is read";
   physics.reset();
   build("startGPS\r\n" + std::string(kSlab) + "\n");
-  EXPECT_EQ(physics.getMapData().count, 0) << "startGPS followed by a carriage return is no command";
+  EXPECT_EQ(minimap.count(), 0) << "startGPS followed by a carriage return is no command";
 }
 
 TEST_F(KestroWorldBuilderTest, SensorsCrashShapesAndAngleFactors) {

@@ -6,6 +6,7 @@ BuiltWorld::BuiltWorld(engine::Dictionary* configuration, const std::string& wor
     : config(configuration), world(worldName) {
   pictures = engine::Node::create();
   background = KestroBackgroundParallax::create();
+  physics.setMapPointSink(&minimap);
   standalone_world::connect(physics, ground, delegate, configuration, pictures);
   delegate.gameMode = worldName == "menu" ? GameModeMainMenu : GameModeRace;
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "hud/MinimapTrack.h"
 #include "physics/KestroPhysics.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "world/KestroGround.h"
@@ -38,6 +39,7 @@ struct BuiltWorld {
   engine::Dictionary* config;
   std::string world;
   RecordingDelegate delegate;
+  MinimapTrack minimap;  // before physics, which reports into it
   KestroPhysics physics;
   KestroGround ground;
   engine::RefPtr<engine::Node> pictures;

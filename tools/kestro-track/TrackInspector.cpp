@@ -139,7 +139,7 @@ std::string TrackInspector::dump(const std::string& world) {
   json << "],\"cameraFinishDestination\":"
        << (built.delegate.cameraFinishSet ? point(cpv(built.delegate.cameraFinish.x, built.delegate.cameraFinish.y))
                                           : "null")
-       << ",\"minimapPoints\":" << physics.getMapData().count << "}";
+       << ",\"minimapPoints\":" << built.minimap.count() << "}";
   return json.str();
 }
 

@@ -174,6 +174,7 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   bool hasStart = false, hasFinish = false;
   auto built = std::make_unique<BuiltWorld>(config_, world);
   KestroPhysics& physics = built->physics;
+  const MinimapTrack& minimap = built->minimap;
   built->build(
       [&](const KestroWorldBuilder::Tokens& t, bool known, const ScriptProblem& p) {
         places.push_back({whereOf(p), p.line, physics.getGroundSegmentEndPoint()});
@@ -251,10 +252,9 @@ bool TrackRenderer::render(const std::string& world, int width, TrackPicture& pi
   cairo_paint(cr);
 
   // The minimap shows what was laid between startGPS and stopGPS.
-  const tGpsMapData& map = physics.getMapData();
-  if (map.count > 0) {
+  if (!minimap.points().empty()) {
     Bounds range;
-    for (int i = 0; i < map.count; ++i) range.add(cpv(map.entries[i].point.x, map.entries[i].point.y));
+    for (const MinimapPoint& entry : minimap.points()) range.add(cpv(entry.point.x, entry.point.y));
     const cpVect a = picture.toPixel(cpv(range.minX, range.maxY));
     const cpVect b = picture.toPixel(cpv(range.maxX, range.minY));
     paint.colour(kMinimap, 0.25);

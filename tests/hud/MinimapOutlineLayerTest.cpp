@@ -1,4 +1,4 @@
-#include "world/KestroGLDrawLayer.h"
+#include "hud/MinimapOutlineLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@ using engine::Primitive;
 constexpr Color4B kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255};
 
 // A layer in the running scene, drawn into the null renderer.
-class KestroGLDrawLayerTest : public kestro::test::DrawingTest {
+class MinimapOutlineLayerTest : public kestro::test::DrawingTest {
 protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    layer = KestroGLDrawLayer::create();
+    layer = MinimapOutlineLayer::create();
     ASSERT_NE(layer, nullptr);
     scene->addChild(layer);
   }
@@ -34,10 +34,10 @@ protected:
     return calls.front();
   }
 
-  KestroGLDrawLayer* layer = nullptr;
+  MinimapOutlineLayer* layer = nullptr;
 };
 
-TEST_F(KestroGLDrawLayerTest, SegmentsAreStoredInOrderAndTheCapacityDoublesWhenFull) {
+TEST_F(MinimapOutlineLayerTest, SegmentsAreStoredInOrderAndTheCapacityDoublesWhenFull) {
   EXPECT_EQ(layer->getCapacity(), 512);
   for (int i = 1; i <= 300; ++i) {
     // The width never changes the stored vertices.
@@ -61,7 +61,7 @@ TEST_F(KestroGLDrawLayerTest, SegmentsAreStoredInOrderAndTheCapacityDoublesWhenF
   EXPECT_EQ(layer->getCapacity(), 3024);
 }
 
-TEST_F(KestroGLDrawLayerTest, DrawsOneCallInTheModesPrimitiveAndNothingInOtherModes) {
+TEST_F(MinimapOutlineLayerTest, DrawsOneCallInTheModesPrimitiveAndNothingInOtherModes) {
   layer->drawSegment({0, 0}, {10, 0}, 1, kWhite);
   layer->drawSegment({10, 0}, {10, 10}, 1, kWhite);
   layer->setPosition(5, 6);
@@ -97,7 +97,7 @@ TEST_F(KestroGLDrawLayerTest, DrawsOneCallInTheModesPrimitiveAndNothingInOtherMo
   EXPECT_EQ(call->blend, BlendFunc::alphaNonPremultiplied());
 }
 
-TEST_F(KestroGLDrawLayerTest, ClearedOrOnlyDynamicallyFedLayersDrawNothing) {
+TEST_F(MinimapOutlineLayerTest, ClearedOrOnlyDynamicallyFedLayersDrawNothing) {
   layer->drawSegment({0, 0}, {10, 0}, 1, kWhite);
   ASSERT_TRUE(drawn());
   layer->clear();
@@ -107,7 +107,7 @@ TEST_F(KestroGLDrawLayerTest, ClearedOrOnlyDynamicallyFedLayersDrawNothing) {
   ASSERT_TRUE(drawn());
   EXPECT_EQ(drawn()->count, 2u);
 
-  KestroGLDrawLayer* dynamic = KestroGLDrawLayer::create();
+  MinimapOutlineLayer* dynamic = MinimapOutlineLayer::create();
   layer->removeFromParentAndCleanup(true);
   scene->addChild(dynamic);
   dynamic->addToDynamicVerts2DwithColor({1, 2}, kWhite);
@@ -118,7 +118,7 @@ TEST_F(KestroGLDrawLayerTest, ClearedOrOnlyDynamicallyFedLayersDrawNothing) {
   EXPECT_EQ(dynamic->getCount(), 0);
 }
 
-TEST_F(KestroGLDrawLayerTest, ReturnToTheForegroundUploadsAgainAndKeepsTheVertices) {
+TEST_F(MinimapOutlineLayerTest, ReturnToTheForegroundUploadsAgainAndKeepsTheVertices) {
   layer->drawSegment({0, 0}, {10, 0}, 1, kWhite);
   layer->setGlDrawMode(kDrawModeTriangles);
   layer->setBlendFunc(BlendFunc::additive());

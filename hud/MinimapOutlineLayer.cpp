@@ -1,4 +1,4 @@
-#include "world/KestroGLDrawLayer.h"
+#include "hud/MinimapOutlineLayer.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,12 +25,12 @@ std::optional<engine::Primitive> primitiveForMode(tDrawMode mode) {
 
 }  // namespace
 
-KestroGLDrawLayer* KestroGLDrawLayer::create() {
-  auto* layer = new KestroGLDrawLayer();
+MinimapOutlineLayer* MinimapOutlineLayer::create() {
+  auto* layer = new MinimapOutlineLayer();
   return engine::autoreleaseIfInitialised(layer, layer->init());
 }
 
-bool KestroGLDrawLayer::init() {
+bool MinimapOutlineLayer::init() {
   if (!CustomDrawNode::init()) return false;
   setShaderProgram(engine::ShaderProgram::PositionColor);
   setupDrawState();
@@ -42,39 +42,39 @@ bool KestroGLDrawLayer::init() {
   return true;
 }
 
-KestroGLDrawLayer::~KestroGLDrawLayer() {
+MinimapOutlineLayer::~MinimapOutlineLayer() {
   if (foregroundListener)
     engine::Director::getInstance().getEventDispatcher().removeEventListener(foregroundListener.get());
 }
 
-void KestroGLDrawLayer::setupDrawState() {
+void MinimapOutlineLayer::setupDrawState() {
   drawMode = kDrawModeLines;
   setBlendFunc(engine::BlendFunc::disable());
   ensureCapacity(kInitialCapacity);
   getVertexBuffer().markDirty();
 }
 
-void KestroGLDrawLayer::ensureCapacity(int n) {
+void MinimapOutlineLayer::ensureCapacity(int n) {
   if (n <= 0 || capacity >= getCount() + n) return;
   capacity += std::max(n, capacity);
   getVertexBuffer().reserve(static_cast<std::size_t>(capacity));
 }
 
-void KestroGLDrawLayer::drawSegment(engine::Vec2 a, engine::Vec2 b, float, engine::Color4B colour) {
+void MinimapOutlineLayer::drawSegment(engine::Vec2 a, engine::Vec2 b, float, engine::Color4B colour) {
   ensureCapacity(2);
   engine::VertexBuffer& vertices = getVertexBuffer();
   vertices.push({a.x, a.y, colour});
   vertices.push({b.x, b.y, colour});
 }
 
-void KestroGLDrawLayer::clear() { getVertexBuffer().clear(); }
+void MinimapOutlineLayer::clear() { getVertexBuffer().clear(); }
 
-void KestroGLDrawLayer::addToDynamicVerts2DwithColor(engine::Vec2, engine::Color4B) {}
-void KestroGLDrawLayer::addToDynamicVertswithColor(float, float, float, engine::Color4B) {}
-void KestroGLDrawLayer::setReadyToDrawDynamicVerts(bool) {}
-void KestroGLDrawLayer::clearDynamicDrawArray() {}
+void MinimapOutlineLayer::addToDynamicVerts2DwithColor(engine::Vec2, engine::Color4B) {}
+void MinimapOutlineLayer::addToDynamicVertswithColor(float, float, float, engine::Color4B) {}
+void MinimapOutlineLayer::setReadyToDrawDynamicVerts(bool) {}
+void MinimapOutlineLayer::clearDynamicDrawArray() {}
 
-void KestroGLDrawLayer::onDraw(engine::Renderer& renderer, const engine::AffineTransform& transform) {
+void MinimapOutlineLayer::onDraw(engine::Renderer& renderer, const engine::AffineTransform& transform) {
   const std::optional<engine::Primitive> primitive = primitiveForMode(drawMode);
   const engine::VertexBuffer& vertices = getVertexBuffer();
   if (!primitive || vertices.size() == 0) return;

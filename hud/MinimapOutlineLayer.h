@@ -18,13 +18,13 @@ enum : tDrawMode {
 
 // A node that draws a growing list of coloured vertices in one draw call per frame, through
 // the renderer's custom command. The minimap draws its track outline with it.
-class KestroGLDrawLayer final : public engine::CustomDrawNode {
+class MinimapOutlineLayer final : public engine::CustomDrawNode {
 public:
   static constexpr int kInitialCapacity = 512;
 
-  static KestroGLDrawLayer* create();
+  static MinimapOutlineLayer* create();
   bool init() override;
-  ~KestroGLDrawLayer() override;
+  ~MinimapOutlineLayer() override;
 
   // Appends (a, colour) and (b, colour). Lines are always one unit wide; width is ignored.
   void drawSegment(engine::Vec2 a, engine::Vec2 b, float width, engine::Color4B colour);
@@ -47,7 +47,7 @@ protected:
   void onDraw(engine::Renderer& renderer, const engine::AffineTransform& transform) override;
 
 private:
-  KestroGLDrawLayer() = default;
+  MinimapOutlineLayer() = default;
   // Everything a new GL context needs again; the vertices are kept.
   void setupDrawState();
 
