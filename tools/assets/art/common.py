@@ -193,7 +193,9 @@ PADDING = 2  # points between frames, so filtering never picks up a neighbour
 
 
 def pack(pictures, max_width):
-    """Shelf packer in points; returns ({name: (x, y)}, (width, height)) with power-of-two sides."""
+    """Shelf packer in points; returns ({name: (x, y)}, (width, height)). The width is a power of two, the
+    height only what the shelves use: the GL keeps every row of a sheet in memory, and the game draws
+    sheets clamped and unmipmapped, which any height allows."""
     order = sorted(pictures, key=lambda p: (-p.height, -p.width, p.name))
     places = {}
     x = y = shelf = 0
@@ -215,7 +217,7 @@ def pack(pictures, max_width):
         while v < n:
             v *= 2
         return v
-    return places, (pow2(used_w), pow2(height))
+    return places, (pow2(used_w), int(math.ceil(height)))
 
 
 def plist_escape(s):
