@@ -204,7 +204,7 @@ public:
   // How many world loads have completed: a change tells a watcher that a new world (a new race) began.
   long getWorldLoadCount() const { return worldLoadCount; }
   void loadNewTruck(int truckNumber) override;
-  void loadPlayerDataForAuthenticatedPlayer() override;
+  void loadPlayerDataForAuthenticatedPlayer();
   void showOptionsNode(bool show) override;
   void showLeaderboards() override;
   void showAchievements() override;
@@ -215,13 +215,13 @@ public:
   void showVehicleSelectionStatsDisplay(bool show) override;
   void showSelectLevelTitleSprite() override;
   void showBankOnBottom() override;
-  void flickerBankDisplay() override;
-  void hideBankOnTop() override;
+  void flickerBankDisplay();
+  void hideBankOnTop();
   void hideBankOnBottom() override;
   void setRaceTimerVisible(bool visible) override;
-  bool isRaceTimerRunning() override;
+  bool isRaceTimerRunning();
   void addChildToSkyboxLayer(engine::Node* node, int z) override;
-  void updateVirtualCurrencyLabel() override;
+  void updateVirtualCurrencyLabel();
   std::string getCurrentPlayerAlias() override;
   void removeThePadSprites() override;
   bool getIsOptionsNodeActive() override;
@@ -272,7 +272,7 @@ public:
   void setEffectsMuted(const void* holder, bool muted) override;
   void stopSoundEffect(unsigned id) override;
   void setSoundEffectPriority(unsigned id, int priority) override;
-  float getGameWorldScale() override;
+  float getGameWorldScale();
 
 private:
   KestroGameManager();

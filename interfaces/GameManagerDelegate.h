@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/base/Vec2.h"
+#include "interfaces/PickupContext.h"
+#include "interfaces/WorldBuildSink.h"
 
 namespace engine {
 class Array;
@@ -15,15 +17,15 @@ class NumberString;
 class VehicleTruckPhysics;
 
 // What the rest of the game may ask of the game manager. The order of the operations is fixed.
-class GameManagerDelegate {
+// The world builder and the pickups see only the narrow interfaces it extends.
+class GameManagerDelegate : public WorldBuildSink, public PickupContext {
 public:
-  virtual int getGameMode() = 0;
+  using PickupContext::playEffect;
   virtual void updateLeaderboardServerWithOfflineData() = 0;
   virtual void setGamePaused(bool paused) = 0;
   virtual void loadNextAvailableWorld() = 0;
   virtual void loadNewWorld(std::string name) = 0;
   virtual void loadNewTruck(int truckNumber) = 0;
-  virtual void loadPlayerDataForAuthenticatedPlayer() = 0;
   virtual void showOptionsNode(bool show) = 0;
   virtual void showLeaderboards() = 0;
   virtual void showAchievements() = 0;
@@ -34,13 +36,9 @@ public:
   virtual void showVehicleSelectionStatsDisplay(bool show) = 0;
   virtual void showSelectLevelTitleSprite() = 0;
   virtual void showBankOnBottom() = 0;
-  virtual void flickerBankDisplay() = 0;
-  virtual void hideBankOnTop() = 0;
   virtual void hideBankOnBottom() = 0;
   virtual void setRaceTimerVisible(bool visible) = 0;
-  virtual bool isRaceTimerRunning() = 0;
   virtual void addChildToSkyboxLayer(engine::Node* node, int z) = 0;
-  virtual void updateVirtualCurrencyLabel() = 0;
   virtual std::string getCurrentPlayerAlias() = 0;
   virtual void removeThePadSprites() = 0;
   virtual bool getIsOptionsNodeActive() = 0;
@@ -52,8 +50,6 @@ public:
   virtual void updatePlayerPreferenceNumber(NumberString value, std::string key) = 0;
   virtual std::string getTrackName(int terrain, int level) = 0;
   virtual bool isTerrainUnlocked(int terrain) = 0;
-  virtual int getTerrainNumber() = 0;
-  virtual int getLevelNumber() = 0;
   virtual int getSelectedTruckNumber() = 0;
   virtual std::string getCurrentWorldName() = 0;
   virtual void setTerrainNumber(int terrain) = 0;
@@ -69,20 +65,8 @@ public:
   virtual void updatePowerPercentDisplay(float percent) = 0;
   virtual void updateHealthPercentDisplay(float percent) = 0;
   virtual int getStarCountForWorldNamed(const std::string& world) = 0;
-  virtual bool getIsVehicleCrashed() = 0;
   virtual VehicleTruckPhysics* getPlayersCharacter() = 0;
-  virtual void setFoundTreasure() = 0;
-  virtual cpSpace* getKestroPhysicsSpace() = 0;
-  virtual void resetRaceTimer() = 0;
-  virtual void setRaceTimerCountDownDuration(float seconds) = 0;
-  virtual void setRaceTimerDirection(int direction) = 0;
-  virtual void resetRaceTimerCountDown() = 0;
-  virtual void setCameraFinishDestination(engine::Vec2 point) = 0;
-  virtual void setLevelCashBonusAmount(long long amount) = 0;
-  virtual void addBankBonusLocation(engine::Vec2 point) = 0;
-  virtual bool isTreasureFoundForCurrentLevel() = 0;
   virtual unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
-  virtual unsigned playEffect(const std::string& file, float pitch, float pan, float gain) = 0;
   virtual unsigned playEffect(const std::string& file) = 0;
   virtual void setEffectPitch(unsigned id, float pitch) = 0;
   virtual void setEffectVolume(unsigned id, float volume) = 0;
@@ -91,7 +75,6 @@ public:
   virtual void setEffectsMuted(const void* holder, bool muted) = 0;
   virtual void stopSoundEffect(unsigned id) = 0;
   virtual void setSoundEffectPriority(unsigned id, int priority) = 0;
-  virtual float getGameWorldScale() = 0;
 
 protected:
   // Never deleted through this interface.

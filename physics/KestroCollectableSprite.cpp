@@ -1,7 +1,7 @@
 #include "physics/KestroCollectableSprite.h"
 
 #include "engine/actions/ActionInterval.h"
-#include "interfaces/GameManagerDelegate.h"
+#include "interfaces/PickupContext.h"
 #include "physics/ChipmunkCompat.h"
 #include "physics/VehicleCollisionTarget.h"
 

@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "physics/ChipmunkHandles.h"
 
-class GameManagerDelegate;
+class PickupContext;
 class VehicleCollisionTarget;
 
 // A pickup: a picture over a sensor circle. The first touch by a truck that has not crashed gives
@@ -18,7 +18,7 @@ public:
   static KestroCollectableSprite* createWithSpriteFrameName(const std::string& frame);
   ~KestroCollectableSprite() override;
 
-  void setDelegate(GameManagerDelegate* delegate) { delegate_ = delegate; }
+  void setDelegate(PickupContext* delegate) { delegate_ = delegate; }
   void setObjectType(const std::string& type) { objectType_ = type; }
   const std::string& getObjectType() const { return objectType_; }
   void setPercentBoost(float percent) { percentBoost_ = percent; }
@@ -44,7 +44,7 @@ public:
 private:
   KestroCollectableSprite() = default;
 
-  GameManagerDelegate* delegate_ = nullptr;
+  PickupContext* delegate_ = nullptr;
   chipmunk::ShapeOwner shape_;
   std::string objectType_;
   bool collected_ = false;

@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "physics/KestroPhysics.h"
 
-class GameManagerDelegate;
+class PickupContext;
 
 // The track's pictures, laid together with their physics: ground shapes, hinged boxes and their
 // covers, pickups, start lights and the finish flag, all in the ground batch node.
@@ -28,7 +28,7 @@ public:
   void setBatchNode(engine::Node* batch) { batch_ = batch; }
   engine::Node* getBatchNode() const { return batch_.get(); }
   // Pickups reach the game through it.
-  void setDelegate(GameManagerDelegate* delegate) { delegate_ = delegate; }
+  void setDelegate(PickupContext* delegate) { delegate_ = delegate; }
 
   void reset();
   void removeAllGroundSpritesFromLayer();
@@ -68,7 +68,7 @@ private:
   void addToBatch(engine::Node* node, int z);
 
   KestroPhysics* physics_ = nullptr;
-  GameManagerDelegate* delegate_ = nullptr;
+  PickupContext* delegate_ = nullptr;
   engine::RefPtr<engine::Node> batch_;
   engine::RefPtr<engine::Sprite> redLights_[3];
   engine::RefPtr<engine::Sprite> greenLight_;

@@ -11,7 +11,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vec2.h"
 
-class GameManagerDelegate;
+class WorldBuildSink;
 class KestroBackgroundParallax;
 class KestroGround;
 
@@ -43,7 +43,7 @@ public:
   KestroWorldBuilder(const KestroWorldBuilder&) = delete;
   KestroWorldBuilder& operator=(const KestroWorldBuilder&) = delete;
 
-  GameManagerDelegate* delegate = nullptr;
+  WorldBuildSink* delegate = nullptr;
   void setKestroGround(KestroGround* ground) { ground_ = ground; }
   void setKestroBackground(KestroBackgroundParallax* background) { background_ = background; }
   // The configuration whose "level", "grp" and "groundObjects" the script reads.

@@ -25,7 +25,6 @@ public:
   void loadNextAvailableWorld() override {}
   void loadNewWorld(std::string) override {}
   void loadNewTruck(int) override {}
-  void loadPlayerDataForAuthenticatedPlayer() override {}
   void showOptionsNode(bool) override {}
   void showLeaderboards() override {}
   void showAchievements() override {}
@@ -36,13 +35,9 @@ public:
   void showVehicleSelectionStatsDisplay(bool) override {}
   void showSelectLevelTitleSprite() override {}
   void showBankOnBottom() override {}
-  void flickerBankDisplay() override {}
-  void hideBankOnTop() override {}
   void hideBankOnBottom() override {}
   void setRaceTimerVisible(bool) override {}
-  bool isRaceTimerRunning() override { return false; }
   void addChildToSkyboxLayer(engine::Node*, int) override {}
-  void updateVirtualCurrencyLabel() override {}
   std::string getCurrentPlayerAlias() override { return {}; }
   void removeThePadSprites() override {}
   bool getIsOptionsNodeActive() override { return false; }
@@ -94,5 +89,4 @@ public:
   void setEffectsMuted(const void*, bool) override {}
   void stopSoundEffect(unsigned) override {}
   void setSoundEffectPriority(unsigned, int) override {}
-  float getGameWorldScale() override { return 1.0f; }
 };
