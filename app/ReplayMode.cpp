@@ -19,6 +19,7 @@
 #include "hud/HUDFeedback.h"
 #include "hud/KestroGPSMap.h"
 #include "hud/KestroRaceTimer.h"
+#include "menus/KestroMenu.h"
 #include "opponent/ComputerVehicle.h"
 #include "scenery/KestroBackgroundParallax.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int kAfterTheGame = 1;
 // Drawn where the player's truck is drawn.
 constexpr int kReplayZOrder = -500;
+// Race seconds the finished run stands alone before retry and menu are offered.
+constexpr double kEndShownFor = 1.0;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ ReplayFollower* ReplayFollower::create(const std::string& bytes, const std::stri
 bool ReplayFollower::rebuild(KestroGameManager& manager) {
   vehicle_ = ComputerVehicle::create();
   replayTime_ = -1;
+  ended_ = endOffered_ = false;
   if (!vehicle_ || !vehicle_->getGhostData()->loadVehicleDataFromBytes(bytes_, path_)) {
     vehicle_ = nullptr;
     return false;
@@ -86,12 +90,27 @@ void ReplayFollower::update(float dt) {
   VehicleTruckPhysics* truck = manager->getPlayersCharacter();
   KestroUserInput* input = manager->getKestroUserInput();
   if (!input || !input->getHudFeedback()) return;
-  const double raceTime = input->getHudFeedback()->getRaceTimer()->getRaceDuration();
+  KestroRaceTimer* timer = input->getHudFeedback()->getRaceTimer();
+  const double raceTime = timer->getRaceDuration();
   // A new world load, or a retry that set the race clock back: playback only runs forward.
   if ((!vehicle_ || truck != racingTruck_ || raceTime < replayTime_) && !rebuild(*manager)) return;
   hideTheRace(*manager, truck);
-  replayTime_ = raceTime;
-  vehicle_->updateVehicleWithRaceTime(raceTime);
+  const double end = vehicle_->getGhostData()->getFinishTime();
+  if (!ended_ && raceTime >= end) {
+    // The run is over: the truck stays at its end, the clock shows the run's time, and a moment
+    // later the player is offered the run again or the menu.
+    ended_ = true;
+    timer->stopRaceTimer();
+    timer->setRaceDuration(end);
+    replayTime_ = end;
+    vehicle_->updateVehicleWithRaceTime(end);
+  } else if (!ended_) {
+    replayTime_ = raceTime;
+    vehicle_->updateVehicleWithRaceTime(raceTime);
+  } else if (!endOffered_ && raceTime >= end + kEndShownFor) {
+    endOffered_ = true;
+    if (KestroMenu* menu = input->getKestroMenu()) menu->showVehcileCrashedStuff(true, "Finished", false);
+  }
   follow(*manager, dt);
 }
 

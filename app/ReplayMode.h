@@ -15,7 +15,8 @@ class VehicleTruckPhysics;
 // Drives the recorded truck of a ghost file by the race clock in a race of its world and keeps
 // the view on it: the camera, the minimap and the background follow the run, the HUD's timer
 // and the pause menu work as in a race, the player's own truck stays parked and unseen and the
-// race's opponents are hidden. Runs after the game manager's update each frame.
+// race's opponents are hidden. At the run's finish time the run and the clock stop, and retry
+// and menu are offered. Runs after the game manager's update each frame.
 class ReplayFollower final : public engine::Node {
 public:
   static ReplayFollower* create(const std::string& bytes, const std::string& path, const std::string& world);
@@ -24,6 +25,9 @@ public:
   // The replayed truck's place between its wheels; (0, 0) before the race starts.
   engine::Vec2 getFocus() const { return focus_; }
   double getReplayTime() const { return replayTime_; }
+  // The run reached its finish time; retry and menu are offered a moment later.
+  bool getIsEnded() const { return ended_; }
+  bool getIsEndOffered() const { return endOffered_; }
 
 private:
   bool rebuild(KestroGameManager& manager);
@@ -34,6 +38,7 @@ private:
   engine::RefPtr<ComputerVehicle> vehicle_;
   VehicleTruckPhysics* racingTruck_ = nullptr;  // the world load it was built for
   double replayTime_ = -1;
+  bool ended_ = false, endOffered_ = false;
   engine::Vec2 focus_;
   float speed_ = 0;
   float zoom_ = 0.5f;

@@ -44,7 +44,10 @@ struct KestroRaceState {
   bool raceCompletionHandled = false;
   bool isVehicleCrashed = false;
   bool crashHandled = false;
+  // The level's treasure was taken in this race; it is the player's once the race is finished.
   bool treasureFoundFirstTime = false;
+  // The countdown ran out: the crash that follows is the clock's, not the road's.
+  bool timedOut = false;
   bool isFoundBankOnCashBonusLevel = false;
   bool cashBonusTimerStarted = false;
   // The green light has come: before it a race cannot be finished.

@@ -165,16 +165,16 @@ void KestroGameManager::updateOpponents() {
     if (p.x > static_cast<float>(finish.x) && !race.computerFinished) {
       race.computerFinished = true;
       race.computerFinishTime = computer->getGhostData()->getFinishTime();
-      setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
+      if (stats) stats->setRivalTime(twoDecimals(race.computerFinishTime));
     }
     gps->updateComputerPosition(p);
   }
   if (ghostBody) {
     const Vec2 p = ghostBody->getPosition();
+    // The ghost's time is the kept run's, which need not be the best: the results show the best.
     if (static_cast<double>(p.x) > finish.x && !race.ghostFinished) {
       race.ghostFinished = true;
       race.ghostFinishTime = ghost->getGhostData()->getFinishTime();
-      setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
     }
     gps->updateGhostPosition(p);
   }
@@ -252,11 +252,10 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   timer->stopRaceTimer();
   // A player's own track pays nothing and unlocks nothing: its best time and stars are its own.
   const bool ownTrack = getIsPlayerTrack();
+  // The treasure taken on the way is the player's now that the race is finished.
+  if (race.treasureFoundFirstTime && !ownTrack) kestroPlayerStats.foundTreasureFirstTime();
   long long cash = ownTrack ? 0 : race.treasureFoundFirstTime ? 125000 : 50000;
-  if (race.computerFinishTime < 1000)
-    setStatsText(stats, &FinishLineStats::getComputerTrackTime, twoDecimals(race.computerFinishTime));
-  if (race.ghostFinishTime < 1000)
-    setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(race.ghostFinishTime));
+  if (race.computerFinishTime < 1000 && stats) stats->setRivalTime(twoDecimals(race.computerFinishTime));
   if (isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
@@ -279,6 +278,13 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   race.isNewBestTime = raceTime < stored || !kestroPlayerStats.hasBestTimeForWorldNamed(currentWorldName);
   const double best = race.isNewBestTime ? raceTime : stored;
   setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
+  // The player's best after this race, whichever run set it.
+  setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(best));
+  if (stats) {
+    stats->setNewBest(race.isNewBestTime);
+    // The rival still on the road was beaten; it shows its time when it arrives.
+    if (vehicles->objectForKey("computer")) stats->setRivalBeaten(raceTime < race.computerFinishTime);
+  }
   timer->setRaceDuration(raceTime);
 
   int stars = isTreasureFoundForCurrentLevel() ? 2 : 1;
@@ -332,19 +338,28 @@ void KestroGameManager::calledOnceThreeSecondsAfterCompletingRace(float) { keepO
 void KestroGameManager::calledOnceAfterVehicleCrashes(float) {
   race.crashHandled = true;
   userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
-  userInput->getKestroMenu()->showVehcileCrashedStuff(true);
+  userInput->getKestroMenu()->showVehcileCrashedStuff(true, race.timedOut ? "Time's up" : "Wrecked");
 }
 
 void KestroGameManager::calledOnceWhenCashBonusTrackTimerStartsCountingDown(float) { kestroAudio.playMusic(); }
 
 void KestroGameManager::calledOnceWhenRaceTimerCountDownReachedZero() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
-  if (truck && !truck->getIsVehicleExploded()) truck->setVehicleHealthToPercent(0);
+  if (truck && !truck->getIsVehicleExploded()) {
+    race.timedOut = true;
+    truck->setVehicleHealthToPercent(0);
+  }
 }
 
 // A player's track has no treasure of the shipped levels to find.
 void KestroGameManager::setFoundTreasure() {
-  if (!getIsPlayerTrack()) race.treasureFoundFirstTime = kestroPlayerStats.foundTreasureFirstTime();
+  if (getIsPlayerTrack()) return;
+  // A cash-bonus level's bank ends its race here and now; a level's treasure is only found by a
+  // race that is finished (a crash or a retry would take it without paying it).
+  if (kestroPlayerStats.getLeaderBoardService()->getTreasureGameObjectNameForCurrentLevel().empty())
+    kestroPlayerStats.foundTreasureFirstTime();
+  else
+    race.treasureFoundFirstTime = true;
 }
 
 void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {

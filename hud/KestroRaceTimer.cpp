@@ -40,18 +40,21 @@ void KestroRaceTimer::showRaceDuration() {
 
 void KestroRaceTimer::startRaceTimer() {
   lastTime = now();
+  shownStopped = false;
   running = true;
   shouldUpdate = true;
 }
 
 void KestroRaceTimer::resetRaceTimer() {
   running = false;
+  shownStopped = false;
   raceDuration = 0.0;
   showRaceDuration();
 }
 
 void KestroRaceTimer::resetCountDownTimer() {
   running = false;
+  shownStopped = false;
   raceDuration = countDownDuration;
   showRaceDuration();
 }
@@ -87,7 +90,8 @@ void KestroRaceTimer::updateRaceTimer() {
     if (countDownReachedZero) countDownReachedZero();
     stopRaceTimer();
   }
-  showRaceDuration();
+  // After the race ended the clock only paces the opponents; the player sees the end's time.
+  if (!shownStopped) showRaceDuration();
   lastTime = time;
 }
 
@@ -100,6 +104,7 @@ void KestroRaceTimer::stopRaceTimer() {
   if (raceDuration < 0.0) raceDuration = 0.0;
   vehicleTrackTime = raceDuration;
   showRaceDuration();
+  shownStopped = true;
 }
 
 void KestroRaceTimer::moveRaceTimerNormalPositionNoAnimation() {

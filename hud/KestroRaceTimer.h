@@ -19,7 +19,7 @@ public:
   void resetRaceTimer();
   void resetCountDownTimer();
   // Takes the time up to now as the track time. The timer keeps counting until a reset, so the
-  // opponents' replay goes on after the finish.
+  // opponents' replay goes on after the finish; the label keeps the time the race ended at.
   void stopRaceTimer();
   // Once per race frame. Gaps above 0.2 s are dropped; gaps below 0.01 s wait for a later frame.
   void updateRaceTimer();
@@ -30,6 +30,8 @@ public:
   bool getShouldUpateRaceTimer() const { return shouldUpdate; }
   void setCountDownDuration(double seconds) { countDownDuration = seconds; }
   double getCountDownDuration() const { return countDownDuration; }
+  // The label stands still from a stop to the next reset or start (setRaceDuration still shows).
+  bool getIsShownTimeStopped() const { return shownStopped; }
   // +1 counts up, -1 down.
   void setTimerDirection(double value) { direction = value; }
   double getTimerDirection() const { return direction; }
@@ -68,5 +70,6 @@ private:
   double countDownDuration = 30.0;
   bool running = false;
   bool shouldUpdate = true;
+  bool shownStopped = false;
   std::function<void()> countDownReachedZero;
 };

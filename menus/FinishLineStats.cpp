@@ -64,6 +64,21 @@ bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const 
   totalFrontFlips = addStatLabel("0", {right, top - 2 * kRowStep});
   totalBackFlips = addStatLabel("0", {right, top - 3 * kRowStep});
   totalRaces = addStatLabel("0", {right, top - 4 * kRowStep});
+  if (!cashBonusLevel) {
+    // Left of the stars' backdrop, and after the widest rival time, clear of the right captions.
+    newBestLabel = centredLabel("New best!", {54, 191}, 0.32f);
+    if (newBestLabel) {
+      newBestLabel->setColor({255, 214, 64});
+      newBestLabel->setVisible(false);
+      addChild(newBestLabel.get(), kStatZ);
+    }
+    rivalVerdict = addStatLabel("beaten", {left, top - 2 * kRowStep + 1});
+    if (rivalVerdict) {
+      rivalVerdict->setScale(0.3f);
+      rivalVerdict->setVisible(false);
+      placeRivalVerdict();
+    }
+  }
 
   auto caption = [this](const char* frame) {
     if (engine::Sprite* sprite = SoundMenuItem::spriteForPicture(frame)) {
@@ -98,6 +113,29 @@ bool FinishLineStats::initWithFile(const std::string& fileName, int, int, const 
       if (label) label->setVisible(false);
   }
   return true;
+}
+
+void FinishLineStats::setNewBest(bool newBest) {
+  if (newBestLabel) newBestLabel->setVisible(newBest);
+}
+
+void FinishLineStats::setRivalBeaten(bool beaten) {
+  if (!rivalVerdict) return;
+  rivalVerdict->setString(beaten ? "beaten" : "faster");
+  rivalVerdict->setColor(beaten ? engine::Color3B{125, 255, 138} : engine::Color3B{255, 128, 112});
+  rivalVerdict->setVisible(true);
+}
+
+void FinishLineStats::setRivalTime(const std::string& time) {
+  if (!computerTrackTime) return;
+  computerTrackTime->setString(time);
+  placeRivalVerdict();
+}
+
+void FinishLineStats::placeRivalVerdict() {
+  if (!rivalVerdict || !computerTrackTime) return;
+  const engine::Vec2 time = computerTrackTime->getPosition();
+  rivalVerdict->setPositionX(time.x + computerTrackTime->getContentSize().width * kStatScale + 6.0f);
 }
 
 void FinishLineStats::setStarCount(int count) {

@@ -28,6 +28,15 @@ public:
   engine::Label* getTotalBackFlips() const { return totalBackFlips.get(); }
   engine::Label* getTotalRaces() const { return totalRaces.get(); }
   engine::Label* getTitleLabel() const { return titleLabel.get(); }
+  // "New best!" beside the stars: hidden until the race flow says the time is one.
+  engine::Label* getNewBestLabel() const { return newBestLabel.get(); }
+  void setNewBest(bool newBest);
+  // After the rival's time: "beaten" when this race was faster than the rival, "faster" when the
+  // rival was; hidden until told (a track without a rival says neither).
+  engine::Label* getRivalVerdict() const { return rivalVerdict.get(); }
+  void setRivalBeaten(bool beaten);
+  // The rival's time, with the verdict kept just after it.
+  void setRivalTime(const std::string& time);
   engine::Label* getTrackNameLabel() const { return trackNameLabel.get(); }
 
   engine::Sprite* getStar1() const { return star1.get(); }
@@ -43,9 +52,10 @@ private:
   FinishLineStats() = default;
   using Sprite::initWithFile;
   engine::Label* addStatLabel(const std::string& text, engine::Vec2 at);
+  void placeRivalVerdict();
 
   engine::RefPtr<engine::Label> myTrackTime, myBestTrackTime, computerTrackTime, foundHiddenTreasure,
       moneyEarnedThisTrack, trackFrontFlips, trackBackFlips, totalFrontFlips, totalBackFlips, totalRaces;
-  engine::RefPtr<engine::Label> titleLabel, trackNameLabel;
+  engine::RefPtr<engine::Label> titleLabel, trackNameLabel, newBestLabel, rivalVerdict;
   engine::RefPtr<engine::Sprite> star1, star2, star3;
 };

@@ -44,7 +44,8 @@ public:
   void showMyTracks(bool show);
   // Race modes only.
   void showPauseMenu(bool show);
-  void showVehcileCrashedStuff(bool show);
+  // The crash panel; its line says how the race ended, and the end of a replay has no smoke.
+  void showVehcileCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
   void destroyRacingPauseMenu();
   void createFinishLineStats();
   // The results panel, or null outside a race.

@@ -6,6 +6,7 @@
 #include "data/NumberString.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ScreenFit.h"
 #include "interfaces/GameManagerDelegate.h"
@@ -107,14 +108,17 @@ void MenuRacingPause::setMenuVisible(bool visible) {
     SoundMenuItem::setButtonVisible(b.name, std::string(b.name) == "pause" ? !visible : visible, buttons.get());
 }
 
-void MenuRacingPause::showVehcileCrashedStuff(bool show) {
-  if (show && !smoke) {
+void MenuRacingPause::showVehcileCrashedStuff(bool show, const std::string& title, bool withSmoke) {
+  if (show && !crashShown) {
     crashShown = true;
     layOutColumn();
     const engine::Size win = engine::Director::getInstance().getWinSize();
-    smoke = engine::ParticleSystem::create(smokeFileForWindowWidth(win.width));
     engine::Node* hudLayer = context->getHudLayer();
-    if (smoke && hudLayer) hudLayer->addChild(smoke.get());
+    if (withSmoke) {
+      smoke = engine::ParticleSystem::create(smokeFileForWindowWidth(win.width));
+      if (smoke && hudLayer) hudLayer->addChild(smoke.get());
+    }
+    showCrashTitle(title);
     SoundMenuItem::setButtonVisible("pause", false, buttons.get());
     SoundMenuItem::setButtonRunAction("redo", actions->objectForKeyAs<engine::Action>("actionPauseShowing3Key"),
                                       buttons.get());
@@ -126,11 +130,29 @@ void MenuRacingPause::showVehcileCrashedStuff(bool show) {
     if (delegate) delegate->showFindTheStarLevelTip(false);
     return;
   }
-  if (!show) crashShown = false;
+  if (!show) {
+    crashShown = false;
+    if (crashTitle) crashTitle->removeFromParentAndCleanup(true);
+    crashTitle = nullptr;
+  }
   if (smoke) {
     smoke->removeFromParentAndCleanup(true);
     smoke = nullptr;
   }
+}
+
+void MenuRacingPause::showCrashTitle(const std::string& title) {
+  if (title.empty()) return;
+  crashTitle = engine::ScreenFit::createBMFLabel(title, "whiteFont");
+  if (!crashTitle) return;
+  // Above the road and the column, under the clock: the first thing read after the bang.
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float width = crashTitle->getContentSize().width;
+  const float wanted = 1.2f * win.height / 768.0f;
+  crashTitle->setAnchorPoint({0.5f, 0.5f});
+  crashTitle->setScale(width > 0 ? std::min(wanted, 0.5f * win.width / width) : wanted);
+  crashTitle->setPosition(win.width * 0.5f, win.height * 0.8f);
+  addChild(crashTitle.get(), 50);
 }
 
 void MenuRacingPause::destroyMenu() {

@@ -8,13 +8,15 @@
 #include "interfaces/MenuContext.h"
 
 namespace engine {
+class Label;
 class ParticleSystem;
-}
+}  // namespace engine
 class GameManagerDelegate;
 class SoundMenuItem;
 
 // The race's pause button, the column shown while paused (resume, options, garage, main menu,
-// retry) and the crash panel (falling smoke, retry and main menu).
+// retry) and the crash panel (a line saying how the race ended, falling smoke, retry and main
+// menu).
 class MenuRacingPause final : public engine::Node {
 public:
   static MenuRacingPause* create();
@@ -27,7 +29,8 @@ public:
   void showMenu(bool show);
   void initializeMenu();
   void setMenuVisible(bool visible);
-  void showVehcileCrashedStuff(bool show);
+  // The line says how the race ended ("Wrecked", "Time's up"); the end of a replay has no smoke.
+  void showVehcileCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
   void destroyMenu();
   void allButtonsCallback(SoundMenuItem* button);
 
@@ -44,6 +47,7 @@ public:
   // Takes the question away as "no" does; false when none was shown.
   bool cancelLeaveQuestion();
   engine::ParticleSystem* getSmoke() const { return smoke.get(); }
+  engine::Label* getCrashTitle() const { return crashTitle.get(); }
   // The smoke definition for a window this wide.
   static std::string smokeFileForWindowWidth(float width);
 
@@ -53,11 +57,13 @@ private:
   void askBeforeLeaving(const std::string& button);
   void dropLeaveQuestion();
   void layOutColumn();
+  void showCrashTitle(const std::string& title);
 
   GameManagerDelegate* delegate = nullptr;
   MenuContext* context = &MenuContext::neutral();
   engine::RefPtr<engine::Dictionary> buttons, actions;
   engine::RefPtr<engine::ParticleSystem> smoke;
+  engine::RefPtr<engine::Label> crashTitle;
   engine::RefPtr<engine::Node> leaveQuestion;
   std::string leaveButton;  // the column's button the question is about
   bool pressesAccepted = true;

@@ -11,6 +11,9 @@
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "hud/KestroRaceTimer.h"
+#include "menus/KestroMenu.h"
+#include "menus/MenuRacingPause.h"
+#include "menus/SoundMenuItem.h"
 #include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
@@ -111,6 +114,44 @@ TEST_F(ReplayModeTest, PlaysTheKeptRunByTheRaceClockWithTheCameraOnIt) {
   driver.runFor(1.0, kFrame);
   EXPECT_LT(follower->getFocus().x, before - 100);
   EXPECT_NEAR(follower->getFocus().x, filePose(kept, 0).x, 1.0);
+}
+
+// Past its finish the run stops with the clock at its time, then offers retry and the menu.
+TEST_F(ReplayModeTest, ARunEndsAtItsFinishAndOffersRetryAndMenu) {
+  const std::string kept = raceAndKeepTheRun();
+  const double finishTime = manager->getPlayerTrackTime();
+  KestroOptions options;
+  options.replay = kept;
+  std::unique_ptr<ReplayMode> replay = ReplayMode::prepare(options);
+  ASSERT_NE(replay, nullptr);
+  replay->start();
+  ReplayFollower* follower = replay->getFollower();
+  ASSERT_NE(follower, nullptr);
+  KestroMenu* menu = manager->getKestroUserInput()->getKestroMenu();
+  driver.runFor(1.9, kFrame);
+  for (int frame = 0; frame < 60 * 30 && !follower->getIsEnded(); ++frame) driver.step(kFrame);
+  ASSERT_TRUE(follower->getIsEnded());
+  const std::string shown = raceTimer()->getRaceTimerAtlas()->getString();
+  const Vec2 end = follower->getFocus();
+  EXPECT_FALSE(menu->getIsCrashPanelShown()) << "the end is shown first";
+  driver.runFor(1.5, kFrame);
+  EXPECT_EQ(raceTimer()->getRaceTimerAtlas()->getString(), shown) << "the clock stands";
+  EXPECT_NEAR(std::stod(shown), finishTime, 0.011);
+  EXPECT_EQ(follower->getFocus(), end) << "the truck stands at the run's end";
+  ASSERT_TRUE(menu->getIsCrashPanelShown());
+  MenuRacingPause* panel = menu->getRacingPauseMenu();
+  ASSERT_NE(panel->getCrashTitle(), nullptr);
+  EXPECT_EQ(panel->getCrashTitle()->getString(), "Finished");
+  EXPECT_EQ(panel->getSmoke(), nullptr) << "nothing was wrecked";
+  for (const char* offered : {"redo", "menu"})
+    EXPECT_TRUE(SoundMenuItem::getNode(offered, panel->getButtons())->isVisible()) << offered;
+
+  // Retry: the run from the start again.
+  panel->allButtonsCallback(SoundMenuItem::getSoundMenuItemByName("redo", panel->getButtons()));
+  driver.runFor(2.5, kFrame);
+  EXPECT_FALSE(follower->getIsEnded());
+  EXPECT_FALSE(menu->getIsCrashPanelShown());
+  EXPECT_GT(follower->getReplayTime(), 0.0);
 }
 
 }  // namespace

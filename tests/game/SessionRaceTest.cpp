@@ -10,6 +10,7 @@
 #include "data/TextUtility.h"
 #include "data/WritableFolder.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PlistReader.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroApplication.h"
@@ -131,6 +132,104 @@ TEST_F(SessionRaceTest, TheTreasureIsPaidOnlyInTheRaceItWasFoundIn) {
   driver.runFor(0.1, kFrame);
   EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
   EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 185000);
+}
+
+// A treasure taken in a race that is not finished stays where it was: still to be found, and
+// paid by the race that finishes with it.
+TEST_F(SessionRaceTest, ATreasureCountsAsFoundOnlyWhenItsRaceIsFinished) {
+  KestroPlayerStats* player = manager->getKestroPlayerStats();
+  const auto foundOnFile = [] {
+    KestroPlayerDataManager stored;
+    stored.loadPlayerDataForPlayer("Anonymous");
+    KestroPlayerAchievementData data;
+    return stored.getAchievement("Anonymous", "treasure3", data);
+  };
+  startRace(2);
+  driver.runFor(2.0, kFrame);
+  manager->setFoundTreasure();
+  EXPECT_FALSE(player->isTreasureFoundForCurrentLevel()) << "taken, not yet found";
+  manager->getPlayersCharacter()->setVehicleHealthToPercent(0);
+  driver.runFor(0.5, kFrame);
+  ASSERT_TRUE(menu()->getIsCrashPanelShown());
+  EXPECT_FALSE(player->isTreasureFoundForCurrentLevel()) << "a crash loses it back to the track";
+
+  startRace(2);
+  driver.runFor(2.0, kFrame);
+  manager->setFoundTreasure();
+  startRace(2);  // left by a retry
+  EXPECT_FALSE(player->isTreasureFoundForCurrentLevel());
+  EXPECT_FALSE(foundOnFile());
+
+  driver.runFor(2.0, kFrame);
+  manager->setFoundTreasure();
+  driveToFinish(0);
+  ASSERT_TRUE(manager->getIsRaceComplete());
+  EXPECT_TRUE(player->isTreasureFoundForCurrentLevel());
+  EXPECT_TRUE(foundOnFile());
+  EXPECT_EQ(manager->getLastRaceCashEarned(), 130000) << "and paid: 125,000 and 5,000 for the computer";
+  EXPECT_EQ(menu()->getFinishLineStats()->getFoundHiddenTreasure()->getString(), "Yes");
+  EXPECT_TRUE(menu()->getFinishLineStats()->getStar3()->isVisible());
+}
+
+// The results tell the race as it was: the time, the player's best after it, and whether it is new.
+TEST_F(SessionRaceTest, TheResultsShowTheBestAfterTheRaceAndSayWhenItIsNew) {
+  struct Race {
+    double wait;  // at the green light before the gas
+    bool newBest;
+  };
+  // A first finish, a slower one, then the fastest; the ghost of the first is then behind.
+  const Race races[] = {{2.6, true}, {3.2, false}, {1.9, true}};
+  double best = 0;
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.wait);
+    startRace(2);
+    driveToFinish(race.wait);
+    ASSERT_TRUE(manager->getIsRaceComplete());
+    const double raced = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
+    if (race.newBest) best = raced;
+    driver.runFor(1.5, kFrame);  // a ghost behind the player crosses meanwhile
+    FinishLineStats* stats = menu()->getFinishLineStats();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->getMyTrackTime()->getString(), TextUtility::stringWithFormat("%.2f", raced));
+    EXPECT_EQ(stats->getMyBestTrackTime()->getString(), TextUtility::stringWithFormat("%.2f", best));
+    ASSERT_NE(stats->getNewBestLabel(), nullptr);
+    EXPECT_EQ(stats->getNewBestLabel()->isVisible(), race.newBest);
+    EXPECT_EQ(stats->getNewBestLabel()->getString(), "New best!");
+    driver.runFor(2.0, kFrame);
+  }
+}
+
+// The rival's time and whether this race beat it: the computer here drives the player's first run.
+TEST_F(SessionRaceTest, TheResultsSayWhetherTheRivalWasBeaten) {
+  startRace(2);
+  driveToFinish(2.5);
+  ASSERT_TRUE(manager->getIsRaceComplete());
+  driver.runFor(3.5, kFrame);  // kept as the ghost
+  std::string run;
+  ASSERT_TRUE(engine::FileUtils::readWholeFile(WritableFolder::getWritablePath() + "0_2-10", run));
+  ASSERT_TRUE(WritableFolder::writeDataToFile(run, "comp-0_2-10"));
+  const double rival = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
+  const std::string rivalTime = TextUtility::stringWithFormat("%.2f", rival);
+
+  const struct {
+    double wait;
+    const char* verdict;
+    const char* timeAtFinish;  // the rival still on the road has no time yet
+  } races[] = {{3.0, "faster", rivalTime.c_str()}, {1.9, "beaten", "-"}};
+  for (const auto& race : races) {
+    SCOPED_TRACE(race.verdict);
+    startRace(2);
+    driveToFinish(race.wait);
+    ASSERT_TRUE(manager->getIsRaceComplete());
+    FinishLineStats* stats = menu()->getFinishLineStats();
+    EXPECT_EQ(stats->getComputerTrackTime()->getString(), race.timeAtFinish);
+    ASSERT_NE(stats->getRivalVerdict(), nullptr);
+    EXPECT_TRUE(stats->getRivalVerdict()->isVisible());
+    EXPECT_EQ(stats->getRivalVerdict()->getString(), race.verdict);
+    driver.runFor(2.0, kFrame);
+    EXPECT_EQ(stats->getComputerTrackTime()->getString(), rivalTime);
+    EXPECT_EQ(stats->getRivalVerdict()->getString(), race.verdict);
+  }
 }
 
 TEST_F(SessionRaceTest, AWorldThatDoesNotExistIsRefusedAndTheGameStaysWhereItWas) {

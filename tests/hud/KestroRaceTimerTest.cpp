@@ -83,10 +83,16 @@ TEST_F(KestroRaceTimerTest, StoppingTakesTheTrackTimeAndTheClockRunsOn) {
   EXPECT_NEAR(timer->getVehicleTrackTime(), 1.504, 1e-9);
   EXPECT_EQ(timer->getVehicleTrackTime(), timer->getRaceDuration());
 
-  // The opponents' replay goes on after the finish; the track time stays.
+  // The opponents' replay goes on after the finish; the track time and the time shown stay.
   runFrames(30, 1.0 / 60.0);
   EXPECT_GT(timer->getRaceDuration(), 1.9);
   EXPECT_NEAR(timer->getVehicleTrackTime(), 1.504, 1e-9);
+  EXPECT_EQ(shown(), "1.50");
+  // The next race's start shows its clock again.
+  timer->resetRaceTimer();
+  timer->startRaceTimer();
+  runFrames(30, 1.0 / 60.0);
+  EXPECT_EQ(shown(), "0.50");
 
   // Stopping a timer that was reset and not restarted takes no time from before the reset.
   timer->resetRaceTimer();

@@ -17,6 +17,7 @@
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
 #include "hud/HUDFeedback.h"
+#include "hud/KestroRaceTimer.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
@@ -51,6 +52,7 @@ protected:
   std::vector<std::pair<std::string, std::string>> worlds() const override {
     auto all = FlatTrackGameTest::worlds();
     all.emplace_back("0_7", trackStart() + "shape angle=0\nshape angle=0\n");
+    all.emplace_back("0_8", trackStart() + "raceTimerCountDown s=1\nshape angle=0\nshape angle=0\n");
     all.emplace_back("selectLocation", trackStart() + "shape angle=0\n");
     return all;
   }
@@ -491,6 +493,35 @@ TEST_F(MenuFlowsTest, TheCheerleaderLeavesWithTheResults) {
     // Anchored at her top: at or below the window's foot she is out of view.
     EXPECT_LE(cheerleader->getPosition().y, 0.0f) << "not dancing over the next race's pads";
   }
+}
+
+// However the race ends, its panel says how, and the clock shown stands at the end.
+TEST_F(MenuFlowsTest, TheCrashPanelSaysHowTheRaceEndedAndItsClockStops) {
+  const auto shownClock = [this] {
+    return input()->getHudFeedback()->getRaceTimer()->getRaceTimerAtlas()->getString();
+  };
+  const auto crashTitle = [this]() -> std::string {
+    engine::Label* title = menu()->getRacingPauseMenu()->getCrashTitle();
+    return title && title->isVisible() ? title->getString() : "";
+  };
+  crash();
+  EXPECT_EQ(crashTitle(), "Wrecked");
+  const std::string atCrash = shownClock();
+  driver.runFor(1.5, kFrame);
+  EXPECT_EQ(shownClock(), atCrash) << "the clock ran on under the crash panel";
+  tap(pauseButton("redo"));
+  EXPECT_EQ(crashTitle(), "") << "a retry takes the line away";
+
+  // A countdown of a second, started by the first touch.
+  startRace("0_8", 8);
+  ASSERT_TRUE(manager->getIsCashBonusLevel());
+  driver.touchBegan(++finger, {10, 10});
+  driver.touchEnded(finger, {10, 10});
+  for (int frame = 0; frame < 60 * 5 && !menu()->getIsCrashPanelShown(); ++frame) driver.step(kFrame);
+  ASSERT_TRUE(menu()->getIsCrashPanelShown());
+  EXPECT_EQ(crashTitle(), "Time's up");
+  driver.runFor(1.0, kFrame);
+  EXPECT_EQ(shownClock(), "0.00");
 }
 
 TEST_F(MenuFlowsTest, TheChosenOptionOfEachPairIsTheLitOne) {
