@@ -58,6 +58,8 @@ void KestroUserInput::setup() {
   menu->setContext(&menuContext);
   menu->setup();
   addChild(menu, 1050);
+  focus = MenuFocus::create([this] { return focusScope(); });
+  addChild(focus);
 
   clearTouchPadCachedTouches();
   updateBalanceControlType();
@@ -414,6 +416,20 @@ void KestroUserInput::onControllersChanged() {
   // Pauses only: a pad plugged in while paused must not resume the race.
   if (menu && menu->getIsPauseMenuShown()) return;
   onPauseRequested();
+}
+
+MenuFocus::Scope KestroUserInput::focusScope() const {
+  if (optionsNode) return {optionsNode.get(), ""};
+  return menu ? menu->getFocusScope() : MenuFocus::Scope{};
+}
+
+bool KestroUserInput::onMenuInput(engine::MenuInput input) {
+  if (!focus || !focusScope().root) return false;
+  if (input == engine::MenuInput::Back) {
+    onBackRequested();
+    return true;
+  }
+  return focus->handle(input);
 }
 
 void KestroUserInput::onBackRequested() {

@@ -18,6 +18,7 @@
 #include "game/InputLayerMenuContext.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
+#include "menus/MenuFocus.h"
 #include "menus/OptionsNode.h"
 
 class GameManagerDelegate;
@@ -148,6 +149,9 @@ public:
   // Back one screen: the options panel closes, a race toggles its pause (a question asked from the
   // pause column is answered no), other screens press their back button.
   void onBackRequested() override;
+  // Arrows, Enter and a gamepad's d-pad, A and B on the options panel or the menu screen on top.
+  bool onMenuInput(engine::MenuInput input) override;
+  MenuFocus* getMenuFocus() const { return focus.get(); }
   // Kept in steps of 1/4096, as the tilt reading is, so a recorded run stores small whole changes.
   void setStickLean(float x) override {
     stickLean =
@@ -160,11 +164,13 @@ private:
   bool isInRaceMode() const;
   void showTitleSprite(const char* frameName, bool onSkyLayer);
   CachedTouch* slotForTouch(const engine::Touch* touch);
+  MenuFocus::Scope focusScope() const;
 
   InputLayerHudContext hudContext{*this};
   InputLayerMenuContext menuContext{*this};
   engine::RefPtr<HUDFeedback> hudFeedback;
   engine::RefPtr<KestroMenu> menu;
+  engine::RefPtr<MenuFocus> focus;
   engine::RefPtr<AccelerometerValues> accelValues;
   std::array<CachedTouch, kTouchCacheSize> touchCache{};
   engine::Rect gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect;

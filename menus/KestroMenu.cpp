@@ -296,3 +296,31 @@ bool KestroMenu::goBack() {
   if (garageMenu) return press(garageMenu->getButtons(), "menu");
   return false;
 }
+
+MenuFocus::Scope KestroMenu::getFocusScope() const {
+  if (startScene && startScene->getLocalRecords()) return {startScene->getLocalRecords(), "exit"};
+  if (racingPauseMenu) {
+    if (engine::Node* question = racingPauseMenu->getLeaveQuestion()) return {question, "leaveNo"};
+    if (racingPauseMenu->getIsMenuShown()) return {racingPauseMenu.get(), "play"};
+    if (racingPauseMenu->getIsCrashPanelShown()) return {racingPauseMenu.get(), "redo"};
+  }
+  // The results panel stands on the HUD layer, away from its menu.
+  if (finishLineMenu && finishLineMenu->isShowingFinishLineStats())
+    return {finishLineMenu->getFinishLineStats(), "play"};
+  switch (context().getGameMode()) {
+    case GameModeMainMenu:
+      if (startScene) return {startScene.get(), "play"};
+      break;
+    case GameModeGarage:
+      if (garageMenu) return {garageMenu.get(), "selectLocation"};
+      break;
+    case GameModeSelectLocation:
+      if (selectLevelMenu) return {selectLevelMenu.get(), "1"};
+      if (myTracksMenu) return {myTracksMenu.get(), ""};
+      if (selectLocationMenu) return {selectLocationMenu.get(), "m1"};
+      break;
+    default:
+      break;
+  }
+  return {};
+}

@@ -4,6 +4,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "menus/MenuFocus.h"
 
 class FinishLineStats;
 class GameManagerDelegate;
@@ -61,6 +62,9 @@ public:
   // The back key outside a race: presses the back button of the screen on top (the records panel,
   // the level, track or location choice, the garage). False when that screen has none.
   bool goBack();
+  // Where the keys' focus may go: the screen on top (a panel over a screen first) and the button
+  // a first key lands on. Nothing in a race under way, whose keys drive.
+  MenuFocus::Scope getFocusScope() const;
 
   MenuStartScene* getStartScene() const { return startScene.get(); }
   MenuGarage* getGarageMenu() const { return garageMenu.get(); }

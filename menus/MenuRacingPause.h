@@ -44,6 +44,7 @@ public:
   // Leaving (or restarting) a race from the pause column asks first; the question's buttons are
   // "leaveYes" and "leaveNo" in the registry.
   bool getIsLeaveQuestionShown() const { return leaveQuestion != nullptr; }
+  engine::Node* getLeaveQuestion() const { return leaveQuestion.get(); }
   // Takes the question away as "no" does; false when none was shown.
   bool cancelLeaveQuestion();
   engine::ParticleSystem* getSmoke() const { return smoke.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
@@ -109,4 +110,19 @@ void SliderControl::setValueFromTouch(const engine::Touch* touch) {
   // A finger dragged past an end keeps the knob at that end.
   const float x = std::clamp(convertToNodeSpace(touch->getLocation()).x, margin, rangeEnd);
   setValue((x - margin) / getRangeLength());
+}
+
+void SliderControl::setFocused(bool focus) {
+  if (focus == focused || !knob) return;
+  focused = focus;
+  constexpr int kPulseTag = 0x5f0c;
+  knob->stopActionByTag(kPulseTag);
+  if (focus) {
+    auto* pulse = engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(0.45f, kKnobScale * 1.25f), engine::ScaleTo::create(0.45f, kKnobScale * 1.05f)));
+    pulse->setTag(kPulseTag);
+    knob->runAction(pulse);
+  } else {
+    knob->setScale(kKnobScale);
+  }
 }

@@ -25,6 +25,8 @@ public:
   void setTouchControlsEnabled(bool enabled);
   bool getTouchControlsEnabled() const { return touchEnabled; }
   engine::Sprite* getKnob() const { return knob.get(); }
+  // The keys' focus: the knob throbs larger until it moves on.
+  void setFocused(bool focused);
   float getMargin() const { return margin; }
   float getRangeLength() const { return rangeEnd - margin; }
 
@@ -44,4 +46,5 @@ private:
   float margin = 0.0f, rangeEnd = 0.0f;
   bool touchEnabled = false;
   bool dragging = false;
+  bool focused = false;
 };

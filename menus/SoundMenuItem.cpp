@@ -1,5 +1,7 @@
 #include "menus/SoundMenuItem.h"
 
+#include <algorithm>
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -15,6 +17,8 @@ using engine::Node;
 namespace {
 
 constexpr float kPressTime = 0.15f;
+constexpr int kFocusPulseTag = 0x5f0c;
+constexpr int kFocusFrameZ = 100;  // above the pictures and the title
 
 std::string hdTwin(const std::string& name) {
   const auto dot = name.rfind('.');
@@ -86,6 +90,37 @@ void SoundMenuItem::unselected() {
   stopAllActions();
   runAction(skewResetAction.get());
   runAction(shrinkAction.get());
+}
+
+void SoundMenuItem::setFocused(bool focus) {
+  if (focus == focused) return;
+  focused = focus;
+  stopActionByTag(kFocusPulseTag);
+  if (!focus) {
+    if (isSelected()) MenuItemImage::unselected();
+    if (focusFrame) focusFrame->setVisible(false);
+    Node::setScale(baseScale);
+    return;
+  }
+  if (!isSelected()) MenuItemImage::selected();
+  // The gold frame the location pictures wear, round the button.
+  if (!focusFrame) {
+    focusFrame = spriteForPicture("selectWorldRing.png");
+    if (focusFrame) addChild(focusFrame.get(), kFocusFrameZ);
+  }
+  if (focusFrame) {
+    const engine::Size size = getContentSize(), frame = focusFrame->getContentSize();
+    const float margin = 0.12f * std::max(size.width, size.height);
+    focusFrame->setAnchorPoint({0.5f, 0.5f});
+    focusFrame->setPosition(size.width * 0.5f, size.height * 0.5f);
+    focusFrame->setScaleX((size.width + 2 * margin) / std::max(1.0f, frame.width));
+    focusFrame->setScaleY((size.height + 2 * margin) / std::max(1.0f, frame.height));
+    focusFrame->setVisible(true);
+  }
+  auto* pulse = engine::RepeatForever::create(engine::Sequence::create(
+      engine::ScaleTo::create(0.45f, baseScale * 1.06f), engine::ScaleTo::create(0.45f, baseScale)));
+  pulse->setTag(kFocusPulseTag);
+  runAction(pulse);
 }
 
 void SoundMenuItem::setScale(float scale) {

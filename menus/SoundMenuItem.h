@@ -38,6 +38,9 @@ public:
   void setIsEnabled(bool enabled);
   void setTouchEnabled(bool enabled) { touchEnabled = enabled; }
   void setClickSound(ClickSound sound) { clickSound = std::move(sound); }
+  // The keys' focus: the pressed picture in a gold frame, gently throbbing, until it moves on.
+  void setFocused(bool focused);
+  bool getIsFocused() const { return focused; }
   bool getTouchEnabled() const { return touchEnabled; }
   float getBaseScale() const { return baseScale; }
 
@@ -110,4 +113,6 @@ private:
   float baseScale = 1.0f;
   engine::RefPtr<engine::Action> growAction, wiggleAction, shrinkAction, skewResetAction;
   ClickSound clickSound;
+  bool focused = false;
+  engine::RefPtr<engine::Sprite> focusFrame;
 };

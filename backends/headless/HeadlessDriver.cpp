@@ -10,7 +10,9 @@ namespace engine {
 using engine::Director;
 
 HeadlessDriver::HeadlessDriver(engine::Renderer* renderer, double startTime)
-    : clock_(startTime), previousRenderer_(Director::getInstance().getRenderer()) {
+    : clock_(startTime),
+      previousRenderer_(Director::getInstance().getRenderer()),
+      keys_(Director::getInstance().getEventDispatcher()) {
   Director& director = Director::getInstance();
   director.setClock(&clock_);
   if (renderer) director.setRenderer(renderer);
@@ -25,6 +27,7 @@ HeadlessDriver::~HeadlessDriver() {
 
 void HeadlessDriver::step(float dt) {
   clock_.advance(dt);
+  keys_.pressHeldPads();
   Director::getInstance().drawScene(dt);
 }
 
@@ -71,6 +74,10 @@ void HeadlessDriver::touchCancelled(int id) {
   engine::Touch touch = it->second;
   touches_.erase(it);
   dispatch(engine::TouchPhase::Cancelled, &touch);
+}
+
+bool HeadlessDriver::key(std::string_view code, bool down, bool repeat) {
+  return keys_.keyEvent(code, down, repeat, clock_.now());
 }
 
 void HeadlessDriver::accelerate(double x, double y, double z) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <map>
+#include <string_view>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Vec2.h"
 #include "engine/platform/Event.h"
+#include "engine/platform/TouchPadKeys.h"
 
 namespace engine {
 
@@ -33,6 +35,13 @@ public:
   void touchCancelled(int id);
   bool isTouchDown(int id) const { return touches_.count(id) > 0; }
   void accelerate(double x, double y, double z = -1.0);
+  // A key by its KeyNames code, as the desktop and the page hand theirs on; true when the game
+  // uses it. pressKey is down and up.
+  bool key(std::string_view code, bool down, bool repeat = false);
+  void pressKey(std::string_view code) {
+    key(code, true);
+    key(code, false);
+  }
 
   engine::ManualClock& getClock() { return clock_; }
 
@@ -42,6 +51,7 @@ private:
   engine::ManualClock clock_;
   engine::Renderer* previousRenderer_;
   std::map<int, engine::Touch> touches_;
+  engine::TouchPadKeys keys_;
 };
 
 }  // namespace engine

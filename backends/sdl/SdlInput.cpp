@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/platform/EventDispatcher.h"
@@ -13,32 +15,100 @@ namespace {
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kStickPressThreshold = 0.5f;
 
-std::optional<TouchPad> padForKey(SDL_Keycode key, bool& letter) {
-  letter = false;
-  switch (key) {
-    case SDLK_UP:
-      return TouchPad::Gas;
-    case SDLK_DOWN:
-      return TouchPad::Brake;
-    case SDLK_LEFT:
-      return TouchPad::RotateLeft;
-    case SDLK_RIGHT:
-      return TouchPad::RotateRight;
+// The key's place on the keyboard by the name the game knows it by; empty for others.
+std::string_view keyName(SDL_Scancode code) {
+  static constexpr std::string_view kLetters[] = {
+      "KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG", "KeyH", "KeyI", "KeyJ", "KeyK", "KeyL", "KeyM",
+      "KeyN", "KeyO", "KeyP", "KeyQ", "KeyR", "KeyS", "KeyT", "KeyU", "KeyV", "KeyW", "KeyX", "KeyY", "KeyZ"};
+  static constexpr std::string_view kDigits[] = {"Digit1", "Digit2", "Digit3", "Digit4", "Digit5",
+                                                 "Digit6", "Digit7", "Digit8", "Digit9", "Digit0"};
+  static constexpr std::string_view kPadDigits[] = {"Numpad1", "Numpad2", "Numpad3", "Numpad4", "Numpad5",
+                                                    "Numpad6", "Numpad7", "Numpad8", "Numpad9", "Numpad0"};
+  static constexpr std::string_view kFunctions[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                    "F7", "F8", "F9", "F10", "F11", "F12"};
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return kLetters[code - SDL_SCANCODE_A];
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) return kDigits[code - SDL_SCANCODE_1];
+  if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0) return kPadDigits[code - SDL_SCANCODE_KP_1];
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) return kFunctions[code - SDL_SCANCODE_F1];
+  switch (code) {
+    case SDL_SCANCODE_UP:
+      return "ArrowUp";
+    case SDL_SCANCODE_DOWN:
+      return "ArrowDown";
+    case SDL_SCANCODE_LEFT:
+      return "ArrowLeft";
+    case SDL_SCANCODE_RIGHT:
+      return "ArrowRight";
+    case SDL_SCANCODE_SPACE:
+      return "Space";
+    case SDL_SCANCODE_RETURN:
+      return "Enter";
+    case SDL_SCANCODE_KP_ENTER:
+      return "NumpadEnter";
+    case SDL_SCANCODE_TAB:
+      return "Tab";
+    case SDL_SCANCODE_BACKSPACE:
+      return "Backspace";
+    case SDL_SCANCODE_ESCAPE:
+      return "Escape";
+    case SDL_SCANCODE_LSHIFT:
+      return "ShiftLeft";
+    case SDL_SCANCODE_RSHIFT:
+      return "ShiftRight";
+    case SDL_SCANCODE_LCTRL:
+      return "ControlLeft";
+    case SDL_SCANCODE_RCTRL:
+      return "ControlRight";
+    case SDL_SCANCODE_LALT:
+      return "AltLeft";
+    case SDL_SCANCODE_RALT:
+      return "AltRight";
+    case SDL_SCANCODE_INSERT:
+      return "Insert";
+    case SDL_SCANCODE_DELETE:
+      return "Delete";
+    case SDL_SCANCODE_HOME:
+      return "Home";
+    case SDL_SCANCODE_END:
+      return "End";
+    case SDL_SCANCODE_PAGEUP:
+      return "PageUp";
+    case SDL_SCANCODE_PAGEDOWN:
+      return "PageDown";
+    case SDL_SCANCODE_COMMA:
+      return "Comma";
+    case SDL_SCANCODE_PERIOD:
+      return "Period";
+    case SDL_SCANCODE_SLASH:
+      return "Slash";
+    case SDL_SCANCODE_BACKSLASH:
+      return "Backslash";
+    case SDL_SCANCODE_SEMICOLON:
+      return "Semicolon";
+    case SDL_SCANCODE_APOSTROPHE:
+      return "Quote";
+    case SDL_SCANCODE_LEFTBRACKET:
+      return "BracketLeft";
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return "BracketRight";
+    case SDL_SCANCODE_MINUS:
+      return "Minus";
+    case SDL_SCANCODE_EQUALS:
+      return "Equal";
+    case SDL_SCANCODE_GRAVE:
+      return "Backquote";
+    case SDL_SCANCODE_KP_PLUS:
+      return "NumpadAdd";
+    case SDL_SCANCODE_KP_MINUS:
+      return "NumpadSubtract";
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return "NumpadMultiply";
+    case SDL_SCANCODE_KP_DIVIDE:
+      return "NumpadDivide";
+    case SDL_SCANCODE_KP_PERIOD:
+      return "NumpadDecimal";
     default:
-      break;
-  }
-  letter = true;
-  switch (key) {
-    case SDLK_w:
-      return TouchPad::Gas;
-    case SDLK_s:
-      return TouchPad::Brake;
-    case SDLK_a:
-      return TouchPad::RotateLeft;
-    case SDLK_d:
-      return TouchPad::RotateRight;
-    default:
-      return std::nullopt;
+      return {};
   }
 }
 
@@ -167,20 +237,41 @@ bool SdlInput::handleEvent(const SDL_Event& event) {
 }
 
 bool SdlInput::handleKey(const SDL_KeyboardEvent& key, bool down) {
-  if (key.repeat) return true;
-  if (key.keysym.sym == SDLK_ESCAPE) {
-    if (down)
-      if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onBackRequested();
-    return true;
-  }
-  bool letter = false;
-  const std::optional<TouchPad> pad = padForKey(key.keysym.sym, letter);
-  if (!pad) return false;
-  pads_.key(*pad, letter ? kLetterKey : kArrowKey, down, SDL_GetTicks() / 1000.0);
-  return true;
+  // By place, not by letter: the keys sit where the player's hand expects them on any layout.
+  const std::string_view name = keyName(key.keysym.scancode);
+  if (name.empty()) return false;
+  return pads_.keyEvent(name, down, key.repeat != 0, SDL_GetTicks() / 1000.0);
 }
 
 void SdlInput::handleControllerButton(Uint8 button, bool down) {
+  // On a menu the d-pad moves, A presses and B goes back; in a race they drive.
+  if (down) {
+    std::optional<MenuInput> menu;
+    switch (button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        menu = MenuInput::Up;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        menu = MenuInput::Down;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        menu = MenuInput::Left;
+        break;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        menu = MenuInput::Right;
+        break;
+      case SDL_CONTROLLER_BUTTON_A:
+        menu = MenuInput::Press;
+        break;
+      case SDL_CONTROLLER_BUTTON_B:
+        menu = MenuInput::Back;
+        break;
+      default:
+        break;
+    }
+    TouchPadProvider* provider = TouchPadMapping::getProvider();
+    if (menu && provider && provider->onMenuInput(*menu)) return;
+  }
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
     case SDL_CONTROLLER_BUTTON_DPAD_UP:

@@ -19,13 +19,14 @@ class EventDispatcher;
 namespace engine::sdl {
 
 // Turns SDL events into the engine's touches and accelerometer readings. The mouse is one
-// finger; touch-screen fingers are up to ten more. Keys and gamepad buttons hold a finger on
-// the pad the game's TouchPadProvider names (Up/W gas, Down/S brake, Left/A rotate left,
-// Right/D rotate right); while the game balances by tilt, Left/Right and the left stick give
-// the accelerometer's x reading instead (left = -1 g), and while it balances by the pads the
-// stick's x is a proportional lean. Esc asks the provider to go back (in a race: to pause), Start to pause; a game
-// controller plugged in or pulled out lets go of what it held and tells the provider. State comes from the events
-// alone, never from SDL's polled state.
+// finger; touch-screen fingers are up to ten more. Keys go by their place on the keyboard
+// (TouchPadKeys::keyEvent: the player's bindings, Esc back, arrows and Enter on the menus).
+// Gamepad buttons move and press on a menu that takes them (d-pad, A, B back) and otherwise hold
+// a finger on a pad (A/d-pad up gas, B/d-pad down brake, the d-pad's sides lean; Start pauses).
+// While the game balances by tilt, the rotate keys and the left stick give the accelerometer's
+// x reading instead (left = -1 g), and while it balances by the pads the stick's x is a
+// proportional lean. A game controller plugged in or pulled out lets go of what it held and
+// tells the provider. State comes from the events alone, never from SDL's polled state.
 class SdlInput final {
 public:
   static constexpr int kMaxFingers = PointerTouches<SDL_FingerID>::kMaxFingers;
@@ -52,7 +53,11 @@ public:
   bool enableGameControllers();
 
 private:
-  enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2, kPadButton = 4, kStick = 8, kTrigger = 16 };
+  enum Holder : unsigned {
+    kPadButton = TouchPadKeys::kFirstOtherHolder,
+    kStick = kPadButton << 1,
+    kTrigger = kPadButton << 2
+  };
 
   Vec2 mouseToPoints(int x, int y) const;
   Vec2 fingerToPoints(float x, float y) const;

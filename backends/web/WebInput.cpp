@@ -2,32 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/platform/EventDispatcher.h"
+#include "engine/platform/KeyNames.h"
 
 namespace engine::web {
-
-namespace {
-
-struct KeyPad {
-  std::string_view code;
-  TouchPad pad;
-  bool letter;
-};
-
-constexpr KeyPad kKeyPads[] = {
-    {"ArrowUp", TouchPad::Gas, false},
-    {"ArrowDown", TouchPad::Brake, false},
-    {"ArrowLeft", TouchPad::RotateLeft, false},
-    {"ArrowRight", TouchPad::RotateRight, false},
-    {"KeyW", TouchPad::Gas, true},
-    {"KeyS", TouchPad::Brake, true},
-    {"KeyA", TouchPad::RotateLeft, true},
-    {"KeyD", TouchPad::RotateRight, true},
-};
-
-}  // namespace
 
 WebInput::WebInput(EventDispatcher& dispatcher) : touches_(dispatcher), pads_(dispatcher) {}
 
@@ -56,17 +35,8 @@ void WebInput::fingerMove(long id, float x, float y) { touches_.fingerMove(id, t
 void WebInput::fingerUp(long id, float x, float y, bool cancelled) { touches_.fingerUp(id, toPoints(x, y), cancelled); }
 
 bool WebInput::key(std::string_view code, bool down, bool repeat, double seconds) {
-  if (code == "Escape") {
-    if (down && !repeat) {
-      if (TouchPadProvider* provider = TouchPadMapping::getProvider()) provider->onBackRequested();
-    }
-    return true;
-  }
-  const auto* entry =
-      std::find_if(std::begin(kKeyPads), std::end(kKeyPads), [code](const KeyPad& k) { return k.code == code; });
-  if (entry == std::end(kKeyPads)) return false;
-  if (!repeat) pads_.key(entry->pad, entry->letter ? kLetterKey : kArrowKey, down, seconds);
-  return true;
+  if (!KeyNames::isKnown(code)) return false;
+  return pads_.keyEvent(code, down, repeat, seconds);
 }
 
 void WebInput::deviceMotion(double x, double y, int screenAngle, double seconds) {

@@ -16,10 +16,8 @@ namespace engine::web {
 
 // Turns the page's pointer and key events into the engine's touches and accelerometer readings,
 // the way the desktop does: the mouse is one finger, every finger on a touch screen is a finger
-// of its own, and keys hold a finger on the pad the game's TouchPadProvider names (ArrowUp/W gas,
-// ArrowDown/S brake, ArrowLeft/A rotate left, ArrowRight/D rotate right; while the game balances
-// by tilt, Left/Right give the accelerometer's x reading). Escape asks the provider to go back one screen (in a
-// race: to pause or resume).
+// of its own, and keys go by KeyboardEvent.code through TouchPadKeys::keyEvent (the player's
+// bindings, Esc back one screen, arrows and Enter on the menus).
 // Positions arrive in CSS pixels from the canvas's top left corner.
 class WebInput final {
 public:
@@ -42,7 +40,8 @@ public:
   void fingerDown(long id, float x, float y);
   void fingerMove(long id, float x, float y);
   void fingerUp(long id, float x, float y, bool cancelled);
-  // `code` is KeyboardEvent.code. True when the key is one of the game's.
+  // `code` is KeyboardEvent.code. True when the key is one of the game's (a known key that the
+  // bindings or the menus use).
   bool key(std::string_view code, bool down, bool repeat, double seconds);
   // The device's motion sensor: acceleration including gravity in m/s² on the device's own axes
   // (x to the right of its natural upright screen, y up it) and how far the screen is turned from
@@ -55,8 +54,6 @@ public:
   void cancelAll(double seconds);
 
 private:
-  enum Holder : unsigned { kArrowKey = 1, kLetterKey = 2 };
-
   Vec2 toPoints(float x, float y) const;
 
   Size css_{1, 1};

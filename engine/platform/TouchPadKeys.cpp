@@ -52,6 +52,54 @@ void TouchPadKeys::key(TouchPad pad, unsigned holder, bool down, double seconds)
   hold(pad, holder, down);
 }
 
+namespace {
+
+std::optional<MenuInput> menuInputForKey(std::string_view code) {
+  if (code == "ArrowUp") return MenuInput::Up;
+  if (code == "ArrowDown") return MenuInput::Down;
+  if (code == "ArrowLeft") return MenuInput::Left;
+  if (code == "ArrowRight") return MenuInput::Right;
+  if (code == "Enter" || code == "NumpadEnter" || code == "Space") return MenuInput::Press;
+  return std::nullopt;
+}
+
+TouchPad padFor(KeyAction action) {
+  switch (action) {
+    case KeyAction::Brake:
+      return TouchPad::Brake;
+    case KeyAction::LeanLeft:
+      return TouchPad::RotateLeft;
+    case KeyAction::LeanRight:
+      return TouchPad::RotateRight;
+    default:
+      return TouchPad::Gas;
+  }
+}
+
+}  // namespace
+
+bool TouchPadKeys::keyEvent(std::string_view code, bool down, bool repeat, double seconds) {
+  TouchPadProvider* provider = TouchPadMapping::getProvider();
+  if (down && !repeat && provider && provider->onKeyTaken(code)) return true;
+  if (code == "Escape") {
+    if (down && !repeat && provider) provider->onBackRequested();
+    return true;
+  }
+  const std::optional<MenuInput> menu = menuInputForKey(code);
+  // Held arrows step on through a menu; a held Enter presses once.
+  if (menu && down && (!repeat || *menu != MenuInput::Press) && provider && provider->onMenuInput(*menu)) return true;
+  const KeyBindings& bindings = provider ? provider->getKeyBindings() : KeyBindings::defaults();
+  const std::optional<KeyBindings::Use> use = bindings.find(code);
+  if (!use) return menu.has_value();
+  if (repeat) return true;
+  if (use->action == KeyAction::Pause) {
+    if (down && provider) provider->onPauseRequested();
+    return true;
+  }
+  key(padFor(use->action), 1u << use->slot, down, seconds);
+  return true;
+}
+
 void TouchPadKeys::setStickTilt(float x, double seconds) {
   stickTilt_ = x;
   const TouchPadProvider* provider = TouchPadMapping::getProvider();

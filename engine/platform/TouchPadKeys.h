@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "engine/platform/Event.h"
 #include "engine/platform/TouchPadMapping.h"
@@ -14,9 +15,15 @@ class EventDispatcher;
 // (a key, a button, a stick) and up with the last. While the game balances by tilt, the rotate
 // keys give the accelerometer's x reading instead (left = -1 g), summed with a stick's and
 // clamped; a reading is sent only when it changes.
+//
+// keyEvent() is every platform's way in for a key, by its KeyNames code: a key the game is
+// waiting for goes to it whole; Esc goes back; arrows, Enter and Space move and press on a menu
+// that takes them; otherwise a key does what the player bound it to (a pad, or the pause).
 class TouchPadKeys final {
 public:
   static constexpr int kFirstPadTouchId = 100;
+  // Holders 1 and 2 are a pad's two bound keys; platforms number their buttons and sticks above.
+  static constexpr unsigned kFirstOtherHolder = 4;
 
   explicit TouchPadKeys(EventDispatcher& dispatcher) : dispatcher_(dispatcher) {}
   TouchPadKeys(const TouchPadKeys&) = delete;
@@ -29,6 +36,9 @@ public:
   void pressHeldPads();
   // A key on `pad` went down or up: a rotate key tilts while the game balances by tilt.
   void key(TouchPad pad, unsigned holder, bool down, double seconds);
+  // A key by its KeyNames code (`repeat`: the platform's auto-repeat). True when it is one of the
+  // game's keys (the page then keeps it from scrolling).
+  bool keyEvent(std::string_view code, bool down, bool repeat, double seconds);
   // A stick's share of the tilt reading (-1..1), sent while the game balances by tilt.
   void setStickTilt(float x, double seconds);
   // Lets go of every pad (cancelled) and every tilt source.

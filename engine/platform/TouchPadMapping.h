@@ -1,14 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "engine/base/Rect.h"
+#include "engine/platform/KeyBindings.h"
 
 namespace engine {
 
 // The on-screen pads a game drives with touches. Platforms without a touch screen (keys,
 // gamepads) press them as fingers, so the game's touch code is the only input path.
 enum class TouchPad { Gas, Brake, RotateLeft, RotateRight };
+
+// What arrows, Enter and a gamepad's d-pad, A and B mean on a menu.
+enum class MenuInput { Up, Down, Left, Right, Press, Back };
 
 // Implemented by the game's input layer: where its pads are right now.
 class TouchPadProvider {
@@ -26,6 +31,13 @@ public:
   virtual void onControllersChanged() {}
   // A stick's x while balancing by the pads: a proportional lean, -1 full left ... 1 full right.
   virtual void setStickLean(float) {}
+  // A menu move or press from the keys or a gamepad: true when a menu on screen took it (then it
+  // drives nothing).
+  virtual bool onMenuInput(MenuInput) { return false; }
+  // A key went down (KeyNames code): true when the game took it whole, as a key being bound does.
+  virtual bool onKeyTaken(std::string_view) { return false; }
+  // What the player's keys do in a race.
+  virtual const KeyBindings& getKeyBindings() const { return KeyBindings::defaults(); }
 };
 
 // Where the platform finds the provider. The input layer registers itself while it exists.

@@ -54,10 +54,11 @@ protected:
     e.tfinger.fingerId = id, e.tfinger.x = x, e.tfinger.y = y;
     push(e);
   }
-  void key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+  // Keys by their place (a layout's letter on it does not matter).
+  void key(Uint32 type, SDL_Scancode code, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
-    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
     e.key.repeat = repeat ? 1 : 0;
     push(e);
   }
@@ -95,26 +96,26 @@ TEST_F(SdlInputTest, FingersAreTouchesUpToTen) {
 }
 
 TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
-  key(SDL_KEYDOWN, SDLK_UP);
-  key(SDL_KEYDOWN, SDLK_UP, true);  // auto-repeat
-  key(SDL_KEYDOWN, SDLK_w);         // a second key on the same pad
-  key(SDL_KEYUP, SDLK_UP);
-  key(SDL_KEYUP, SDLK_w);
-  key(SDL_KEYDOWN, SDLK_s);
-  key(SDL_KEYDOWN, SDLK_LEFT);
-  key(SDL_KEYDOWN, SDLK_d);
-  key(SDL_KEYUP, SDLK_s);
-  key(SDL_KEYUP, SDLK_LEFT);
-  key(SDL_KEYUP, SDLK_d);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP, true);  // auto-repeat
+  key(SDL_KEYDOWN, SDL_SCANCODE_W);         // a second key on the same pad
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+  key(SDL_KEYUP, SDL_SCANCODE_W);
+  key(SDL_KEYDOWN, SDL_SCANCODE_S);
+  key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_D);
+  key(SDL_KEYUP, SDL_SCANCODE_S);
+  key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  key(SDL_KEYUP, SDL_SCANCODE_D);
   EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30", "began 101 250,30", "began 102 50,30",
                                 "began 103 150,30", "ended 101 250,30", "ended 102 50,30", "ended 103 150,30"));
 
   log_.clear();
   pads_.rects.erase(TouchPad::Gas);  // not shown now: the key does nothing
-  key(SDL_KEYDOWN, SDLK_UP);
-  key(SDL_KEYUP, SDLK_UP);
-  key(SDL_KEYDOWN, SDLK_ESCAPE);
-  key(SDL_KEYUP, SDLK_ESCAPE);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
+  key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(pads_.backs, 1);
 }
@@ -122,13 +123,13 @@ TEST_F(SdlInputTest, KeysHoldFingersOnThePadsTheGameNames) {
 TEST_F(SdlInputTest, AKeyHeldThroughTheGreenLightPressesThePadWhenItComesOn) {
   const Rect gas = pads_.rects.at(TouchPad::Gas);
   pads_.rects.erase(TouchPad::Gas);  // the start lights: no pads yet
-  key(SDL_KEYDOWN, SDLK_UP);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);
   input_.pressHeldPads();
   EXPECT_TRUE(log_.empty());
   pads_.rects[TouchPad::Gas] = gas;  // green
   input_.pressHeldPads();
   input_.pressHeldPads();  // once, not every frame
-  key(SDL_KEYUP, SDLK_UP);
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
   input_.pressHeldPads();
   EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
 }
@@ -154,6 +155,25 @@ TEST_F(SdlInputTest, ControllerButtonsHoldThePadsAndStartPauses) {
                                 "ended 101 250,30", "ended 102 50,30"));
   EXPECT_EQ(pads_.pauses, 1);
 
+  // On a menu the d-pad, A and B move, press and go back; Start still pauses.
+  log_.clear();
+  pads_.menuTakes = true;
+  for (Uint8 which : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                      SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+                      SDL_CONTROLLER_BUTTON_START}) {
+    button(SDL_CONTROLLERBUTTONDOWN, which);
+    button(SDL_CONTROLLERBUTTONUP, which);
+  }
+  using engine::MenuInput;
+  EXPECT_THAT(pads_.menuInputs, ElementsAre(MenuInput::Up, MenuInput::Down, MenuInput::Left, MenuInput::Right,
+                                            MenuInput::Press, MenuInput::Back));
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(pads_.pauses, 2);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER);
+  EXPECT_EQ(pads_.menuInputs.size(), 8u) << "Enter presses too";
+  pads_.menuTakes = false;
+
   // In tilt mode the d-pad's sides leave the rotate pads alone.
   log_.clear();
   pads_.tilt = true;
@@ -164,12 +184,12 @@ TEST_F(SdlInputTest, ControllerButtonsHoldThePadsAndStartPauses) {
 
 TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
   pads_.tilt = true;
-  key(SDL_KEYDOWN, SDLK_LEFT);
-  key(SDL_KEYDOWN, SDLK_RIGHT);
-  key(SDL_KEYUP, SDLK_LEFT);
-  key(SDL_KEYDOWN, SDLK_UP);  // gas still presses its pad
-  key(SDL_KEYUP, SDLK_RIGHT);
-  key(SDL_KEYUP, SDLK_UP);
+  key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  key(SDL_KEYDOWN, SDL_SCANCODE_UP);  // gas still presses its pad
+  key(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+  key(SDL_KEYUP, SDL_SCANCODE_UP);
   EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0", "tilt 1", "began 100 350,30", "tilt 0", "ended 100 350,30"));
 
   // The left stick tilts too, past a small dead zone.
@@ -187,9 +207,9 @@ TEST_F(SdlInputTest, InTiltModeRotateKeysAreTheAccelerometer) {
 
   // A key held across the switch to touch mode is released cleanly.
   log_.clear();
-  key(SDL_KEYDOWN, SDLK_a);
+  key(SDL_KEYDOWN, SDL_SCANCODE_A);
   pads_.tilt = false;
-  key(SDL_KEYUP, SDLK_a);
+  key(SDL_KEYUP, SDL_SCANCODE_A);
   EXPECT_THAT(log_, ElementsAre("tilt -1", "tilt 0"));
 }
 

@@ -164,6 +164,47 @@ TEST_F(WebInputTest, EscapeGoesBackOncePerPress) {
   EXPECT_EQ(pads_.pauses, 0);
 }
 
+// A menu on screen takes the arrows, Enter and Space (held arrows step on, a held Enter presses
+// once); a key being bound goes to the game whole, Esc too; otherwise the player's bindings drive.
+TEST_F(WebInputTest, KeysGoToAKeyBeingBoundThenTheMenusThenTheBindings) {
+  using engine::MenuInput;
+  pads_.menuTakes = true;
+  for (const char* code : {"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter", "NumpadEnter", "Space"}) {
+    EXPECT_TRUE(input_.key(code, true, false, 0)) << code;
+    EXPECT_TRUE(input_.key(code, true, true, 0)) << code;
+    EXPECT_TRUE(input_.key(code, false, false, 0)) << code;
+  }
+  EXPECT_THAT(pads_.menuInputs, ElementsAre(MenuInput::Up, MenuInput::Up, MenuInput::Down, MenuInput::Down,
+                                            MenuInput::Left, MenuInput::Left, MenuInput::Right, MenuInput::Right,
+                                            MenuInput::Press, MenuInput::Press, MenuInput::Press));
+  EXPECT_TRUE(log_.empty()) << "the menu's keys drive nothing";
+  input_.key("KeyW", true, false, 0);  // no menu key: still its pad
+  input_.key("KeyW", false, false, 0);
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30"));
+
+  log_.clear();
+  pads_.takeKeys = true;
+  for (const char* code : {"KeyJ", "Escape", "ArrowUp"}) input_.key(code, true, false, 0);
+  input_.key("KeyJ", true, true, 0);  // auto-repeat is no new key
+  EXPECT_THAT(pads_.taken, ElementsAre("KeyJ", "Escape", "ArrowUp"));
+  EXPECT_EQ(pads_.backs, 0);
+  EXPECT_TRUE(log_.empty());
+
+  pads_.takeKeys = pads_.menuTakes = false;
+  pads_.taken.clear();
+  ASSERT_TRUE(pads_.bindings.setKey(engine::KeyAction::Gas, 0, "KeyJ"));
+  ASSERT_TRUE(pads_.bindings.setKey(engine::KeyAction::Pause, 1, "Space"));
+  input_.key("KeyJ", true, false, 0);
+  input_.key("KeyJ", false, false, 0);
+  EXPECT_TRUE(input_.key("ArrowUp", true, false, 0)) << "an arrow is still a menu key";
+  input_.key("ArrowUp", false, false, 0);
+  input_.key("Space", true, false, 0);
+  input_.key("KeyP", true, false, 0);
+  EXPECT_FALSE(input_.key("KeyQ", true, false, 0));
+  EXPECT_THAT(log_, ElementsAre("began 100 350,30", "ended 100 350,30")) << "the unbound arrow drives nothing";
+  EXPECT_EQ(pads_.pauses, 2);
+}
+
 TEST_F(WebInputTest, HidingThePageCancelsEveryTouchAndHeldPad) {
   input_.mouseDown(10, 10);
   input_.fingerDown(5, 20, 20);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "hud/KestroRaceTimer.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
+#include "menus/MenuFocus.h"
 #include "menus/MenuGarage.h"
 #include "menus/MenuLocalRecords.h"
 #include "menus/MenuRacingPause.h"
@@ -37,8 +39,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The flat fixture game with a cash-bonus track "0_7" beside the race "0_2", heard through the
-// recording audio engine.
+// The flat fixture game with a cash-bonus track "0_7" and the first race "0_0" beside the race
+// "0_2", heard through the recording audio engine.
 class MenuFlowsTest : public kestro::test::FlatTrackGameTest {
 protected:
   void SetUp() override {
@@ -54,6 +56,7 @@ protected:
     all.emplace_back("0_7", trackStart() + "shape angle=0\nshape angle=0\n");
     all.emplace_back("0_8", trackStart() + "raceTimerCountDown s=1\nshape angle=0\nshape angle=0\n");
     all.emplace_back("selectLocation", trackStart() + "shape angle=0\n");
+    all.emplace_back("0_0", trackStart() + "shape angle=0\nshape angle=0\n");  // a new player's first race
     return all;
   }
 
@@ -671,5 +674,165 @@ TEST_F(MenuFlowsTest, AButtonOfEveryScreenClicksAsItGoesDown) {
     audio.clearCalls();
     tap(b);
     EXPECT_EQ(clicks(), 1);
+  }
+}
+
+// The keys' focus on the start screen and through a race: it shows with the first key without
+// moving or pressing anything, arrows move it by direction, Enter presses as a tap does, a finger
+// takes it away, and it follows the screens a press opens. In a race under way the same arrows
+// drive, P pauses and the column takes the keys again; the gamepad's B goes back there.
+TEST_F(MenuFlowsTest, ArrowsMoveAFocusThatEnterPressesAndItFollowsTheScreens) {
+  const auto focused = [&]() -> std::string {
+    SoundMenuItem* b = input()->getMenuFocus()->getFocused();
+    return b ? b->getButtonName() : std::string();
+  };
+  const auto key = [&](const char* code) {
+    driver.pressKey(code);
+    driver.runFor(0.1, kFrame);
+  };
+  driver.runFor(1.5, kFrame);
+  EXPECT_EQ(focused(), "") << "no focus until a key is used";
+  audio.clearCalls();
+  key("ArrowDown");
+  EXPECT_EQ(focused(), "play") << "the first key shows the focus on the screen's main button";
+  EXPECT_EQ(manager->getGameMode(), GameModeMainMenu);
+  SoundMenuItem* play = button(menu()->getStartScene()->getButtons(), "play");
+  EXPECT_TRUE(play->isSelected()) << "the focus wears the pressed picture";
+  key("ArrowLeft");
+  const std::string column = focused();
+  EXPECT_NE(column, "play");
+  EXPECT_FALSE(play->isSelected());
+  key("ArrowDown");
+  const std::string below = focused();
+  EXPECT_NE(below, column);
+  EXPECT_LT(centreOf(button(menu()->getStartScene()->getButtons(), below)).y,
+            centreOf(button(menu()->getStartScene()->getButtons(), column)).y);
+  key("ArrowUp");
+  EXPECT_EQ(focused(), column) << "back up the column";
+  EXPECT_TRUE(audio.getCalls().empty() ||
+              std::none_of(audio.getCalls().begin(), audio.getCalls().end(),
+                           [](const engine::AudioCall& c) { return c.file == "buttonClick_1.wav"; }))
+      << "moving clicks nothing";
+
+  driver.touchBegan(++finger, {1, 1});
+  driver.touchEnded(finger, {1, 1});
+  driver.step(kFrame);
+  EXPECT_EQ(focused(), "") << "a finger takes the focus away";
+  key("ArrowRight");
+  EXPECT_EQ(focused(), column) << "and a key brings it back where it was";
+  key("ArrowRight");
+  EXPECT_EQ(focused(), "play");
+
+  key("Enter");
+  driver.runFor(1.0, kFrame);
+  ASSERT_EQ(manager->getGameMode(), GameModeSelectLocation);
+  EXPECT_EQ(focused(), "m1") << "the focus follows to the next screen";
+  key("Enter");
+  driver.runFor(1.0, kFrame);
+  ASSERT_NE(menu()->getSelectLevelMenu(), nullptr);
+  EXPECT_EQ(focused(), "1");
+  key("Escape");
+  driver.runFor(1.0, kFrame);
+  EXPECT_EQ(menu()->getSelectLevelMenu(), nullptr) << "Esc goes back with the focus shown";
+  EXPECT_EQ(focused(), "m1");
+  key("Enter");
+  driver.runFor(1.0, kFrame);
+  EXPECT_EQ(focused(), "1");
+  key("Enter");
+  driver.runFor(0.5, kFrame);
+  ASSERT_EQ(manager->getGameMode(), GameModeRace);
+  EXPECT_EQ(focused(), "") << "no focus over a race";
+
+  driver.runFor(2.0, kFrame);  // the start lights
+  driver.key("ArrowUp", true);
+  driver.step(kFrame);
+  EXPECT_TRUE(input()->getIsGasPadTouched()) << "in the race the arrows drive";
+  driver.key("ArrowUp", false);
+  key("KeyP");
+  ASSERT_TRUE(manager->getIsGamePaused());
+  EXPECT_EQ(focused(), "play") << "the column has the focus at once";
+  key("ArrowDown");
+  EXPECT_EQ(focused(), "configure");
+  EXPECT_FALSE(input()->getIsGasPadTouched());
+  key("Enter");
+  driver.runFor(1.0, kFrame);
+  ASSERT_TRUE(input()->getIsOptionsNodeActive());
+  EXPECT_NE(input()->getMenuFocus()->getFocused(), nullptr) << "on the options panel";
+  key("Escape");
+  EXPECT_FALSE(input()->getIsOptionsNodeActive());
+  EXPECT_EQ(focused(), "play");
+  EXPECT_TRUE(input()->onMenuInput(engine::MenuInput::Back)) << "the gamepad's B";
+  EXPECT_FALSE(manager->getIsGamePaused());
+  EXPECT_FALSE(input()->onMenuInput(engine::MenuInput::Back)) << "B brakes in a race under way";
+}
+
+// On every main screen the first key lands on its main button and the arrows reach the others.
+TEST_F(MenuFlowsTest, EveryScreenTakesTheKeys) {
+  struct Case {
+    const char* screen;
+    std::function<void()> reach;
+    const char* first;  // empty: the top left one
+    std::function<const engine::Dictionary*()> registry;
+  };
+  const auto world = [&](const char* name) {
+    manager->loadNewWorld(name);
+    driver.runFor(1.0, kFrame);
+  };
+  const auto fromStart = [&](const char* name) {
+    world("menu");
+    tap(button(menu()->getStartScene()->getButtons(), name));
+    driver.runFor(1.0, kFrame);
+  };
+  const Case cases[] = {
+      {"start", [&] { world("menu"); }, "play", [&] { return menu()->getStartScene()->getButtons(); }},
+      {"records", [&] { fromStart("leaderBoards"); }, "exit",
+       [&] { return menu()->getStartScene()->getLocalRecords()->getButtons(); }},
+      {"options", [&] { fromStart("configure"); }, "", [&] { return input()->getOptionsNode()->getButtons(); }},
+      {"garage", [&] { world("garage"); }, "selectLocation", [&] { return menu()->getGarageMenu()->getButtons(); }},
+      {"locations", [&] { world("selectLocation"); }, "m1",
+       [&] { return menu()->getSelectLocationMenu()->getButtons(); }},
+      {"levels",
+       [&] {
+         world("selectLocation");
+         tap(button(menu()->getSelectLocationMenu()->getButtons(), "m1"));
+         driver.runFor(1.0, kFrame);
+       },
+       "1", [&] { return menu()->getSelectLevelMenu()->getButtons(); }},
+      {"pause column",
+       [&] {
+         startRace("0_2", 2);
+         tap(pauseButton("pause"));
+       },
+       "play", [&] { return menu()->getRacingPauseMenu()->getButtons(); }},
+      {"crash", [&] { crash(); }, "redo", [&] { return menu()->getRacingPauseMenu()->getButtons(); }},
+      {"results", [&] { finishRace(); }, "play", [&] { return menu()->getFinishLineMenu()->getButtons(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.reach();
+    MenuFocus* focus = input()->getMenuFocus();
+    driver.pressKey("ArrowRight");
+    driver.step(kFrame);
+    SoundMenuItem* first = focus->getFocused();
+    if (!first && focus->getFocusedSlider()) continue;
+    ASSERT_NE(first, nullptr);
+    if (*c.first) {
+      EXPECT_EQ(first->getButtonName(), c.first);
+    }
+    EXPECT_EQ(button(c.registry(), first->getButtonName()), first) << "a button of this screen";
+    std::set<std::string> reached{first->getButtonName()};
+    for (const char* code : {"ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "ArrowDown", "ArrowLeft"}) {
+      driver.pressKey(code);
+      driver.step(kFrame);
+      SoundMenuItem* now = focus->getFocused();
+      if (!now) continue;  // a slider
+      EXPECT_EQ(button(c.registry(), now->getButtonName()), now) << code << " stays on the screen";
+      reached.insert(now->getButtonName());
+    }
+    if (std::string(c.screen) != "records") {
+      EXPECT_GT(reached.size(), 1u) << "the arrows reach other buttons";
+    }
+    focus->hide();
+    input()->showOptionsNode(false);
   }
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/platform/EventDispatcher.h"
@@ -21,6 +22,16 @@ public:
   void onBackRequested() override { ++backs; }
   void onControllersChanged() override { ++controllerChanges; }
   void setStickLean(float x) override { stickLean = x; }
+  bool onMenuInput(engine::MenuInput input) override {
+    if (menuTakes) menuInputs.push_back(input);
+    return menuTakes;
+  }
+  bool onKeyTaken(std::string_view code) override {
+    if (!takeKeys) return false;
+    taken.emplace_back(code);
+    return true;
+  }
+  const engine::KeyBindings& getKeyBindings() const override { return bindings; }
 
   std::map<engine::TouchPad, engine::Rect> rects = {{engine::TouchPad::Gas, {300, 0, 100, 60}},
                                                     {engine::TouchPad::Brake, {200, 0, 100, 60}},
@@ -31,6 +42,13 @@ public:
   int backs = 0;
   int controllerChanges = 0;
   float stickLean = 0;
+  // A menu on screen takes the arrows, Enter and the gamepad's menu buttons.
+  bool menuTakes = false;
+  std::vector<engine::MenuInput> menuInputs;
+  // The game waits for a key to bind.
+  bool takeKeys = false;
+  std::vector<std::string> taken;
+  engine::KeyBindings bindings = engine::KeyBindings::defaults();
 };
 
 // Writes down every touch ("began 3 120,40": phase, id, location in whole points) and tilt
