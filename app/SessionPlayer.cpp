@@ -216,7 +216,7 @@ void SessionPlayer::observeFrame() {
   current_.resultsShown = current_.resultsShown || menu->getIsFinishLineStatsShown();
   current_.crashPanelShown = current_.crashPanelShown || menu->getIsCrashPanelShown();
   current_.cashEarned = race.lastRaceCashEarned;
-  current_.levelCashBonus = input_->getLevelCashBonusAmount();
+  current_.levelCashBonus = race.levelCashBonusAmount;
   KestroRaceTimer* timer = input_->getHudFeedback()->getRaceTimer();
   // The time the player saw: the finish, the stopped clock of a crash or a found bank, or the clock.
   // A finish counts in whole milliseconds, as it is stored and posted.

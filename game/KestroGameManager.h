@@ -61,6 +61,8 @@ struct KestroRaceState {
   double computerFinishTime = 10000.0;
   double playerTrackTime = 0.0;
   long long lastRaceCashEarned = 0;
+  // A cash-bonus level's prize, as its script says; kept from the world's load.
+  long long levelCashBonusAmount = 0;
 
   void clearCrash() { isVehicleCrashed = crashHandled = false; }
 };

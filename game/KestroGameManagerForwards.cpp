@@ -36,7 +36,9 @@ void KestroGameManager::showSelectLocationButtons(bool show) {
   userInput->getKestroMenu()->showSelectLocationButtons(show);
 }
 void KestroGameManager::showSelectLevelButtons(bool show) { userInput->getKestroMenu()->showSelectLevelButtons(show); }
-void KestroGameManager::showFindTheStarLevelTip(bool show) { userInput->showFindTheStarLevelTip(show); }
+void KestroGameManager::showFindTheStarLevelTip(bool show) {
+  userInput->showFindTheStarLevelTip(show, race.levelCashBonusAmount);
+}
 void KestroGameManager::showUpgradeTruckButton(bool show) { userInput->getKestroMenu()->showUpgradeTruckButton(show); }
 void KestroGameManager::showVehicleSelectionStatsDisplay(bool show) {
   userInput->getHudFeedback()->showVehicleSelectionStatsDisplay(show);
@@ -113,7 +115,7 @@ void KestroGameManager::setRaceTimerDirection(int direction) {
 void KestroGameManager::resetRaceTimerCountDown() {
   userInput->getHudFeedback()->getRaceTimer()->resetRaceTimerCountDown();
 }
-void KestroGameManager::setLevelCashBonusAmount(long long amount) { userInput->setLevelCashBonusAmount(amount); }
+void KestroGameManager::setLevelCashBonusAmount(long long amount) { race.levelCashBonusAmount = amount; }
 void KestroGameManager::addBankBonusLocation(engine::Vec2 point) {
   userInput->getHudFeedback()->getGpsMap()->addBankBonusLocation(point);
 }

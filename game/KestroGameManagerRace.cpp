@@ -77,7 +77,7 @@ void KestroGameManager::enteredRaceMode() {
     if (engine::Node* dot = gps->getVehicleGPSDotGhost()) dot->setVisible(false);
     if (engine::Node* dot = gps->getVehicleGPSDotComputer()) dot->setVisible(false);
     if (lights) lights->setVisible(false);
-    userInput->showFindTheStarLevelTip(true);
+    userInput->showFindTheStarLevelTip(true, race.levelCashBonusAmount);
     userInput->setTouchPadsEnabled(true);
   }
   if (!getPlayerPreferenceNumberForKey("showHowToPlayInstructions").boolValue()) hud->hideTiltToBalanceSprite(0);
@@ -369,7 +369,7 @@ void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
   // The countdown ends with the hunt: left counting behind the results, it reached zero and took
   // the truck's health.
   timer->setShouldUpateRaceTimer(false);
-  long long cash = userInput->getLevelCashBonusAmount();
+  long long cash = race.levelCashBonusAmount;
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
     truck->setIsFinishedRace(true);
     truck->updateFlipStatistics();

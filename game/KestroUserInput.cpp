@@ -312,7 +312,7 @@ engine::Node* KestroUserInput::showOptionsNode(bool show) {
   return optionsNode.get();
 }
 
-void KestroUserInput::showFindTheStarLevelTip(bool show) {
+void KestroUserInput::showFindTheStarLevelTip(bool show, long long prize) {
   if (!show) {
     removeNode(tipLabel);
     removeNode(tipPanel);
@@ -321,8 +321,7 @@ void KestroUserInput::showFindTheStarLevelTip(bool show) {
   }
   if (tipLabel || tipPanel) return;
   const bool lastTreasureLevel = delegate && delegate->getTerrainNumber() == 2 && delegate->getLevelNumber() == 7;
-  const std::string amount =
-      TextUtility::getCashFormattedStringForNumberString(NumberString(levelCashBonusAmount), true);
+  const std::string amount = TextUtility::getCashFormattedStringForNumberString(NumberString(prize), true);
   const std::string text = lastTreasureLevel ? TextUtility::stringWithFormat("Find the %s.", amount.c_str())
                                              : TextUtility::stringWithFormat("Find the %s.\nSee map:", amount.c_str());
 

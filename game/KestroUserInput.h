@@ -123,8 +123,6 @@ public:
   HUDFeedback* getHudFeedback() const { return hudFeedback.get(); }
   KestroMenu* getKestroMenu() const { return menu.get(); }
   engine::Sprite* getTitleSprite() const { return titleSprite.get(); }
-  long long getLevelCashBonusAmount() const { return levelCashBonusAmount; }
-  void setLevelCashBonusAmount(long long amount) { levelCashBonusAmount = amount; }
   bool getIsOptionsNodeActive() const { return optionsNode != nullptr; }
   OptionsNode* getOptionsNode() const { return optionsNode.get(); }
   engine::Label* getTipLabel() const { return tipLabel.get(); }
@@ -134,7 +132,8 @@ public:
   void showPauseMenu(bool show);
   bool getIsPauseMenuShown() const { return menu && menu->getIsPauseMenuShown(); }
   engine::Node* showOptionsNode(bool show);
-  void showFindTheStarLevelTip(bool show);
+  // The cash-bonus level's tip names its prize.
+  void showFindTheStarLevelTip(bool show, long long prize = 0);
   void showGameTitleSprite();
   void showSelectLocationTitleSprite();
   void showSelectLevelTitleSprite();
@@ -186,7 +185,6 @@ private:
   float stickLean = 0.0f;
   // The pause column is up: pads made meanwhile (a balance change in the options) stay hidden.
   bool pauseHidesPads = false;
-  long long levelCashBonusAmount = 0;
   engine::RefPtr<engine::Sprite> titleSprite;
   engine::RefPtr<engine::Label> tipLabel;
   engine::RefPtr<engine::Sprite> tipPanel;

@@ -463,10 +463,9 @@ TEST_F(KestroUserInputOverlaysTest, TheCashBonusTipNamesTheAmount) {
     SCOPED_TRACE(c.text);
     delegate.terrain = c.terrain;
     delegate.level = c.level;
-    input->setLevelCashBonusAmount(25000);
     const std::size_t before = input->getChildrenCount();
-    input->showFindTheStarLevelTip(true);
-    input->showFindTheStarLevelTip(true);  // already shown: nothing more
+    input->showFindTheStarLevelTip(true, 25000);
+    input->showFindTheStarLevelTip(true, 25000);  // already shown: nothing more
     ASSERT_NE(input->getTipLabel(), nullptr);
     EXPECT_EQ(input->getTipLabel()->getString(), c.text);
     EXPECT_EQ(input->getChildrenCount(), before + (c.icon ? 3u : 2u));
