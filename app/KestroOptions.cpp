@@ -147,6 +147,10 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
       if (!value(options.replay)) return false;
     } else if (arg == "--verify") {
       if (!value(options.verify)) return false;
+    } else if (arg == "--ghost-out") {
+      if (!value(options.ghostOut)) return false;
+    } else if (arg == "--race-against") {
+      if (!value(options.raceAgainst)) return false;
     } else if (arg == "--board") {
       if (!value(options.board)) return false;
     } else if (arg == "--world") {
@@ -244,6 +248,18 @@ bool parseKestroOptions(const std::vector<std::string>& args, KestroOptions& opt
   if (!options.verify.empty() && (options.headless || options.demo || !options.world.empty() || options.truck ||
                                   !options.screenshot.empty() || !options.screenshots.empty())) {
     error = "--verify runs by itself: the run names its world and truck";
+    return false;
+  }
+  if (!options.ghostOut.empty() && options.verify.empty()) {
+    error = "--ghost-out writes the ghost of a run that --verify checks";
+    return false;
+  }
+  if (!options.raceAgainst.empty() &&
+      (options.headless || options.demo || !options.world.empty() || options.truck || !options.track.empty() ||
+       !options.replay.empty() || !options.verify.empty() || !options.screenshots.empty() || options.watch)) {
+    error =
+        "--race-against starts the run's track in your own truck: not with --headless, --demo, --world, --truck, "
+        "--track, --replay, --verify, --screenshots or --watch";
     return false;
   }
   if ((simulating || !options.world.empty() || options.truck) && options.demo) {

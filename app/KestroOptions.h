@@ -22,6 +22,8 @@ struct KestroOptions {
   bool demo = false;                // the engine demo instead of the game
   std::string replay;               // a ghost or run file to watch again, in a window or for --screenshot
   std::string verify;               // a run file to re-simulate and check
+  std::string ghostOut;             // with --verify: the valid run's ghost file goes here
+  std::string raceAgainst;          // a run file to check, then race its track against it
   std::string track;                // a level-script file to race on, with its own groups and shapes
   bool watch = false;               // build --track again whenever its files change
   std::string board;                // a leaderboard service to post kept runs to ("off": none)

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/OutputFile.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "run/RunVerifier.h"
@@ -188,19 +190,33 @@ int runWithSdl(engine::Application& app, const KestroOptions& options,
   return code;
 }
 
+// The bytes of a run file named on the command line; false, with the reason, when it cannot be read.
+bool readRunFile(const std::string& path, std::string& bytes, std::string& problem) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error))
+    problem = path + ": there is no such file";
+  else if (std::filesystem::file_size(path, error) > kMaxRunFileBytes)
+    problem = path + ": too large for a run file";
+  else if (!engine::FileUtils::readWholeFile(path, bytes))
+    problem = path + ": cannot be read";
+  return problem.empty();
+}
+
 // --verify: one JSON object on standard output; 0 only for a valid run.
 int runVerify(const KestroOptions& options) {
-  std::error_code error;
   std::string bytes;
   VerifyResult result;
-  if (!std::filesystem::is_regular_file(options.verify, error)) {
-    result.reason = options.verify + ": there is no such file";
-  } else if (std::filesystem::file_size(options.verify, error) > kMaxRunFileBytes) {
-    result.reason = options.verify + ": too large for a run file";
-  } else if (!engine::FileUtils::readWholeFile(options.verify, bytes)) {
-    result.reason = options.verify + ": cannot be read";
-  } else {
-    result = RunVerifier::verify(bytes);
+  if (readRunFile(options.verify, bytes, result.reason)) {
+    std::string ghost;
+    VerifyOptions verify;
+    if (!options.ghostOut.empty()) verify.ghost = &ghost;
+    result = RunVerifier::verify(bytes, verify);
+    std::string error;
+    if (result.valid && !options.ghostOut.empty() && !engine::OutputFile::writeWhole(options.ghostOut, ghost, error)) {
+      std::printf("%s\n", result.toJson().c_str());
+      std::fprintf(stderr, "kestro: --ghost-out: %s\n", error.c_str());
+      return 1;
+    }
   }
   std::printf("%s\n", result.toJson().c_str());
   return result.valid ? 0 : 1;
@@ -230,6 +246,44 @@ int runReplay(const KestroOptions& options) {
   const int code = runWithSdl(game, options, [&replay](engine::sdl::SdlDriver&) { replay->start(); });
   replay->finish();
   return code;
+}
+
+// --race-against: the run is checked before the game starts (the check is a game of its own), then
+// its track is raced in the player's own truck with the run as the opponent.
+int runRaceAgainst(const KestroOptions& options) {
+  std::string bytes, problem;
+  VerifyResult result;
+  std::string ghost;
+  if (readRunFile(options.raceAgainst, bytes, problem)) {
+    VerifyOptions verify;
+    verify.ghost = &ghost;
+    result = RunVerifier::verify(bytes, verify);
+    problem = result.reason;
+  }
+  if (!result.valid || ghost.empty()) {
+    std::fprintf(stderr, "kestro: cannot race against %s: %s\n", options.raceAgainst.c_str(),
+                 problem.empty() ? "its race drew no ghost" : problem.c_str());
+    return 1;
+  }
+  RunOpponent opponent;
+  opponent.world = result.world;
+  opponent.truck = result.truck;
+  opponent.raceTimeMs = static_cast<int>(std::lround(result.raceTime * 1000.0));
+  opponent.ghostFile = std::move(ghost);
+  KestroApplication game;
+  bool raced = false;
+  const int code = runWithSdl(game, options, [&](engine::sdl::SdlDriver&) {
+    DesktopKeysHint::attachToRunningScene();
+    KestroGameManager* manager = KestroGameManager::getInstance();
+    if (!manager) return;
+    const std::string track = manager->problemRacingTrack(opponent.world);
+    raced = manager->raceAgainstCheckedRun(std::move(opponent));
+    // The game goes on at its start, the reason on screen.
+    if (!raced)
+      std::fprintf(stderr, "kestro: cannot race against %s: %s\n", options.raceAgainst.c_str(),
+                   track.empty() ? "its race did not load" : track.c_str());
+  });
+  return raced ? code : 1;
 }
 
 }  // namespace
@@ -281,6 +335,7 @@ int runKestro(const KestroOptions& options) {
   }
   if (options.headless) return runSimulator(options);
   if (!options.replay.empty()) return runReplay(options);
+  if (!options.raceAgainst.empty()) return runRaceAgainst(options);
   KestroApplication game;
   return runWithSdl(game, options, [&options](engine::sdl::SdlDriver&) {
     DesktopKeysHint::attachToRunningScene();

@@ -126,6 +126,11 @@ bool InputLayerMenuContext::racePlayerTrack(const std::string& worldName) {
   return manager && manager->racePlayerTrack(worldName);
 }
 
+bool InputLayerMenuContext::raceAgainstRun(const std::string& runFile) {
+  KestroGameManager* manager = game();
+  return manager && manager->raceAgainst(runFile);
+}
+
 void InputLayerMenuContext::showNotice(const std::string& text) {
   if (KestroGameManager* manager = game()) manager->showNotice(text);
 }

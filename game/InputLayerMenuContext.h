@@ -40,6 +40,7 @@ public:
   std::vector<PlayerTrackTile> listPlayerTracks() override;
   std::string getPlayerTracksFolder() override;
   bool racePlayerTrack(const std::string& worldName) override;
+  bool raceAgainstRun(const std::string& runFile) override;
   void showNotice(const std::string& text) override;
   bool canQuit() override;
   void quitGame() override;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameManagerRaceContext.h"
 #include "game/RaceRunRecorder.h"
+#include "game/RunOpponent.h"
 #include "hud/MinimapTrack.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
@@ -52,12 +54,17 @@ struct KestroRaceState {
   bool cashBonusTimerStarted = false;
   // The green light has come: before it a race cannot be finished.
   bool countdownFinished = false;
+  // The player's own kept ghost: drawn unless a run is raced against, and what the keep rule
+  // compares with either way.
   bool hasGhost = false;
+  // A run from elsewhere drawn in the ghost's place (see KestroGameManager::raceAgainst).
+  bool hasRunOpponent = false;
   bool ghostFinished = false;
   bool computerFinished = false;
   bool isNewBestTime = false;
   double ghostBestTime = 1.0;
   double ghostFinishTime = 10000.0;
+  double runOpponentFinishTime = 10000.0;
   double computerFinishTime = 10000.0;
   double playerTrackTime = 0.0;
   long long lastRaceCashEarned = 0;
@@ -92,6 +99,26 @@ public:
   // client posts it).
   using KeptRunListener = std::function<void(const std::string& world, const std::string& runFile)>;
   void setKeptRunListener(KeptRunListener listener) { keptRunListener = std::move(listener); }
+
+  // Races the run's track in the player's own truck, with the run (the bytes of a run file) drawn
+  // like the ghost. A run is only raced once it re-simulates to what it claims; a verifier needs a
+  // whole game of its own, so the check runs apart from this game: the shell's checker is handed
+  // the run and answers with raceAgainstCheckedRun, or refuseCheckedRun with the reason. A run
+  // this game cannot race (damaged, of another build, on a track the player has not unlocked) is
+  // refused at once: the reason on screen and in the log, false.
+  bool raceAgainst(const std::string& runFile);
+  using OpponentRunChecker = std::function<void(const std::string& runFile)>;
+  void setOpponentRunChecker(OpponentRunChecker checker) { opponentRunChecker = std::move(checker); }
+  // The race against a run that held, on its track, kept for races again on that track until
+  // another world loads. False (said on screen) when the track cannot be raced.
+  bool raceAgainstCheckedRun(RunOpponent opponent);
+  void refuseCheckedRun(const std::string& reason);
+  // The run being raced against; null when none.
+  const RunOpponent* getRunOpponent() const { return runOpponent ? &*runOpponent : nullptr; }
+  // Why this player cannot race against a run on `world`: not a race track of this game, a
+  // cash-bonus level, not unlocked yet. Empty when they can.
+  std::string problemRacingTrack(const std::string& world);
+
   // What the start says when the player's file could not be loaded whole.
   static constexpr const char* kLoadedFromBackupNotice = "Your last save was damaged; the one before it was loaded";
   static constexpr const char* kStartedAfterDamageNotice = "Your saves were damaged and kept aside; a new game starts";
@@ -326,6 +353,8 @@ private:
   engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
   engine::RefPtr<KestroNotice> notice;
   KeptRunListener keptRunListener;
+  OpponentRunChecker opponentRunChecker;
+  std::optional<RunOpponent> runOpponent;
   engine::LayoutReflow hudReflow;
   engine::LayoutReflow overlayReflow;
   engine::Size sceneryWindow;  // the window the scenery was built for

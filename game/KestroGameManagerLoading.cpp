@@ -129,6 +129,8 @@ void KestroGameManager::loadNewWorld(std::string name) {
       name.empty() ? TextUtility::stringWithFormat("0_%d", menuWorldCounter + 1 > 6 ? 1 : menuWorldCounter + 1) : name;
   if (gameMode != GameModeNone && (refusesMissingWorld(wanted) || refusesUnbuildableTruck(wanted))) return;
   if (gameMode != GameModeNone) kestroAudio.end();
+  // A run raced against stays for races again on its track only.
+  if (runOpponent && runOpponent->world != wanted) runOpponent.reset();
   isLoadingWorld = true;
   leaveMode(gameMode);
   KestroMenu* menu = userInput->getKestroMenu();

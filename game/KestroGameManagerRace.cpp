@@ -57,8 +57,16 @@ void KestroGameManager::enteredRaceMode() {
     ComputerVehicle* ghost = ComputerVehicle::create();
     placeVehicleSprites(*this, *ghost->getVehicleSprites());
     vehicles->setObject(ghost, "ghost");
-    race.hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
-    race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getFinishTime() : 1.0;
+    if (runOpponent && runOpponent->world == currentWorldName) {
+      race.hasRunOpponent = ghost->setupGhostVehicleFromFile(runOpponent->ghostFile, "the run raced against", -1000);
+      // Not drawn, but the keep rule still compares with the player's own best run.
+      const engine::RefPtr<VehicleGhostData> own = VehicleGhostData::create();
+      race.hasGhost = own && own->loadVehicleData(currentWorldName + "-10");
+      race.ghostBestTime = race.hasGhost ? own->getFinishTime() : 1.0;
+    } else {
+      race.hasGhost = ghost->setupGhostVehicle(currentWorldName, 10, -1000);
+      race.ghostBestTime = race.hasGhost ? ghost->getGhostData()->getFinishTime() : 1.0;
+    }
     gps->setGhostDotVisible(false);
     gps->setComputerDotVisible(false);
     ComputerVehicle* computer = ComputerVehicle::create();
@@ -159,7 +167,7 @@ void KestroGameManager::updateOpponents() {
     return vehicle && vehicle->getVehicleSprites() ? vehicle->getVehicleSprites()->getVehicleSprite() : nullptr;
   };
   engine::Sprite* computerBody = bodyOf(computer);
-  engine::Sprite* ghostBody = race.hasGhost ? bodyOf(ghost) : nullptr;
+  engine::Sprite* ghostBody = race.hasGhost || race.hasRunOpponent ? bodyOf(ghost) : nullptr;
   if (computerBody) {
     const Vec2 p = computerBody->getPosition();
     if (p.x > static_cast<float>(finish.x) && !race.computerFinished) {
@@ -171,8 +179,12 @@ void KestroGameManager::updateOpponents() {
   }
   if (ghostBody) {
     const Vec2 p = ghostBody->getPosition();
-    // The ghost's time is the kept run's, which need not be the best: the results show the best.
-    if (static_cast<double>(p.x) > finish.x && !race.ghostFinished) {
+    if (race.hasRunOpponent) {
+      // Another's time, kept apart from the player's own ghost's.
+      if (static_cast<double>(p.x) > finish.x && race.runOpponentFinishTime >= 1000)
+        race.runOpponentFinishTime = ghost->getGhostData()->getFinishTime();
+    } else if (static_cast<double>(p.x) > finish.x && !race.ghostFinished) {
+      // The ghost's time is the kept run's, which need not be the best: the results show the best.
       race.ghostFinished = true;
       race.ghostFinishTime = ghost->getGhostData()->getFinishTime();
     }

@@ -65,6 +65,9 @@ public:
   virtual std::string getPlayerTracksFolder() = 0;
   // Starts a race on one of them; false (the game stays) when it cannot be raced.
   virtual bool racePlayerTrack(const std::string& worldName) = 0;
+  // Races the player's own truck against a run (the bytes of a run file, e.g. a leaderboard's
+  // entry) once it is checked; false, the reason on screen, when it cannot be raced.
+  virtual bool raceAgainstRun(const std::string& runFile) = 0;
   // A short line across the top of the window for a few seconds.
   virtual void showNotice(const std::string& text) = 0;
   // The start screen offers to quit where the platform can end the game; quitting saves first.

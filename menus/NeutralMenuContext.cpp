@@ -30,6 +30,7 @@ public:
   std::vector<PlayerTrackTile> listPlayerTracks() override { return {}; }
   std::string getPlayerTracksFolder() override { return {}; }
   bool racePlayerTrack(const std::string&) override { return false; }
+  bool raceAgainstRun(const std::string&) override { return false; }
   void showNotice(const std::string&) override {}
   bool canQuit() override { return false; }
   void quitGame() override {}

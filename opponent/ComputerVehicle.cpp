@@ -38,14 +38,24 @@ bool ComputerVehicle::setup(const std::string& worldName, int formatNumber, int 
 bool ComputerVehicle::setupGhostVehicle(const std::string& worldName, int formatNumber, int zOrder) {
   const std::string name = TextUtility::stringWithFormat("%s-%d", worldName.c_str(), formatNumber);
   if (!ghostData_->loadVehicleData(name)) return false;
-  if (!vehicleSprites_) return true;
+  drawAsGhost(zOrder);
+  return true;
+}
+
+bool ComputerVehicle::setupGhostVehicleFromFile(const std::string& ghostFile, const std::string& name, int zOrder) {
+  if (!ghostData_->loadVehicleDataFromBytes(ghostFile, name)) return false;
+  drawAsGhost(zOrder);
+  return true;
+}
+
+void ComputerVehicle::drawAsGhost(int zOrder) {
+  if (!vehicleSprites_) return;
   vehicleSprites_->setupVehicle(ghostData_->getVehicleNumber(), zOrder);
   darken(vehicleSprites_->getVehicleSprite(), 155);
   darken(vehicleSprites_->getFrontWheelSprite(), 155);
   darken(vehicleSprites_->getRearWheelSprite(), 155);
   darken(vehicleSprites_->getFrontVerticalSuspension(), 55);
   darken(vehicleSprites_->getRearVerticalSuspension(), 105);
-  return true;
 }
 
 void ComputerVehicle::updateVehicleWithRaceTime(double raceTime) {

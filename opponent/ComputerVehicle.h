@@ -21,6 +21,8 @@ public:
   bool setup(const std::string& worldName, int formatNumber, int zOrder);
   // The player's kept run "<world>-<number>", drawn as the recorded truck, darkened.
   bool setupGhostVehicle(const std::string& worldName, int formatNumber, int zOrder);
+  // A run from elsewhere, from its ghost file's bytes, drawn as the ghost is.
+  bool setupGhostVehicleFromFile(const std::string& ghostFile, const std::string& name, int zOrder);
   void updateVehicleWithRaceTime(double raceTime);
   // Shows or hides the sprites; the node itself is never drawn.
   void setVisible(bool visible) override;
@@ -30,6 +32,8 @@ public:
   void setVehicleSprites(VehicleTruckSprite* sprites) { vehicleSprites_ = sprites; }
 
 private:
+  void drawAsGhost(int zOrder);
+
   engine::RefPtr<VehicleGhostData> ghostData_;
   engine::RefPtr<VehicleTruckSprite> vehicleSprites_;
 };
