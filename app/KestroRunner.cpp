@@ -15,6 +15,7 @@
 #include "app/DemoScene.h"
 #include "app/DesktopKeysHint.h"
 #include "app/HeldFolderNotice.h"
+#include "app/OpponentRunCheck.h"
 #include "app/ReplayMode.h"
 #include "app/RunReplayMode.h"
 #include "app/ScratchDataFolder.h"
@@ -161,8 +162,11 @@ int runWithSdl(engine::Application& app, const KestroOptions& options,
   }
   // Offscreen pictures post nothing; a window posts to the board it is given or remembers.
   std::unique_ptr<BoardLink> board;
-  if (KestroGameManager* manager = KestroGameManager::getInstance(); manager && !screenshot)
-    board = BoardLink::attach(*manager, options.board);
+  std::unique_ptr<OpponentRunCheck> runCheck;
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) {
+    if (!screenshot) board = BoardLink::attach(*manager, options.board);
+    runCheck = OpponentRunCheck::attach(*manager);
+  }
   // frames counts every frame the run presents, the start callback's first one included; in a
   // window 0 means until closed.
   const int frames = options.framesToRun();
@@ -186,6 +190,7 @@ int runWithSdl(engine::Application& app, const KestroOptions& options,
     stepFrames(*driver, left);
   }
   board.reset();  // before the game it listens to goes
+  runCheck.reset();
   engine::Director::getInstance().reset();
   return code;
 }
