@@ -211,18 +211,33 @@ Quad Sprite::getWorldQuad(const AffineTransform& world) const {
   return q;
 }
 
+Sprite::Extent Sprite::extentOf(const Quad& local, const AffineTransform& t) {
+  // The node-space quad is an upright rectangle, so its bounds follow from its centre and the
+  // transform's linear part, before any corner is worked out.
+  const Vec2 low = local.bl.position, high = local.tr.position;
+  const Vec2 centre = t.apply({(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f});
+  const float halfW = (high.x - low.x) * 0.5f, halfH = (high.y - low.y) * 0.5f;
+  return {centre, std::fabs(t.a) * halfW + std::fabs(t.c) * halfH, std::fabs(t.b) * halfW + std::fabs(t.d) * halfH};
+}
+
+bool Sprite::liesOutsideInParent(const Rect& area) const {
+  if (!parentExtentKnown_ || parentExtentVersion_ != getTransformVersion()) {
+    parentExtent_ = extentOf(getQuad(), getNodeToParentTransform());
+    parentExtentVersion_ = getTransformVersion();
+    parentExtentKnown_ = true;
+  }
+  const Extent& e = parentExtent_;
+  return e.centre.x + e.reachX < area.getMinX() || e.centre.x - e.reachX > area.getMaxX() ||
+         e.centre.y + e.reachY < area.getMinY() || e.centre.y - e.reachY > area.getMaxY();
+}
+
 void Sprite::appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads, Size view) const {
   const Quad& local = getQuad();
-  // The node-space quad is an upright rectangle, so its world bounds follow from its centre and
-  // the transform's linear part, before any corner is worked out. A point of margin keeps
-  // rounding from dropping a quad that touches the view.
-  const Vec2 low = local.bl.position, high = local.tr.position;
-  const Vec2 centre = world.apply({(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f});
-  const float halfW = (high.x - low.x) * 0.5f, halfH = (high.y - low.y) * 0.5f;
-  const float reachX = std::fabs(world.a) * halfW + std::fabs(world.c) * halfH + 1.0f;
-  const float reachY = std::fabs(world.b) * halfW + std::fabs(world.d) * halfH + 1.0f;
-  if (centre.x + reachX < 0.0f || centre.x - reachX > view.width || centre.y + reachY < 0.0f ||
-      centre.y - reachY > view.height)
+  // A point of margin keeps rounding from dropping a quad that touches the view.
+  const Extent e = extentOf(local, world);
+  const float reachX = e.reachX + 1.0f, reachY = e.reachY + 1.0f;
+  if (e.centre.x + reachX < 0.0f || e.centre.x - reachX > view.width || e.centre.y + reachY < 0.0f ||
+      e.centre.y - reachY > view.height)
     return;
   Quad& q = quads.emplace_back(local);
   q.bl.position = world.apply(local.bl.position);

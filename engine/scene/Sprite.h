@@ -71,6 +71,10 @@ public:
   // The same, put straight at the end of a batch's quads unless it lies outside the view
   // (width x height points from the origin).
   void appendWorldQuad(const AffineTransform& world, std::vector<Quad>& quads, Size view) const;
+  // Whether the sprite lies wholly outside `area`, a rectangle in its parent's space. Its bounds
+  // there are kept until its transform or picture changes, so a batch passes over a still sprite
+  // far outside the view without working out its corners.
+  bool liesOutsideInParent(const Rect& area) const;
   // The batch node drawing this sprite (the nearest batch-node ancestor), or null.
   SpriteBatchNode* getBatchNode() const;
 
@@ -90,7 +94,16 @@ protected:
 private:
   // Corners and texture coordinates again after what they depend on changed; colours always.
   void updateQuad() const;
-  void markQuadDirty() { quadDirty_ = true; }
+  void markQuadDirty() {
+    quadDirty_ = true;
+    parentExtentKnown_ = false;
+  }
+  // The bounds of a node-space quad through a transform: a centre and the half extents.
+  struct Extent {
+    Vec2 centre;
+    float reachX = 0, reachY = 0;
+  };
+  static Extent extentOf(const Quad& local, const AffineTransform& t);
 
   RefPtr<Texture2D> texture_;
   Rect rect_;
@@ -101,6 +114,10 @@ private:
   BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
   mutable Quad quad_;
   mutable bool quadDirty_ = true;
+  // The quad's bounds in the parent's space, as of transform version parentExtentVersion_.
+  mutable Extent parentExtent_;
+  mutable std::uint32_t parentExtentVersion_ = 0;
+  mutable bool parentExtentKnown_ = false;
 };
 
 }  // namespace engine

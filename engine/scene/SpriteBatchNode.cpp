@@ -1,5 +1,8 @@
 #include "engine/scene/SpriteBatchNode.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Renderer.h"
@@ -69,6 +72,23 @@ void SpriteBatchNode::visit(Renderer& renderer, const AffineTransform& parentTra
   quads_.clear();
   // Sprites wholly outside the view are left out (a track's ground runs far past the screen).
   view_ = Director::getInstance().getWinSize();
+  // The view's bounds in the batch's space let a still child far outside it be passed over on
+  // bounds it keeps (most of a track's ground); two points of margin, one more than the final
+  // test takes, so rounding never drops a sprite that test would draw.
+  const float det = world.a * world.d - world.b * world.c;
+  hasViewInBatch_ = std::isfinite(det) && std::fabs(det) > 1e-12f;
+  if (hasViewInBatch_) {
+    const AffineTransform toBatch = world.inverse();
+    const Vec2 corners[4] = {toBatch.apply({-2.0f, -2.0f}), toBatch.apply({view_.width + 2.0f, -2.0f}),
+                             toBatch.apply({-2.0f, view_.height + 2.0f}),
+                             toBatch.apply({view_.width + 2.0f, view_.height + 2.0f})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+      minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+      minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+    }
+    viewInBatch_ = Rect(minX, minY, maxX - minX, maxY - minY);
+  }
   appendQuads(this, world);
   if (!quads_.empty()) renderer.addQuads(getGlobalZOrder(), texture_.get(), blend_, quads_.data(), quads_.size());
 }
@@ -79,10 +99,16 @@ void SpriteBatchNode::appendQuads(Node* node, const AffineTransform& world) {
   if (!children.empty()) node->sortAllChildren();
   std::size_t i = 0;
   // Most sprites have no children: those go straight to their quad.
+  const bool cullInBatch = node == this && hasViewInBatch_;
   const auto appendChild = [&](Node* child) {
     if (!child->isVisible()) return;
+    const bool childless = child->getChildren().empty();
+    if (cullInBatch && childless) {
+      const Sprite* sprite = child->asSprite();
+      if (sprite && sprite->liesOutsideInParent(viewInBatch_)) return;
+    }
     const AffineTransform childWorld = world * child->getNodeToParentTransform();
-    if (child->getChildren().empty())
+    if (childless)
       appendSprite(child, childWorld);
     else
       appendQuads(child, childWorld);

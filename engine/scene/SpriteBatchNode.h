@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
@@ -48,6 +49,9 @@ private:
   BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
   std::vector<Quad> quads_;
   Size view_;
+  // The view (with a margin) in the batch's own space, when the batch's transform can be undone.
+  Rect viewInBatch_;
+  bool hasViewInBatch_ = false;
 };
 
 }  // namespace engine

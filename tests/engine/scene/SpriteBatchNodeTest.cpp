@@ -143,5 +143,47 @@ TEST_F(SpriteBatchNodeTest, SpritesWhollyOutsideTheViewAreNotSubmitted) {
   director.setWinSize(window);
 }
 
+// A still sprite's bounds are kept between frames: whatever moves it, turns the batch or changes
+// its picture must bring it back the frame it reaches into the view, and take it out again.
+TEST_F(SpriteBatchNodeTest, ASpriteLeftOutsideComesBackWhenItOrTheBatchMoves) {
+  Director& director = Director::getInstance();
+  const Size window = director.getWinSize();
+  director.setWinSize({100, 80});
+  Sprite* sprite = sheetSprite(0, 0);
+  sprite->setPosition(150, 40);
+  const auto quads = [&] {
+    drawFrame();
+    return renderer.getLastFrameStats().quads;
+  };
+  EXPECT_EQ(quads(), 0u);
+  sprite->setPosition(99, 40);  // moved: one point left of the right edge
+  EXPECT_EQ(quads(), 1u);
+  sprite->setPosition(150, 40);
+  EXPECT_EQ(quads(), 0u);
+  sprite->setTextureRect(Rect(0, 0, 104, 2));  // grown about its centre to reach x 98
+  EXPECT_EQ(quads(), 1u);
+  sprite->setTextureRect(Rect(0, 0, 2, 2));
+  EXPECT_EQ(quads(), 0u);
+  sprite->setScale(60);
+  EXPECT_EQ(quads(), 1u);
+  sprite->setScale(1);
+  EXPECT_EQ(quads(), 0u);
+  batch->setPosition(-100, 0);  // the camera follows it in
+  EXPECT_EQ(quads(), 1u);
+  batch->setPosition(0, 0);
+  batch->setScale(0.5f);  // zoomed out, x 150 becomes 75
+  EXPECT_EQ(quads(), 1u);
+  batch->setScale(1);
+  batch->setRotation(90);  // turned clockwise about the origin: (150, 40) goes to (40, -150)
+  EXPECT_EQ(quads(), 0u);
+  batch->setScale(0.5f);
+  batch->setRotation(-30);  // halved and turned the other way: to about (55, 55)
+  EXPECT_EQ(quads(), 1u);
+  batch->setRotation(0);
+  batch->setScale(0);  // a batch that cannot be undone is still drawn by each quad's own test
+  EXPECT_EQ(quads(), 1u);
+  director.setWinSize(window);
+}
+
 }  // namespace
 }  // namespace engine
