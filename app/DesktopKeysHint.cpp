@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/platform/Director.h"
+#include "engine/platform/KeyNames.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScreenFit.h"
 #include "game/KestroGameManager.h"
+#include "game/KestroUserInput.h"
 #include "interfaces/GameMode.h"
 #include "menus/SoundMenuItem.h"
 
@@ -76,10 +78,36 @@ void DesktopKeysHint::show() {
     const char* what;
     float y;
   };
-  const Line lines[] = {{"UP  or  W", "GAS", 0.78f},
-                        {"DOWN  or  S", "BRAKE", 0.59f},
-                        {"LEFT / RIGHT  or  A / D", "LEAN", 0.40f},
-                        {"ESC", "PAUSE", 0.21f}};
+  // The player's own keys, as the options' key page set them.
+  KestroGameManager* manager = KestroGameManager::getInstance();
+  const engine::KeyBindings& keys = manager && manager->getKestroUserInput()
+                                        ? manager->getKestroUserInput()->getKeyBindings()
+                                        : engine::KeyBindings::defaults();
+  const auto either = [&keys](engine::KeyAction action, const char* last) {
+    std::string text;
+    for (int slot = 0; slot < engine::KeyBindings::kSlots; ++slot) {
+      const std::string& code = keys.getKey(action, slot);
+      if (code.empty()) continue;
+      text += (text.empty() ? "" : "  or  ") + engine::KeyNames::label(code);
+    }
+    if (*last) text += (text.empty() ? "" : "  or  ") + std::string(last);
+    return text;
+  };
+  std::string lean;
+  for (int slot = 0; slot < engine::KeyBindings::kSlots; ++slot) {
+    const std::string& left = keys.getKey(engine::KeyAction::LeanLeft, slot);
+    const std::string& right = keys.getKey(engine::KeyAction::LeanRight, slot);
+    if (left.empty() && right.empty()) continue;
+    const std::string pair = (left.empty() ? "-" : engine::KeyNames::label(left)) + " / " +
+                             (right.empty() ? "-" : engine::KeyNames::label(right));
+    lean += (lean.empty() ? "" : "  or  ") + pair;
+  }
+  const std::string gas = either(engine::KeyAction::Gas, ""), brake = either(engine::KeyAction::Brake, ""),
+                    pause = either(engine::KeyAction::Pause, "ESC");
+  const Line lines[] = {{gas.c_str(), "GAS", 0.78f},
+                        {brake.c_str(), "BRAKE", 0.59f},
+                        {lean.c_str(), "LEAN", 0.40f},
+                        {pause.c_str(), "PAUSE", 0.21f}};
   for (const Line& line : lines) {
     for (int column = 0; column < 2; ++column) {
       engine::Label* label = engine::ScreenFit::createBMFLabel(column == 0 ? line.keys : line.what, "whiteFont");

@@ -37,6 +37,7 @@
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
+#include "menus/OptionsKeysPage.h"
 #include "menus/OptionsNode.h"
 #include "menus/SoundMenuItem.h"
 #include "tools/kestro-track/CheckCommand.h"
@@ -124,6 +125,14 @@ public:
     tap(button(menu->getStartScene() ? menu->getStartScene()->getButtons() : nullptr, "configure"));
     settle(0.8);
     shoot("options-menu");
+    tap(button(input()->getOptionsNode() ? input()->getOptionsNode()->getButtons() : nullptr, "keys"));
+    settle(0.3);
+    if (OptionsKeysPage* keys = input()->getOptionsNode() ? input()->getOptionsNode()->getKeysPage() : nullptr)
+      tap(button(keys->getButtons(), OptionsKeysPage::buttonName(engine::KeyAction::Brake, 1)));  // waiting
+    settle(0.3);
+    shoot("options-keys");
+    if (OptionsKeysPage* keys = input()->getOptionsNode() ? input()->getOptionsNode()->getKeysPage() : nullptr)
+      tap(button(keys->getButtons(), "exit"));
     tap(button(input()->getOptionsNode() ? input()->getOptionsNode()->getButtons() : nullptr, "exit"));
     settle(0.5);
     // Without a games service (as here) the two buttons show the player's own records.
@@ -344,9 +353,10 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 
 const std::vector<std::string>& screenshotTourScreens() {
   static const std::vector<std::string> names = {
-      "start",         "locations",    "levels-0", "levels-1",     "levels-2",   "my-tracks", "garage-affordable",
-      "garage-locked", "options-menu", "records",  "achievements", "race-start", "race-mid",  "pause",
-      "options-pause", "pause-leave",  "results",  "crash",        "cash-start", "cash-mid",  "cash-results"};
+      "start",         "locations",     "levels-0",     "levels-1", "levels-2",     "my-tracks",  "garage-affordable",
+      "garage-locked", "options-menu",  "options-keys", "records",  "achievements", "race-start", "race-mid",
+      "pause",         "options-pause", "pause-leave",  "results",  "crash",        "cash-start", "cash-mid",
+      "cash-results"};
   return names;
 }
 

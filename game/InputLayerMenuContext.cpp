@@ -143,3 +143,16 @@ void InputLayerMenuContext::quitGame() {
   manager->gameApplicationWillTerminate();
   engine::Director::getInstance().end();
 }
+
+engine::KeyBindings InputLayerMenuContext::getKeyBindings() { return input_.getKeyBindings(); }
+
+void InputLayerMenuContext::setKeyBindings(const engine::KeyBindings& bindings) {
+  if (KestroGameManager* manager = game()) manager->getKestroPlayerStats()->setKeyBindings(bindings);
+  input_.setKeyBindings(bindings);
+}
+
+void InputLayerMenuContext::takeNextKey(std::function<void(std::string_view)> taker) {
+  input_.takeNextKey(std::move(taker));
+}
+
+bool InputLayerMenuContext::hasKeyboard() { return engine::Director::getInstance().hasKeyboard(); }

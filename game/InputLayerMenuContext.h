@@ -37,6 +37,10 @@ public:
   void updateBalanceControlType() override;
   void removeTiltHint() override;
   bool hideRaceMap() override;
+  engine::KeyBindings getKeyBindings() override;
+  void setKeyBindings(const engine::KeyBindings& bindings) override;
+  void takeNextKey(std::function<void(std::string_view)> taker) override;
+  bool hasKeyboard() override;
   std::vector<PlayerTrackTile> listPlayerTracks() override;
   std::string getPlayerTracksFolder() override;
   bool racePlayerTrack(const std::string& worldName) override;

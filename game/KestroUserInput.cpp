@@ -10,6 +10,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/EventDispatcher.h"
 #include "engine/scene/ScreenFit.h"
+#include "game/KestroGameManager.h"
 #include "ghost/RunFile.h"
 #include "interfaces/GameManagerDelegate.h"
 #include "interfaces/GameMode.h"
@@ -65,6 +66,8 @@ void KestroUserInput::setup() {
   updateBalanceControlType();
   setTouchControlsEnabled(true);
   setAnchorPoint({0, 0});
+  if (auto* manager = dynamic_cast<KestroGameManager*>(delegate))
+    keyBindings = manager->getKestroPlayerStats()->getKeyBindings();
   engine::TouchPadMapping::setProvider(this);
 }
 
@@ -431,7 +434,16 @@ bool KestroUserInput::onMenuInput(engine::MenuInput input) {
   return focus->handle(input);
 }
 
+bool KestroUserInput::onKeyTaken(std::string_view code) {
+  if (!keyTaker) return false;
+  auto taker = std::move(keyTaker);
+  keyTaker = {};
+  taker(code);
+  return true;
+}
+
 void KestroUserInput::onBackRequested() {
+  if (optionsNode && optionsNode->showKeysPage(false)) return;
   if (optionsNode) {
     // As its own exit button does: the choices are kept and whoever opened it is told.
     if (SoundMenuItem* exit = SoundMenuItem::getSoundMenuItemByName("exit", optionsNode->getButtons())) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "engine/base/Rect.h"
 #include "engine/base/RefPtr.h"
@@ -151,6 +153,12 @@ public:
   // Arrows, Enter and a gamepad's d-pad, A and B on the options panel or the menu screen on top.
   bool onMenuInput(engine::MenuInput input) override;
   MenuFocus* getMenuFocus() const { return focus.get(); }
+  // The player's keys, read from the preferences at setup and set by the options' key page.
+  const engine::KeyBindings& getKeyBindings() const override { return keyBindings; }
+  void setKeyBindings(const engine::KeyBindings& bindings) { keyBindings = bindings; }
+  // The next key goes to `taker` once (the key page binding a key); empty: none waits.
+  void takeNextKey(std::function<void(std::string_view)> taker) { keyTaker = std::move(taker); }
+  bool onKeyTaken(std::string_view code) override;
   // Kept in steps of 1/4096, as the tilt reading is, so a recorded run stores small whole changes.
   void setStickLean(float x) override {
     stickLean =
@@ -170,6 +178,8 @@ private:
   engine::RefPtr<HUDFeedback> hudFeedback;
   engine::RefPtr<KestroMenu> menu;
   engine::RefPtr<MenuFocus> focus;
+  engine::KeyBindings keyBindings = engine::KeyBindings::defaults();
+  std::function<void(std::string_view)> keyTaker;
   engine::RefPtr<AccelerometerValues> accelValues;
   std::array<CachedTouch, kTouchCacheSize> touchCache{};
   engine::Rect gasPadRect, brakePadRect, rotateLeftPadRect, rotateRightPadRect;

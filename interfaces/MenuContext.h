@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/platform/KeyBindings.h"
 
 namespace engine {
 class Node;
@@ -56,6 +60,13 @@ public:
   virtual void setBalanceSensitivity(float sensitivity) = 0;
   virtual void updateBalanceControlType() = 0;
   virtual void removeTiltHint() = 0;
+  // The player's keys; setting keeps them in the preferences and the race drives by them at once.
+  virtual engine::KeyBindings getKeyBindings() = 0;
+  virtual void setKeyBindings(const engine::KeyBindings& bindings) = 0;
+  // The next key pressed (its KeyNames code, Esc too) goes to `taker` instead of the game, once;
+  // an empty taker stops waiting.
+  virtual void takeNextKey(std::function<void(std::string_view)> taker) = 0;
+  virtual bool hasKeyboard() = 0;
   // Hides the race's minimap when it shows; true when it did.
   virtual bool hideRaceMap() = 0;
 

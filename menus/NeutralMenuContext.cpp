@@ -9,6 +9,10 @@ public:
   engine::Node* getHudLayer() override { return nullptr; }
   bool getIsCashBonusLevel() override { return false; }
   int getGameMode() override { return GameModeNone; }
+  engine::KeyBindings getKeyBindings() override { return engine::KeyBindings::defaults(); }
+  void setKeyBindings(const engine::KeyBindings&) override {}
+  void takeNextKey(std::function<void(std::string_view)>) override {}
+  bool hasKeyboard() override { return false; }
   void setMusicEnabled(bool) override {}
   void playMusic() override {}
   void playMenuMusic() override {}

@@ -10,6 +10,7 @@
 #include "engine/scene/ScreenFit.h"
 #include "interfaces/GameMode.h"
 #include "interfaces/MenuContext.h"
+#include "menus/OptionsKeysPage.h"
 #include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
 
@@ -74,6 +75,34 @@ bool OptionsNode::init() {
       buttons.get(), [this] { context.playButtonClick(); });
   SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
                                    buttons.get());
+
+  // Where there are keys to set, the page of them opens from the top left.
+  if (context.hasKeyboard()) {
+    const engine::Size keysSize{100, 38};
+    engine::Node* normal = engine::Node::create();
+    engine::Node* selected = engine::Node::create();
+    for (auto [holder, picture] :
+         {std::pair{normal, "buttonSquare.png"}, std::pair{selected, "buttonSquareSelected.png"}}) {
+      holder->setContentSize(keysSize);
+      if (engine::Sprite* tile = SoundMenuItem::spriteForPicture(picture)) {
+        tile->setAnchorPoint({0, 0});
+        tile->setScaleX(keysSize.width / std::max(1.0f, tile->getContentSize().width));
+        tile->setScaleY(keysSize.height / std::max(1.0f, tile->getContentSize().height));
+        holder->addChild(tile);
+      }
+    }
+    if (SoundMenuItem* keys = SoundMenuItem::addButton(
+            "keys", normal, selected, nullptr, panel.get(), [this](SoundMenuItem*) { showKeysPage(true); },
+            buttons.get(), [this] { context.playButtonClick(); })) {
+      keys->setPosition(75, panel->getContentSize().height - 38);
+      if (engine::Label* text = engine::ScreenFit::createBMFLabel("Keys", "whiteFont")) {
+        text->setColor({10, 51, 92});
+        text->setScale(0.45f);
+        text->setPosition(keysSize.width * 0.5f, keysSize.height * 0.5f);
+        keys->addChild(text, 10);
+      }
+    }
+  }
 
   // Our bar is wider than the room between the two slider places; both are drawn at 3/4 size.
   volumeSlider = SliderControl::createWithPositionAndSliderName({25, 10}, "soundEffectVolume");
@@ -146,6 +175,31 @@ void OptionsNode::optionButtonPressed(SoundMenuItem* button) {
     controlTypeNow = name == "tilt" ? 1 : 0;
     setPair(controlTypeNow == 1 ? "tilt" : "touch", controlTypeNow == 1 ? "touch" : "tilt");
   }
+}
+
+bool OptionsNode::showKeysPage(bool show) {
+  if (show == (keysPage != nullptr) || !panel) return false;
+  engine::RefPtr<OptionsNode> keep(this);
+  if (show) {
+    keysPage = OptionsKeysPage::create(context, panel->getContentSize(), [this] { showKeysPage(false); });
+    if (!keysPage) return false;
+    // The panel's own controls step aside (and take no touches) while the page is up.
+    for (const auto& child : panel->getChildren())
+      if (child->isVisible()) hiddenForKeys.push_back(child);
+    for (const auto& child : hiddenForKeys) child->setVisible(false);
+    for (SliderControl* slider : {volumeSlider.get(), sensitivitySlider.get()})
+      if (slider) slider->setTouchControlsEnabled(false);
+    panel->addChild(keysPage.get(), 30);
+    return true;
+  }
+  engine::RefPtr<OptionsKeysPage> page = std::move(keysPage);
+  keysPage = nullptr;
+  page->removeFromParent();
+  for (const auto& child : hiddenForKeys) child->setVisible(true);
+  hiddenForKeys.clear();
+  for (SliderControl* slider : {volumeSlider.get(), sensitivitySlider.get()})
+    if (slider) slider->setTouchControlsEnabled(true);
+  return true;
 }
 
 void OptionsNode::butttonExit(SoundMenuItem*) {

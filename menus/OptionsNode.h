@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/RefPtr.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 
 class MenuContext;
+class OptionsKeysPage;
 class SliderControl;
 class SoundMenuItem;
 
@@ -25,6 +27,9 @@ public:
   static OptionsNode* getActive(MenuContext& context);
 
   void optionButtonPressed(SoundMenuItem* button);
+  // The page of the player's keys in place of the panel's own controls; false when nothing changed.
+  bool showKeysPage(bool show);
+  OptionsKeysPage* getKeysPage() const { return keysPage.get(); }
   void butttonExit(SoundMenuItem* button);
   // The owner can take its callback back (dropCompletionCallbackOf) when it goes first; it keeps
   // the panel it handed the callback to for that, and needs no game to find it again.
@@ -60,6 +65,8 @@ private:
   engine::RefPtr<engine::Sprite> background;
   engine::RefPtr<engine::Node> panel;
   engine::RefPtr<SliderControl> volumeSlider, sensitivitySlider;
+  engine::RefPtr<OptionsKeysPage> keysPage;
+  std::vector<engine::RefPtr<engine::Node>> hiddenForKeys;
   bool musicEnabled = true;
   bool showHints = true;
   int controlTypeAtOpening = 0, controlTypeNow = 0;

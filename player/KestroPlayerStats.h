@@ -7,6 +7,7 @@
 #include "engine/base/RefPtr.h"
 #include "player/KestroLeaderboardService.h"
 #include "player/KestroPlayerDataManager.h"
+#include "player/KeyBindingPreferences.h"
 #include "vehicle/VehicleStats.h"
 
 // The player's progress as the game's rules see it: best times, stars, open levels and locations,
@@ -35,6 +36,9 @@ public:
   KestroPlayerDataManager& getPlayerDataManager() { return dataManager_; }
   void updateLeaderboardServerWithOfflineData() { dataManager_.updateLeaderboardServerWithOfflineData(); }
 
+  // The player's keys (the defaults for a player who never set them).
+  engine::KeyBindings getKeyBindings() const { return KeyBindingPreferences::read(dataManager_); }
+  void setKeyBindings(const engine::KeyBindings& bindings) { KeyBindingPreferences::write(dataManager_, bindings); }
   NumberString getPlayerPreferenceNumberForKey(const std::string& key) const {
     return dataManager_.getPlayerPreferenceNumber(key);
   }

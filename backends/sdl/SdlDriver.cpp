@@ -77,6 +77,7 @@ std::unique_ptr<SdlDriver> SdlDriver::create(const Options& options) {
   director.setAudioEngine(self->audio_);
   director.startAnimation();
   director.setCanQuit(true);
+  director.setHasKeyboard(true);
   TextureCache::getInstance().setDecodesAhead(true);
   logInfo("SDL: video driver %s, %gx%g points at scale %g, %s", self->window_->getVideoDriver(),
           self->window_->getSizeInPoints().width, self->window_->getSizeInPoints().height,
@@ -91,6 +92,7 @@ SdlDriver::~SdlDriver() {
   TextureCache::getInstance().setDecodesAhead(false);
   Director& director = Director::getInstance();
   director.setCanQuit(false);
+  director.setHasKeyboard(false);
   if (director.getRenderer() == renderer_.get()) director.setRenderer(nullptr);
   if (director.getAudioEngine() == audio_) director.setAudioEngine(nullptr);
   if ((fixedClock_ && &director.getClock() == fixedClock_.get()) || &director.getClock() == &frameClock_)

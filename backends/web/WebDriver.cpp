@@ -65,6 +65,7 @@ std::unique_ptr<WebDriver> WebDriver::create(const Options& options) {
   director.setRenderer(driver->renderer_.get());
   director.setAudioEngine(driver->audio_);
   director.startAnimation();
+  director.setHasKeyboard(true);
   driver->installCallbacks();
   logInfo("web: %gx%g points at scale %g on a %gx%g CSS pixel canvas", driver->points_.width, driver->points_.height,
           driver->contentScale_, driver->css_.width, driver->css_.height);

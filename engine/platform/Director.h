@@ -66,6 +66,9 @@ public:
   // The platform lets the game end itself (a desktop window); phones and pages never quit.
   void setCanQuit(bool can) { canQuit_ = can; }
   bool canQuit() const { return canQuit_; }
+  // The platform has a keyboard (a desktop window, a page): the options offer the player's keys.
+  void setHasKeyboard(bool has) { hasKeyboard_ = has; }
+  bool hasKeyboard() const { return hasKeyboard_; }
 
   Scheduler& getScheduler() { return *scheduler_; }
   ActionManager& getActionManager() { return *actionManager_; }
@@ -97,6 +100,7 @@ private:
   bool paused_ = false;
   bool ending_ = false;
   bool canQuit_ = false;
+  bool hasKeyboard_ = false;
   std::uint64_t totalFrames_ = 0;
   RefPtr<Scene> runningScene_;
   RefPtr<Scene> nextScene_;

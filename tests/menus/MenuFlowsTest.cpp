@@ -28,6 +28,7 @@
 #include "menus/MenuSelectLevel.h"
 #include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
+#include "menus/OptionsKeysPage.h"
 #include "menus/OptionsNode.h"
 #include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
@@ -835,4 +836,81 @@ TEST_F(MenuFlowsTest, EveryScreenTakesTheKeys) {
     focus->hide();
     input()->showOptionsNode(false);
   }
+}
+
+// The options' key page through real taps and keys: a key's button takes the next key pressed, a
+// key another action has is refused with a notice while the page waits on, Esc keeps the old key,
+// Reset brings the defaults back; what is set is in the saved preferences and drives the truck.
+TEST_F(MenuFlowsTest, TheKeyPageBindsRefusesAndResetsAndTheRaceDrivesByIt) {
+  using engine::KeyAction;
+  engine::Director::getInstance().setHasKeyboard(true);
+  driver.runFor(1.0, kFrame);
+  tap(button(menu()->getStartScene()->getButtons(), "configure"));
+  driver.runFor(0.5, kFrame);
+  ASSERT_TRUE(input()->getIsOptionsNodeActive());
+  tap(button(input()->getOptionsNode()->getButtons(), "keys"));
+  OptionsKeysPage* page = input()->getOptionsNode()->getKeysPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(button(input()->getOptionsNode()->getButtons(), "musicOff")->isVisible() &&
+               button(input()->getOptionsNode()->getButtons(), "musicOff")->getParent()->isVisible())
+      << "the panel's own buttons step aside";
+  const auto keyButton = [&](KeyAction action, int slot) {
+    return button(page->getButtons(), OptionsKeysPage::buttonName(action, slot));
+  };
+  EXPECT_EQ(page->getKeyText(KeyAction::Gas, 0), "UP");
+  EXPECT_EQ(page->getKeyText(KeyAction::Pause, 0), "P");
+
+  tap(keyButton(KeyAction::Gas, 0));
+  EXPECT_TRUE(page->isWaitingForKey());
+  EXPECT_EQ(page->getKeyText(KeyAction::Gas, 0), "?");
+  driver.pressKey("KeyJ");
+  EXPECT_FALSE(page->isWaitingForKey());
+  EXPECT_EQ(page->getKeyText(KeyAction::Gas, 0), "J");
+
+  tap(keyButton(KeyAction::Brake, 0));
+  driver.pressKey("KeyJ");
+  EXPECT_TRUE(page->isWaitingForKey()) << "a key in use is refused and the page waits on";
+  ASSERT_NE(page->getNotice(), nullptr);
+  EXPECT_EQ(page->getNotice()->getString(), "J is used for Gas");
+  EXPECT_EQ(page->getKeyText(KeyAction::Brake, 0), "?");
+  driver.runFor(3.0, kFrame);
+  EXPECT_EQ(page->getNotice()->getString(), "Press a key for Brake") << "the notice is short";
+  driver.pressKey("Escape");
+  EXPECT_FALSE(page->isWaitingForKey());
+  EXPECT_EQ(page->getKeyText(KeyAction::Brake, 0), "DOWN") << "Esc keeps the key there was";
+  EXPECT_TRUE(input()->getIsOptionsNodeActive()) << "and closes nothing";
+
+  tap(keyButton(KeyAction::Pause, 1));
+  driver.pressKey("ShiftLeft");
+  EXPECT_EQ(page->getKeyText(KeyAction::Pause, 1), "LEFT SHIFT");
+  tap(button(page->getButtons(), "reset"));
+  EXPECT_EQ(input()->getKeyBindings(), engine::KeyBindings::defaults());
+  EXPECT_EQ(page->getKeyText(KeyAction::Pause, 1), "-");
+
+  tap(keyButton(KeyAction::Gas, 0));
+  driver.pressKey("KeyJ");
+  driver.pressKey("Escape");
+  EXPECT_EQ(input()->getOptionsNode()->getKeysPage(), nullptr) << "Esc goes back from the page to the options";
+  ASSERT_TRUE(input()->getIsOptionsNodeActive());
+  driver.pressKey("Escape");
+  driver.runFor(0.5, kFrame);
+  ASSERT_FALSE(input()->getIsOptionsNodeActive());
+  engine::Director::getInstance().setHasKeyboard(false);
+
+  KestroPlayerStats saved;
+  saved.loadPlayerDataForAnonymousPlayer();
+  EXPECT_EQ(saved.getKeyBindings().getKey(KeyAction::Gas, 0), "KeyJ") << "in the saved preferences";
+
+  startRace("0_2", 2);
+  driver.runFor(2.0, kFrame);
+  driver.key("ArrowUp", true);
+  driver.step(kFrame);
+  EXPECT_FALSE(input()->getIsGasPadTouched()) << "the old key no longer drives";
+  driver.key("ArrowUp", false);
+  const double x = cpBodyGetPosition(manager->getPlayersCharacter()->getVehicleBody()).x;
+  driver.key("KeyJ", true);
+  driver.runFor(1.0, kFrame);
+  EXPECT_TRUE(input()->getIsGasPadTouched());
+  EXPECT_GT(cpBodyGetPosition(manager->getPlayersCharacter()->getVehicleBody()).x, x + 1) << "J drives the truck";
+  driver.key("KeyJ", false);
 }

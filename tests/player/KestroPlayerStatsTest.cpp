@@ -198,6 +198,23 @@ TEST_F(KestroPlayerStatsTest, ProgressSurvivesARestartThroughTheFile) {
   EXPECT_TRUE(restarted.isAchievementUnlockedForGameObject("unlockedTruck3"));
 }
 
+// The player's keys: a file from before there were bindings reads as the default keys, and what
+// the key page sets (a key moved, a slot emptied) comes back after a restart.
+TEST_F(KestroPlayerStatsTest, KeysSurviveARestartThroughTheFile) {
+  EXPECT_EQ(stats.getKeyBindings(), engine::KeyBindings::defaults());
+  engine::KeyBindings keys = engine::KeyBindings::defaults();
+  ASSERT_TRUE(keys.setKey(engine::KeyAction::Gas, 0, "KeyJ"));
+  ASSERT_TRUE(keys.setKey(engine::KeyAction::Brake, 1, ""));
+  ASSERT_TRUE(keys.setKey(engine::KeyAction::Pause, 1, "ShiftLeft"));
+  stats.setKeyBindings(keys);
+  ASSERT_TRUE(stats.flushAllPlayerDataToFile());
+
+  KestroPlayerStats restarted;
+  restarted.loadPlayerDataForAnonymousPlayer();
+  EXPECT_EQ(restarted.getKeyBindings(), keys);
+  EXPECT_EQ(restarted.getKeyBindings().getKey(engine::KeyAction::Brake, 1), "");
+}
+
 }  // namespace
 
 namespace {
@@ -299,6 +316,46 @@ TEST_F(DamagedPlayerFileTest, AScoresSectionThatIsNoDictionaryStartsAfreshAndRec
   KestroPlayerStats again;
   again.loadPlayerDataForAnonymousPlayer();
   EXPECT_DOUBLE_EQ(again.getScoreForWorldNamed("0_0"), 61.234) << "and the time is on file";
+}
+
+}  // namespace
+
+namespace {
+
+// A stored key that is no key, is Esc or is another action's reads as its slot's default, with a
+// log line; the default is left out when another slot holds it; "none" stays none.
+TEST_F(DamagedPlayerFileTest, ABadStoredKeyReadsAsItsDefault) {
+  auto* prefs = section({{"keyGas1", "Banana"},
+                         {"keyBrake1", "Escape"},
+                         {"keyLeanLeft1", "KeyW"},
+                         {"keyLeanRight2", "ArrowUp"},
+                         {"keyBrake2", "KeyA"},
+                         {"keyPause1", "none"}});
+  auto* player = engine::Dictionary::create();
+  for (const char* empty : {"ldb", "ach", "virt", "hash"}) player->setObject(engine::Dictionary::create(), empty);
+  player->setObject(prefs, "pref");
+  auto* root = engine::Dictionary::create();
+  root->setObject(player, "Anonymous");
+  ASSERT_TRUE(WritableFolder::writeDictionaryToEncryptedFile(root, "KestroGameStats"));
+
+  KestroPlayerStats stats;
+  stats.loadPlayerDataForAnonymousPlayer();
+  const engine::KeyBindings keys = stats.getKeyBindings();
+  using engine::KeyAction;
+  struct Slot {
+    KeyAction action;
+    int slot;
+    const char* key;
+  };
+  for (const Slot& s :
+       {Slot{KeyAction::Gas, 0, "ArrowUp"}, Slot{KeyAction::Brake, 0, "ArrowDown"},
+        Slot{KeyAction::LeanLeft, 0, "ArrowLeft"}, Slot{KeyAction::LeanRight, 1, "KeyD"},
+        Slot{KeyAction::Brake, 1, "KeyA"}, Slot{KeyAction::LeanLeft, 1, ""}, Slot{KeyAction::Pause, 0, ""}}) {
+    SCOPED_TRACE(KeyBindingPreferences::preferenceKey(s.action, s.slot));
+    EXPECT_EQ(keys.getKey(s.action, s.slot), s.key);
+  }
+  for (const char* bad : {"keyGas1", "keyBrake1", "keyLeanLeft1", "keyLeanRight2", "keyLeanLeft2"})
+    EXPECT_EQ(linesMentioning(bad), 1) << bad;
 }
 
 }  // namespace
