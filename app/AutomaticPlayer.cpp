@@ -11,6 +11,7 @@
 #include "data/WritableFolder.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/RaceRules.h"
 #include "player/KestroPlayerDataManager.h"
 
 namespace {
@@ -308,15 +309,21 @@ void AutomaticPlayer::checkRace(const SessionRace& r) {
   if (!r.finished) return;
   long long expected;
   if (r.cashBonus) {
-    expected = r.levelCashBonus + 1000 * r.flips;
+    expected = RaceRules::scoreCashBonus(r.levelCashBonus, r.flips);
   } else {
-    const double raceTime = KestroGameManager::wholeMilliseconds(r.raceTime) * 0.001;
-    const double best = std::min(raceTime, r.bestBefore);
-    expected = (r.state.treasureFoundFirstTime ? 125000 : 50000) + 5000 * r.flips +
-               (best < r.state.computerFinishTime ? 5000 : 0);
+    FinishFacts facts;
+    facts.raceMilliseconds = RaceRules::wholeMilliseconds(r.raceTime);
+    facts.bestSeconds = r.bestBefore;
+    facts.hasBest = std::isfinite(r.bestBefore);
+    facts.computerSeconds = r.state.computerFinishTime;
+    facts.treasureFoundFirstTime = r.state.treasureFoundFirstTime;
+    facts.flips = r.flips;
+    const FinishReward reward = RaceRules::scoreFinish(facts);
+    const double raceTime = reward.raceSeconds;
+    expected = reward.cash;
     // The kept ghost is the best run, carrying its raced time: a new best replaces it, nothing
     // slower does.
-    const auto ms = [](double seconds) { return KestroGameManager::wholeMilliseconds(seconds + 0.0005); };
+    const auto ms = [](double seconds) { return RaceRules::wholeMilliseconds(seconds + 0.0005); };
     if (!r.ghostTime || !r.bestTime || ms(*r.ghostTime) != ms(*r.bestTime))
       broke(TextUtility::stringWithFormat("the kept ghost's time is %s, the best on record %s",
                                           r.ghostTime ? std::to_string(*r.ghostTime).c_str() : "missing",

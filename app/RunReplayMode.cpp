@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "hud/HUDFeedback.h"
 #include "hud/KestroRaceTimer.h"
 #include "run/RunPlayer.h"
@@ -62,7 +63,7 @@ void RunReplayMode::noteStanding() {
   KestroGameManager* manager = KestroGameManager::getInstance();
   if (!manager) return;
   finished_ = manager->getIsRaceComplete();
-  finishMs_ = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime());
+  finishMs_ = RaceRules::wholeMilliseconds(manager->getPlayerTrackTime());
   raceTime_ = finished_ ? finishMs_ * 0.001
                         : manager->getKestroUserInput()->getHudFeedback()->getRaceTimer()->getRaceDuration();
 }

@@ -185,7 +185,7 @@ public:
     // it up does.
     for (int frame = 0; frame < 300 && !manager_.getIsFoundBankOnCashBonusLevel(); ++frame) step();
     releaseGas();
-    if (!manager_.getIsFoundBankOnCashBonusLevel()) manager_.calledOnceAfterFindingTreasureOnCashLevel(0);
+    if (!manager_.getIsFoundBankOnCashBonusLevel()) manager_.onBankFound();
     settle(1.0);
     shoot("cash-results");
     return ok_;

@@ -12,6 +12,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "menus/KestroMenu.h"
@@ -221,7 +222,7 @@ void SessionPlayer::observeFrame() {
   // The time the player saw: the finish, the stopped clock of a crash or a found bank, or the clock.
   // A finish counts in whole milliseconds, as it is stored and posted.
   if (current_.finished && !current_.cashBonus)
-    current_.raceTime = KestroGameManager::wholeMilliseconds(race.playerTrackTime) * 0.001;
+    current_.raceTime = RaceRules::wholeMilliseconds(race.playerTrackTime) * 0.001;
   else if (current_.finished || current_.crashed)
     current_.raceTime = timer->getVehicleTrackTime();
   else

@@ -21,6 +21,7 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -326,7 +327,7 @@ int runSimulator(const KestroOptions& options) {
       manager->getCurrentWorldName().c_str(), manager->getSelectedTruckNumber(), framesRun, time, p.x, p.y,
       manager->getIsRaceComplete() ? "true" : "false", manager->getIsVehicleCrashed() ? "true" : "false",
       truck && truck->getIsVehicleExploded() ? "true" : "false",
-      manager->getIsRaceComplete() ? KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001
+      manager->getIsRaceComplete() ? RaceRules::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001
                                    : timer->getRaceDuration(),
       truck ? static_cast<unsigned long long>(truck->getFrontFlipCountCurrentTrack()) : 0ULL,
       truck ? static_cast<unsigned long long>(truck->getBackFlipCountCurrentTrack()) : 0ULL,

@@ -76,7 +76,7 @@ bool KestroGameManager::init() {
   vehicleZOrder = -500;
   resetCameraState();
 
-  kestroPlayerStats.setCashLevelTreasureHandler([this] { calledOnceAfterFindingTreasureOnCashLevel(0); });
+  kestroPlayerStats.setCashLevelTreasureHandler([this] { onBankFound(); });
   kestroPlayerStats.setBankLabelRefresh([this] {
     if (!userInput) return;
     userInput->getHudFeedback()->getVehicleRaceStatsDisplay()->updateVirtualCurrencyLabel();
@@ -113,8 +113,7 @@ bool KestroGameManager::init() {
   userInput = KestroUserInput::create();
   userInput->delegate = this;
   userInput->setup();
-  userInput->getHudFeedback()->getRaceTimer()->setCountDownReachedZeroCallback(
-      [this] { calledOnceWhenRaceTimerCountDownReachedZero(); });
+  userInput->getHudFeedback()->getRaceTimer()->setCountDownReachedZeroCallback([this] { onTimeUp(); });
   hudLayer->addChild(userInput, 0);
 
   resizeListener = Director::getInstance().getEventDispatcher().addCustomEventListener(

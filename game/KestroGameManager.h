@@ -180,18 +180,17 @@ public:
   // The race.
   void startGamePlayCountdownWithInterval(float interval);
   void updateGamePlayCountdown(float dt);
-  void calledOnceAfterRaceCountdownFinishes(float dt);
+  void onCountdownFinished();
   void calledThreeSecondsAfterRaceStarts(float dt);
   void showComputerVehicleAtStartOfRace(float dt);
-  void calledOnceAfterCompletingRace(float dt);
+  // What happened in the race; what it pays is RaceRules', the rest (panels, timers, saving) is
+  // the flow in KestroGameManagerRaceFlow.cpp.
+  void onFinished();
   void calledOnceThreeSecondsAfterCompletingRace(float dt);
-  void calledOnceAfterVehicleCrashes(float dt);
-  void calledOnceWhenCashBonusTrackTimerStartsCountingDown(float dt);
-  void calledOnceAfterFindingTreasureOnCashLevel(float dt);
-  void calledOnceWhenRaceTimerCountDownReachedZero();
-  // A race time cut to whole milliseconds from the number itself (a six-digit decimal text would
-  // read 1002.72 s, "1.00272e+06", as 1 ms); 0 for no time, the largest int at most.
-  static int wholeMilliseconds(double seconds);
+  void onCrashed();
+  void onCashBonusCountdownStarted();
+  void onBankFound();
+  void onTimeUp();
   const KestroRaceState& getRaceState() const { return race; }
   bool getHasGhost() const { return race.hasGhost; }
   bool getIsNewBestTime() const { return race.isNewBestTime; }

@@ -11,6 +11,7 @@
 #include "game/AccelerometerValues.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -67,7 +68,7 @@ void RaceRunRecorder::recordFrame(float dt) {
   if (manager_.getIsRaceComplete()) {
     // The frame before crossed the line: its end is the run's end.
     run_.finished = true;
-    run_.raceTimeMs = KestroGameManager::wholeMilliseconds(manager_.getPlayerTrackTime());
+    run_.raceTimeMs = RaceRules::wholeMilliseconds(manager_.getPlayerTrackTime());
     takeEndState(manager_, run_);
     recording_ = false;
     complete_ = true;

@@ -19,6 +19,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
+#include "game/RaceRules.h"
 #include "game/RaceRunRecorder.h"
 #include "game/RunFingerprint.h"
 #include "ghost/RunFile.h"
@@ -103,7 +104,7 @@ std::string seconds(double s) {
 RunFile endState(KestroGameManager& manager) {
   RunFile end;
   end.finished = manager.getIsRaceComplete();
-  end.raceTimeMs = end.finished ? KestroGameManager::wholeMilliseconds(manager.getPlayerTrackTime()) : 0;
+  end.raceTimeMs = end.finished ? RaceRules::wholeMilliseconds(manager.getPlayerTrackTime()) : 0;
   RaceRunRecorder::takeEndState(manager, end);
   return end;
 }

@@ -6,6 +6,7 @@
 
 #include "game/KestroApplication.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "menus/KestroMenu.h"
 #include "player/KestroPlayerDataManager.h"
 #include "support/FlatTrackGameTest.h"
@@ -77,7 +78,7 @@ TEST_F(SessionPlayerTest, TapsLeadFromTheStartScreenIntoRacesAndEveryRaceIsRecor
     EXPECT_EQ(race.truck, 1);
     EXPECT_TRUE(race.finished && race.resultsShown);
     EXPECT_FALSE(race.crashed || race.crashPanelShown);
-    EXPECT_EQ(race.cashEarned, 55000);
+    EXPECT_EQ(race.cashEarned, RaceRules::kFinishCash + RaceRules::kBeatComputerCash);
     ASSERT_TRUE(race.bestTime && race.ghostTime);
     EXPECT_NEAR(*race.ghostTime, *race.bestTime, 0.07);
   }

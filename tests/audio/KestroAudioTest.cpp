@@ -243,7 +243,7 @@ TEST_F(KestroAudioSettingsTest, EachScreenHasItsMusicAndEveryWorldLoadStartsClea
 TEST_F(KestroAudioSettingsTest, TheRaceMusicStartsAtTheGreenLightAndPausesWithTheGame) {
   loadWorld("0_1");
   ASSERT_EQ(manager->getGameMode(), GameModeRace);
-  manager->calledOnceAfterRaceCountdownFinishes(0);
+  manager->onCountdownFinished();
   EXPECT_EQ(audio.getBackgroundMusicFile(), "race1.mp3");
   EXPECT_TRUE(audio.isBackgroundMusicPlaying());
 
@@ -256,7 +256,7 @@ TEST_F(KestroAudioSettingsTest, TheRaceMusicStartsAtTheGreenLightAndPausesWithTh
 
   // The next race plays the next track.
   loadWorld("0_1");
-  manager->calledOnceAfterRaceCountdownFinishes(0);
+  manager->onCountdownFinished();
   EXPECT_EQ(audio.getBackgroundMusicFile(), "race2.mp3");
 }
 

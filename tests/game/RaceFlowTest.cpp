@@ -12,6 +12,7 @@
 #include "engine/platform/TouchPadMapping.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "ghost/RunFile.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
@@ -91,7 +92,7 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
   EXPECT_EQ(stats->getTrackFrontFlips()->getString(), "0") << "no flips on a flat road";
   EXPECT_EQ(stats->getTotalFrontFlips()->getString(), "1,234") << "the all-time count in the cash form";
   EXPECT_EQ(stats->getTotalBackFlips()->getString(), "0");
-  EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
+  EXPECT_EQ(manager->getLastRaceCashEarned(), RaceRules::kFinishCash + RaceRules::kBeatComputerCash);
   EXPECT_EQ(stats->getMoneyEarnedThisTrack()->getString(), "$55,000");
   EXPECT_GT(manager->getPlayerTrackTime(), 0.5);
   const int ms = static_cast<int>(manager->getPlayerTrackTime() * 1000);
@@ -99,7 +100,7 @@ TEST_F(RaceFlowTest, AScriptedRunFinishesWithItsResultsAndKeepsTheFirstGhost) {
       << "whole milliseconds";
   KestroPlayerStats* player = manager->getKestroPlayerStats();
   EXPECT_EQ(player->getStarCountForWorldNamed("0_2"), 2);
-  EXPECT_EQ(player->getVirtualCurrencyBalance(), 55000);
+  EXPECT_EQ(player->getVirtualCurrencyBalance(), RaceRules::kFinishCash + RaceRules::kBeatComputerCash);
   EXPECT_NEAR(player->getScoreForWorldNamed("0_2"), ms * 0.001, 1e-9) << "the first time is the best time";
   EXPECT_TRUE(std::filesystem::exists(engine::FileUtils::getInstance().getWritablePath() +
                                       "TrundlewindPlayerData/KestroGameStats"));

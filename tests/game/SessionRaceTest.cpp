@@ -16,6 +16,7 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "hud/KestroNotice.h"
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// A finish without treasure or flips on a track whose computer is slower.
+constexpr long long kFinishBeatingTheComputer = RaceRules::kFinishCash + RaceRules::kBeatComputerCash;
 constexpr int kGasFinger = 7;
 
 class SessionRaceTest : public kestro::test::FlatTrackGameTest {
@@ -88,9 +91,9 @@ TEST_F(SessionRaceTest, EveryFinishedRaceShowsItsResultsPaysAndSaves) {
     EXPECT_TRUE(menu()->getIsFinishLineStatsShown()) << "the results panel comes up";
     ASSERT_NE(menu()->getFinishLineStats(), nullptr);
     EXPECT_EQ(menu()->getFinishLineStats()->getTotalRaces()->getString(), std::to_string(race));
-    EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
-    EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 55000 * race);
-    EXPECT_EQ(balanceOnFile(), 55000 * race) << "and the progress is on file";
+    EXPECT_EQ(manager->getLastRaceCashEarned(), kFinishBeatingTheComputer);
+    EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), kFinishBeatingTheComputer * race);
+    EXPECT_EQ(balanceOnFile(), kFinishBeatingTheComputer * race) << "and the progress is on file";
     driver.runFor(3.1, kFrame);
   }
   // The last race is not stuck at its end: its buttons lead on, and the next race can be paused.
@@ -124,13 +127,13 @@ TEST_F(SessionRaceTest, TheTreasureIsPaidOnlyInTheRaceItWasFoundIn) {
   EXPECT_TRUE(manager->getTreasureFoundFirstTime());
   driveToFinish(0);
   driver.runFor(0.1, kFrame);
-  EXPECT_EQ(manager->getLastRaceCashEarned(), 130000) << "125,000 with the treasure, 5,000 for the computer";
+  EXPECT_EQ(manager->getLastRaceCashEarned(), RaceRules::kFirstTreasureFinishCash + RaceRules::kBeatComputerCash);
 
   startRace(2);
   EXPECT_FALSE(manager->getTreasureFoundFirstTime());
   driveToFinish();
   driver.runFor(0.1, kFrame);
-  EXPECT_EQ(manager->getLastRaceCashEarned(), 55000);
+  EXPECT_EQ(manager->getLastRaceCashEarned(), kFinishBeatingTheComputer);
   EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), 185000);
 }
 
@@ -166,7 +169,8 @@ TEST_F(SessionRaceTest, ATreasureCountsAsFoundOnlyWhenItsRaceIsFinished) {
   ASSERT_TRUE(manager->getIsRaceComplete());
   EXPECT_TRUE(player->isTreasureFoundForCurrentLevel());
   EXPECT_TRUE(foundOnFile());
-  EXPECT_EQ(manager->getLastRaceCashEarned(), 130000) << "and paid: 125,000 and 5,000 for the computer";
+  EXPECT_EQ(manager->getLastRaceCashEarned(), RaceRules::kFirstTreasureFinishCash + RaceRules::kBeatComputerCash)
+      << "and paid, with the computer beaten";
   EXPECT_EQ(menu()->getFinishLineStats()->getFoundHiddenTreasure()->getString(), "Yes");
   EXPECT_TRUE(menu()->getFinishLineStats()->getStar3()->isVisible());
 }
@@ -185,7 +189,7 @@ TEST_F(SessionRaceTest, TheResultsShowTheBestAfterTheRaceAndSayWhenItIsNew) {
     startRace(2);
     driveToFinish(race.wait);
     ASSERT_TRUE(manager->getIsRaceComplete());
-    const double raced = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
+    const double raced = RaceRules::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
     if (race.newBest) best = raced;
     driver.runFor(1.5, kFrame);  // a ghost behind the player crosses meanwhile
     FinishLineStats* stats = menu()->getFinishLineStats();
@@ -208,7 +212,7 @@ TEST_F(SessionRaceTest, TheResultsSayWhetherTheRivalWasBeaten) {
   std::string run;
   ASSERT_TRUE(engine::FileUtils::readWholeFile(WritableFolder::getWritablePath() + "0_2-10", run));
   ASSERT_TRUE(WritableFolder::writeDataToFile(run, "comp-0_2-10"));
-  const double rival = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
+  const double rival = RaceRules::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
   const std::string rivalTime = TextUtility::stringWithFormat("%.2f", rival);
 
   const struct {
@@ -308,7 +312,7 @@ TEST_F(SessionRaceTest, TheKeptGhostEndsAtTheFinishAndWaitsOnTheRoadAtTheLights)
   const float restingY = truck->getVehicleSprites()->getVehicleSprite()->getPosition().y;
   driveToFinish(0.05);
   ASSERT_TRUE(manager->getIsRaceComplete());
-  const double raced = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
+  const double raced = RaceRules::wholeMilliseconds(manager->getPlayerTrackTime()) * 0.001;
   driver.runFor(3.1, kFrame);
 
   engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
@@ -354,7 +358,7 @@ TEST_F(SessionRaceTest, AFirstFinishAfterAThousandSecondsIsABestAndShowsAsOne) {
   driver.runFor(1000, 0.19f);  // waiting at the line; frames below 0.2 s all count
   driveToFinish(0);
   ASSERT_TRUE(manager->getIsRaceComplete());
-  const int ms = KestroGameManager::wholeMilliseconds(manager->getPlayerTrackTime());
+  const int ms = RaceRules::wholeMilliseconds(manager->getPlayerTrackTime());
   ASSERT_GT(ms, 1000000);
   EXPECT_TRUE(manager->getRaceState().isNewBestTime);
   KestroPlayerStats* stats = manager->getKestroPlayerStats();
@@ -365,16 +369,6 @@ TEST_F(SessionRaceTest, AFirstFinishAfterAThousandSecondsIsABestAndShowsAsOne) {
   engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
   EXPECT_EQ(kept->getFinishTime(), ms * 0.001) << "and its run is kept";
-}
-
-TEST_F(SessionRaceTest, RaceTimesAreCutToWholeMillisecondsFromTheNumber) {
-  struct Case {
-    double seconds;
-    int ms;
-  };
-  for (const Case c : {Case{61.2349, 61234}, Case{1002.72, 1002720}, Case{999.9999, 999999}, Case{0.0, 0},
-                       Case{-1.0, 0}, Case{std::nan(""), 0}, Case{1e12, std::numeric_limits<int>::max()}})
-    EXPECT_EQ(KestroGameManager::wholeMilliseconds(c.seconds), c.ms) << c.seconds;
 }
 
 TEST_F(SessionRaceTest, AFailedSaveIsToldOnScreenAndQuittingSavesTheChosenTruck) {

@@ -174,7 +174,7 @@ TEST_F(HUDFeedbackTest, NoPadsAreMadeOnceTheHiddenBankIsFound) {
   ASSERT_EQ(manager->getGameMode(), GameModeCashBonusRace);
   ASSERT_NE(hud()->getGasPadSprite(), nullptr);
   hud()->removeThePadSprites();
-  manager->calledOnceAfterFindingTreasureOnCashLevel(0);
+  manager->onBankFound();
   input()->updateBalanceControlType();  // what closing the options panel does
   EXPECT_EQ(hud()->getGasPadSprite(), nullptr);
   EXPECT_EQ(hud()->getRotateLeftPadSprite(), nullptr);

@@ -110,7 +110,7 @@ protected:
   void findTheBank() {
     startRace("0_7", 7);
     ASSERT_TRUE(manager->getIsCashBonusLevel());
-    manager->calledOnceAfterFindingTreasureOnCashLevel(0);
+    manager->onBankFound();
     driver.runFor(0.4, kFrame);
     ASSERT_TRUE(menu()->getIsFinishLineStatsShown());
   }

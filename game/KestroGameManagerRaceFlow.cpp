@@ -7,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RaceRules.h"
 #include "game/VehicleSpritePlace.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
@@ -30,13 +31,6 @@ void setStatsText(FinishLineStats* stats, engine::Label* (FinishLineStats::*labe
 }
 
 }  // namespace
-
-int KestroGameManager::wholeMilliseconds(double seconds) {
-  const double ms = std::trunc(seconds * 1000.0);
-  if (!(ms > 0)) return 0;
-  return ms >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
-                                                                    : static_cast<int>(ms);
-}
 
 void KestroGameManager::enteredRaceMode() {
   race.cashBonusTimerStarted = race.ghostFinished = race.computerFinished = race.isFoundBankOnCashBonusLevel = false;
@@ -125,11 +119,11 @@ void KestroGameManager::updateGamePlayCountdown(float) {
     --countdownStep;
   } else {
     unschedule("updateGamePlayCountdown");
-    calledOnceAfterRaceCountdownFinishes(0);
+    onCountdownFinished();
   }
 }
 
-void KestroGameManager::calledOnceAfterRaceCountdownFinishes(float) {
+void KestroGameManager::onCountdownFinished() {
   if (gameMode != GameModeRace) return;
   race.countdownFinished = true;
   // The run starts here, from the truck standing at the lights: samples of the countdown would
@@ -200,7 +194,7 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   if (isCashBonusLevel && !race.cashBonusTimerStarted && userInput->getHasScreenBeenTouchedAfterEnablingTouch()) {
     race.cashBonusTimerStarted = true;
     timer->startRaceTimer();
-    calledOnceWhenCashBonusTrackTimerStartsCountingDown(0);
+    onCashBonusCountdownStarted();
   }
   if (!truck) {
     if (!isCashBonusLevel) updateOpponents();
@@ -221,9 +215,8 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   truck->setTiltTruckValue(tilt);
 
   const Vec2 chassis = chassisPosition(truck);
-  // Only a race under way on a track with a finish can be finished.
-  if (!isCashBonusLevel && race.countdownFinished && kestroPhysics.hasVehicleFinishPoint() && truck->getVehicleBody() &&
-      static_cast<double>(chassis.x) > finish.x)
+  if (RaceRules::crossedFinish(isCashBonusLevel, race.countdownFinished, kestroPhysics.hasVehicleFinishPoint(),
+                               truck->getVehicleBody() != nullptr, static_cast<double>(chassis.x), finish.x))
     race.isRaceComplete = true;
   if ((!isCashBonusLevel && race.isRaceComplete) || (isCashBonusLevel && race.isFoundBankOnCashBonusLevel)) {
     truck->setGasOn(false);
@@ -237,11 +230,11 @@ void KestroGameManager::updateRace(float dt, VehicleTruckPhysics* truck) {
   hud->getVehicleRaceStatsDisplay()->updateStatsBarActionsIfNeeded();
   if (race.isVehicleCrashed && !race.crashHandled) {
     race.crashHandled = true;
-    calledOnceAfterVehicleCrashes(0);
+    onCrashed();
   }
   if (!isCashBonusLevel && race.isRaceComplete && !race.raceCompletionHandled) {
     race.raceCompletionHandled = true;
-    calledOnceAfterCompletingRace(0);
+    onFinished();
   }
   if (backgroundParallax) backgroundParallax->updateParallaxPositionWithVehiclePosition(chassis);
   truck->updateVehicle(dt);
@@ -256,7 +249,7 @@ void KestroGameManager::countRace() {
                TextUtility::getCashFormattedStringForNumberString(NumberString(races + 1), false));
 }
 
-void KestroGameManager::calledOnceAfterCompletingRace(float) {
+void KestroGameManager::onFinished() {
   KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
   FinishLineStats* stats = userInput->getKestroMenu()->getFinishLineStats();
   VehicleTruckPhysics* truck = getPlayersCharacter();
@@ -266,45 +259,44 @@ void KestroGameManager::calledOnceAfterCompletingRace(float) {
   const bool ownTrack = getIsPlayerTrack();
   // The treasure taken on the way is the player's now that the race is finished.
   if (race.treasureFoundFirstTime && !ownTrack) kestroPlayerStats.foundTreasureFirstTime();
-  long long cash = ownTrack ? 0 : race.treasureFoundFirstTime ? 125000 : 50000;
   if (race.computerFinishTime < 1000 && stats) stats->setRivalTime(twoDecimals(race.computerFinishTime));
   if (isTreasureFoundForCurrentLevel()) {
     setStatsText(stats, &FinishLineStats::getFoundHiddenTreasure, "Yes");
     kestroPlayerStats.getLeaderBoardService()->postAchievementWithGameObject(
         kestroPlayerStats.getLeaderBoardService()->getTreasureGameObjectNameForCurrentLevel(), 100.0f);
   }
+  FinishFacts facts;
   if (truck) {
     truck->setIsFinishedRace(true);
     truck->updateFlipStatistics();
-    if (!ownTrack)
-      cash += 5000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
-              5000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
+    facts.flips = static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
+                  static_cast<long long>(truck->getBackFlipCountCurrentTrack());
   }
   race.playerTrackTime = timer->getVehicleTrackTime();
-  const int ms = wholeMilliseconds(race.playerTrackTime);
-  const double raceTime = ms * 0.001;
+  const int ms = RaceRules::wholeMilliseconds(race.playerTrackTime);
   // The kept run's played part ends with this frame's pose, and it carries the time raced.
   if (VehicleGhostData* recorder = truck ? truck->getGhostRecorder() : nullptr) recorder->stopRecordingAfterFinish(ms);
-  const double stored = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
-  // A real time of 1000 s or more is a best too when there is none yet (1000 s stands for none).
-  race.isNewBestTime = raceTime < stored || !kestroPlayerStats.hasBestTimeForWorldNamed(currentWorldName);
-  const double best = race.isNewBestTime ? raceTime : stored;
-  setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(raceTime));
+  facts.raceMilliseconds = ms;
+  facts.bestSeconds = kestroPlayerStats.getScoreForWorldNamed(currentWorldName);
+  facts.hasBest = kestroPlayerStats.hasBestTimeForWorldNamed(currentWorldName);
+  facts.computerSeconds = race.computerFinishTime;
+  facts.treasureFoundFirstTime = race.treasureFoundFirstTime;
+  facts.treasureFound = isTreasureFoundForCurrentLevel();
+  facts.playerTrack = ownTrack;
+  const FinishReward reward = RaceRules::scoreFinish(facts);
+  const long long cash = reward.cash;
+  race.isNewBestTime = reward.newBest;
+  setStatsText(stats, &FinishLineStats::getMyTrackTime, twoDecimals(reward.raceSeconds));
   // The player's best after this race, whichever run set it.
-  setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(best));
+  setStatsText(stats, &FinishLineStats::getMyBestTrackTime, twoDecimals(reward.bestSeconds));
   if (stats) {
-    stats->setNewBest(race.isNewBestTime);
+    stats->setNewBest(reward.newBest);
     // The rival still on the road was beaten; it shows its time when it arrives.
-    if (vehicles->objectForKey("computer")) stats->setRivalBeaten(raceTime < race.computerFinishTime);
+    if (vehicles->objectForKey("computer")) stats->setRivalBeaten(reward.rivalBeaten);
   }
-  timer->setRaceDuration(raceTime);
+  timer->setRaceDuration(reward.raceSeconds);
 
-  int stars = isTreasureFoundForCurrentLevel() ? 2 : 1;
-  if (!ownTrack && best < race.computerFinishTime) {
-    ++stars;
-    cash += 5000;
-  }
-  kestroPlayerStats.updateStarCountforWorldNamed(stars, currentWorldName);
+  kestroPlayerStats.updateStarCountforWorldNamed(reward.stars, currentWorldName);
   if (stats) stats->setStarCount(kestroPlayerStats.getStarCountForWorldNamed(currentWorldName));
   countRace();
 
@@ -333,7 +325,7 @@ void KestroGameManager::keepOrCancelGhostRecording() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   if (!truck) return;
   // Raced times against raced times, both whole milliseconds.
-  const double raceTime = wholeMilliseconds(race.playerTrackTime) * 0.001;
+  const double raceTime = RaceRules::wholeMilliseconds(race.playerTrackTime) * 0.001;
   if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime)) {
     truck->stopRecordingGhostAndSaveRecording();
     // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
@@ -347,15 +339,15 @@ void KestroGameManager::keepOrCancelGhostRecording() {
 
 void KestroGameManager::calledOnceThreeSecondsAfterCompletingRace(float) { keepOrCancelGhostRecording(); }
 
-void KestroGameManager::calledOnceAfterVehicleCrashes(float) {
+void KestroGameManager::onCrashed() {
   race.crashHandled = true;
   userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
   userInput->getKestroMenu()->showVehcileCrashedStuff(true, race.timedOut ? "Time's up" : "Wrecked");
 }
 
-void KestroGameManager::calledOnceWhenCashBonusTrackTimerStartsCountingDown(float) { kestroAudio.playMusic(); }
+void KestroGameManager::onCashBonusCountdownStarted() { kestroAudio.playMusic(); }
 
-void KestroGameManager::calledOnceWhenRaceTimerCountDownReachedZero() {
+void KestroGameManager::onTimeUp() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   if (truck && !truck->getIsVehicleExploded()) {
     race.timedOut = true;
@@ -374,20 +366,21 @@ void KestroGameManager::setFoundTreasure() {
     race.treasureFoundFirstTime = true;
 }
 
-void KestroGameManager::calledOnceAfterFindingTreasureOnCashLevel(float) {
+void KestroGameManager::onBankFound() {
   race.isFoundBankOnCashBonusLevel = true;
   KestroRaceTimer* timer = userInput->getHudFeedback()->getRaceTimer();
   timer->stopRaceTimer();
   // The countdown ends with the hunt: left counting behind the results, it reached zero and took
   // the truck's health.
   timer->setShouldUpateRaceTimer(false);
-  long long cash = race.levelCashBonusAmount;
+  long long flips = 0;
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
     truck->setIsFinishedRace(true);
     truck->updateFlipStatistics();
-    cash += 1000LL * static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
-            1000LL * static_cast<long long>(truck->getBackFlipCountCurrentTrack());
+    flips = static_cast<long long>(truck->getFrontFlipCountCurrentTrack()) +
+            static_cast<long long>(truck->getBackFlipCountCurrentTrack());
   }
+  const long long cash = RaceRules::scoreCashBonus(race.levelCashBonusAmount, flips);
   countRace();
   kestroPlayerStats.addToVirtualCurrencyTheAmount(cash);
   race.lastRaceCashEarned = cash;
