@@ -190,3 +190,28 @@ TEST_F(RaceFlowTest, TheCameraFollowsInRacesAndStandsStillInTheGarage) {
 }
 
 }  // namespace
+
+// A cash-bonus level whose script sets the prize.
+class CashBonusFlowTest : public kestro::test::FlatTrackGameTest {
+protected:
+  std::vector<std::pair<std::string, std::string>> worlds() const override {
+    auto all = FlatTrackGameTest::worlds();
+    all.emplace_back("0_7", trackStart() + "cashBonusLevel count=1 amount=75000\nshape angle=0\nshape angle=0\n");
+    return all;
+  }
+};
+
+TEST_F(CashBonusFlowTest, AFoundBankPaysTheLevelsPrizeEvenAfterARetry) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const long long before = manager->getKestroPlayerStats()->getVirtualCurrencyBalance();
+    manager->setTerrainNumber(0);
+    manager->setLevelNumber(7);
+    manager->loadNewWorld("0_7");  // the second time: what retry does
+    ASSERT_EQ(manager->getGameMode(), GameModeCashBonusRace);
+    driver.runFor(0.5, kFrame);
+    manager->onBankFound();
+    EXPECT_EQ(manager->getLastRaceCashEarned(), RaceRules::scoreCashBonus(75000, 0)) << "no flips at the start";
+    EXPECT_EQ(manager->getKestroPlayerStats()->getVirtualCurrencyBalance(), before + 75000);
+  }
+}
