@@ -54,8 +54,10 @@ std::unique_ptr<BoardLink> BoardLink::attach(KestroGameManager& manager, const s
 
 BoardLink::BoardLink(KestroGameManager& manager, const std::string& url, const std::string& outbox,
                      board::BoardIdentity identity)
-    : manager_(manager), client_(url, outbox, std::move(identity)) {
+    : manager_(manager), client_(url, outbox, identity), reader_(url, identity.name) {
   manager_.setKeptRunListener([this](const std::string&, const std::string& runFile) { client_.submit(runFile); });
+  manager_.setOnlineBoard(&reader_);
+  engine::Director::getInstance().getScheduler().scheduleUpdate(this, 0, false, [this](float) { reader_.deliver(); });
   engine::Director::getInstance().getScheduler().schedule(
       [this](float) {
         for (const std::string& notice : client_.takeNotices()) manager_.showNotice(notice);
@@ -65,5 +67,7 @@ BoardLink::BoardLink(KestroGameManager& manager, const std::string& url, const s
 
 BoardLink::~BoardLink() {
   engine::Director::getInstance().getScheduler().unschedule(kNoticePoll, this);
+  engine::Director::getInstance().getScheduler().unscheduleUpdate(this);
+  manager_.setOnlineBoard(nullptr);
   manager_.setKeptRunListener({});
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,11 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "interfaces/OnlineBoard.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuFinishLine.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuLeaderboard.h"
 #include "menus/MenuMyTracks.h"
 #include "menus/MenuRacingPause.h"
 #include "menus/MenuSelectLevel.h"
@@ -52,6 +55,32 @@ std::string sizeName(const ScreenshotTourSize& size) {
                 static_cast<int>(size.window.height), size.scale);
   return text;
 }
+
+// The leaderboard page as a full board fills it: ten lines and the player's own, answered on the
+// frame after the page asks, as a board on this machine would.
+class TourBoard final : public OnlineBoard {
+public:
+  std::string getPlayerName() const override { return "Driver0042"; }
+  void fetchTrack(const std::string& world, PageAnswer done) override {
+    OnlineBoardPage page;
+    page.world = world;
+    page.reached = true;
+    const char* names[] = {"Skyler", "mud.bath",    "Driver7781", "Rocco_99",  "Lina",
+                           "Tex",    "QuarterPipe", "Big-Wheel",  "Ana.Rally", "Driver0042"};
+    for (int i = 0; i < 10; ++i)
+      page.top.push_back({i + 1, names[i], 1 + i % 4, 38.417 + 0.731 * i + 0.013 * i * i, 100 + i,
+                          "2027-01-0" + std::to_string(1 + i % 4)});
+    page.own = page.top.back();
+    waiting.emplace_back(std::move(page), std::move(done));
+  }
+  void fetchRun(int64_t, RunAnswer done) override { done(std::nullopt); }
+  void deliver() {
+    for (auto& [page, done] : std::exchange(waiting, {})) done(page);
+  }
+
+private:
+  std::vector<std::pair<OnlineBoardPage, PageAnswer>> waiting;
+};
 
 // One walk at one size: a player's fingers on the real buttons, with a few shortcuts where a
 // player would need minutes (a whole race, a locked location).
@@ -146,6 +175,18 @@ public:
       tap(button(records ? records->getButtons() : nullptr, "exit"));
       settle(0.3);
     }
+    // With a board: its list for the track, loading first.
+    TourBoard board;
+    manager_.setOnlineBoard(&board);
+    tap(button(menu->getStartScene() ? menu->getStartScene()->getButtons() : nullptr, "leaderBoards"));
+    settle(0.3);
+    board.deliver();
+    settle(0.1);
+    shoot("leaderboard");
+    MenuLeaderboard* leaderboard = menu->getStartScene() ? menu->getStartScene()->getLeaderboard() : nullptr;
+    tap(button(leaderboard ? leaderboard->getButtons() : nullptr, "exit"));
+    manager_.setOnlineBoard(nullptr);
+    settle(0.3);
 
     startRace(3);
     settle(0.5);
@@ -353,9 +394,9 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 
 const std::vector<std::string>& screenshotTourScreens() {
   static const std::vector<std::string> names = {
-      "start",         "locations",     "levels-0",     "levels-1", "levels-2",     "my-tracks",  "garage-affordable",
-      "garage-locked", "options-menu",  "options-keys", "records",  "achievements", "race-start", "race-mid",
-      "pause",         "options-pause", "pause-leave",  "results",  "crash",        "cash-start", "cash-mid",
+      "start",         "locations",     "levels-0",     "levels-1", "levels-2",     "my-tracks",   "garage-affordable",
+      "garage-locked", "options-menu",  "options-keys", "records",  "achievements", "leaderboard", "race-start",
+      "race-mid",      "pause",         "options-pause", "pause-leave", "results",  "crash",        "cash-start", "cash-mid",
       "cash-results"};
   return names;
 }

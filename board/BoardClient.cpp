@@ -170,34 +170,4 @@ void BoardClient::work() {
   }
 }
 
-std::optional<std::vector<BoardListEntry>> BoardClient::top(const std::string& world, int limit) const {
-  const auto res = connect(url_)->Get("/tracks/" + world + "/top?limit=" + std::to_string(limit));
-  if (!res || res->status != 200) return std::nullopt;
-  const json reply = json::parse(res->body, nullptr, false);
-  if (!reply.is_object() || !reply["entries"].is_array()) return std::nullopt;
-  std::vector<BoardListEntry> entries;
-  for (const json& e : reply["entries"]) {
-    if (!e.is_object()) continue;
-    entries.push_back({e.value("rank", int64_t{0}), e.value("player", ""), e.value("truck", 0),
-                       e.value("raceTime", 0.0), e.value("runId", int64_t{0})});
-  }
-  return entries;
-}
-
-std::optional<BoardListEntry> BoardClient::rank(const std::string& world) const {
-  const auto res =
-      connect(url_)->Get("/tracks/" + world + "/rank", httplib::Params{{"player", identity_.name}}, httplib::Headers{});
-  if (!res || res->status != 200) return std::nullopt;
-  const json e = json::parse(res->body, nullptr, false);
-  if (!e.is_object()) return std::nullopt;
-  return BoardListEntry{e.value("rank", int64_t{0}), e.value("player", ""), e.value("truck", 0),
-                        e.value("raceTime", 0.0), e.value("runId", int64_t{0})};
-}
-
-std::optional<std::string> BoardClient::runFile(int64_t id) const {
-  const auto res = connect(url_)->Get("/runs/" + std::to_string(id));
-  if (!res || res->status != 200) return std::nullopt;
-  return res->body;
-}
-
 }  // namespace board

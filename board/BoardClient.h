@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,19 +23,11 @@ struct BoardIdentity {
   static BoardIdentity make();
 };
 
-struct BoardListEntry {
-  int64_t rank = 0;
-  std::string player;
-  int truck = 0;
-  double raceTime = 0.0;
-  int64_t runId = 0;
-};
-
 // The game's side of a leaderboard service. Runs handed to submit() go into an outbox folder at
 // once and are posted by a thread of the client's own, oldest first, so the caller never waits on
 // the network; a run stays in the outbox until the board has taken or refused it, across restarts,
 // and an unreachable or busy board is tried again later (5 s, doubling to 5 minutes). A refusal
-// leaves a short notice for the game to show.
+// leaves a short notice for the game to show. Reading the board is BoardReader's.
 class BoardClient {
 public:
   BoardClient(std::string url, std::string outbox, BoardIdentity identity,
@@ -52,12 +43,6 @@ public:
   std::vector<std::string> takeNotices();
   // Runs still waiting in the outbox.
   size_t pending() const;
-
-  // Blocking reads for a list view, run on a thread of the caller's: nothing when the board cannot
-  // be reached or answers otherwise.
-  std::optional<std::vector<BoardListEntry>> top(const std::string& world, int limit = 10) const;
-  std::optional<BoardListEntry> rank(const std::string& world) const;
-  std::optional<std::string> runFile(int64_t id) const;
 
   const BoardIdentity& getIdentity() const { return identity_; }
 

@@ -85,6 +85,11 @@ const KestroPlayerStats* InputLayerMenuContext::getPlayerStats() {
   return manager ? manager->getKestroPlayerStats() : nullptr;
 }
 
+OnlineBoard* InputLayerMenuContext::getOnlineBoard() {
+  KestroGameManager* manager = game();
+  return manager ? manager->getOnlineBoard() : nullptr;
+}
+
 engine::Node* InputLayerMenuContext::getActiveOptionsPanel() { return game() ? input_.getOptionsNode() : nullptr; }
 
 void InputLayerMenuContext::closeOptionsPanel() {

@@ -31,6 +31,7 @@ public:
   void setPlayerPreference(NumberString value, const std::string& key) override;
   void savePlayerData() override;
   const KestroPlayerStats* getPlayerStats() override;
+  OnlineBoard* getOnlineBoard() override;
   engine::Node* getActiveOptionsPanel() override;
   void closeOptionsPanel() override;
   void setBalanceSensitivity(float sensitivity) override;

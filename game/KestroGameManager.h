@@ -36,6 +36,7 @@
 class KestroBackgroundParallax;
 class KestroNotice;
 class KestroUserInput;
+class OnlineBoard;
 class VehicleStats;
 class VehicleTruckPhysics;
 
@@ -99,6 +100,9 @@ public:
   // client posts it).
   using KeptRunListener = std::function<void(const std::string& world, const std::string& runFile)>;
   void setKeptRunListener(KeptRunListener listener) { keptRunListener = std::move(listener); }
+  // The leaderboard service the menus show, when one is configured; null otherwise. Not owned.
+  void setOnlineBoard(OnlineBoard* board) { onlineBoard = board; }
+  OnlineBoard* getOnlineBoard() const { return onlineBoard; }
 
   // Races the run's track in the player's own truck, with the run (the bytes of a run file) drawn
   // like the ghost. A run is only raced once it re-simulates to what it claims; a verifier needs a
@@ -352,6 +356,7 @@ private:
   engine::RefPtr<KestroBackgroundParallax> backgroundParallax;
   engine::RefPtr<KestroNotice> notice;
   KeptRunListener keptRunListener;
+  OnlineBoard* onlineBoard = nullptr;
   OpponentRunChecker opponentRunChecker;
   std::optional<RunOpponent> runOpponent;
   engine::LayoutReflow hudReflow;

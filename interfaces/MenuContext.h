@@ -12,6 +12,7 @@ class Node;
 }
 class KestroPlayerStats;
 class NumberString;
+class OnlineBoard;
 
 // One of the player's own tracks as the My tracks screen shows it.
 struct PlayerTrackTile {
@@ -52,6 +53,10 @@ public:
   virtual void savePlayerData() = 0;
   // The player's records for the start screen's own pages; null without a game.
   virtual const KestroPlayerStats* getPlayerStats() = 0;
+
+  // The leaderboard service the leaderboard button shows; null without one (the player's own
+  // records show instead).
+  virtual OnlineBoard* getOnlineBoard() = 0;
 
   // The options panel the input layer shows (an OptionsNode), or null.
   virtual engine::Node* getActiveOptionsPanel() = 0;

@@ -290,6 +290,7 @@ bool KestroMenu::goBack() {
     return true;
   };
   if (startScene && startScene->getLocalRecords()) return press(startScene->getLocalRecords()->getButtons(), "exit");
+  if (startScene && startScene->getLeaderboard()) return press(startScene->getLeaderboard()->getButtons(), "exit");
   if (selectLevelMenu) return press(selectLevelMenu->getButtons(), "back");
   if (myTracksMenu) return press(myTracksMenu->getButtons(), "back");
   if (selectLocationMenu) return press(selectLocationMenu->getButtons(), "menu");

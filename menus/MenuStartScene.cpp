@@ -154,7 +154,10 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     delegate->loadNewWorld("garage");
   } else if (name == "leaderBoards") {
     if (!KestroGameActivityBridge::isAvailable()) {
-      showLocalRecords(MenuLocalRecords::Page::Records);
+      if (context->getOnlineBoard())
+        showLeaderboard();
+      else
+        showLocalRecords(MenuLocalRecords::Page::Records);
       return;
     }
     delegate->showLeaderboards();
@@ -181,6 +184,27 @@ void MenuStartScene::allButtonsCallback(SoundMenuItem* button) {
     }
     setMenuButtonsVisible(false);
   }
+}
+
+void MenuStartScene::showLeaderboard() {
+  if (leaderboard || localRecords) return;
+  MenuLeaderboard::Hooks hooks;
+  hooks.onClose = [this] {
+    leaderboard = nullptr;
+    setMenuButtonsVisible(true);
+  };
+  hooks.onUnreachable = [this] {
+    context->showNotice("The leaderboard cannot be reached; your own records instead");
+    showLocalRecords(MenuLocalRecords::Page::Records);
+  };
+  hooks.click = menuscreens::buttonClick(context);
+  engine::RefPtr<MenuLeaderboard> page(
+      MenuLeaderboard::create(*context, MenuLeaderboard::raceTracks().front(), std::move(hooks)));
+  // A board that went away at once has already handed over to the records.
+  if (!page || page->getParent() || localRecords) return;
+  leaderboard = page;
+  addChild(leaderboard.get(), kLocalRecordsZ);
+  setMenuButtonsVisible(false);
 }
 
 void MenuStartScene::showLocalRecords(MenuLocalRecords::Page page) {

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "interfaces/MenuContext.h"
+#include "menus/MenuLeaderboard.h"
 #include "menus/MenuLocalRecords.h"
 
 class GameManagerDelegate;
@@ -35,6 +36,7 @@ public:
   bool getPressesAccepted() const { return pressesAccepted; }
   float getSmallButtonScale() const { return smallButtonScale; }
   MenuLocalRecords* getLocalRecords() const { return localRecords.get(); }
+  MenuLeaderboard* getLeaderboard() const { return leaderboard.get(); }
 
   // The page the more-games button opens.
   static constexpr const char* kMoreGamesURL = "https://kestro.example.org/more-games";
@@ -43,6 +45,7 @@ private:
   MenuStartScene() = default;
   void createButtons();
   void showLocalRecords(MenuLocalRecords::Page page);
+  void showLeaderboard();
 
   struct Placement {
     const char* name;
@@ -59,6 +62,7 @@ private:
   Placement placements[6]{};
   bool quitShown = false;
   engine::RefPtr<MenuLocalRecords> localRecords;
+  engine::RefPtr<MenuLeaderboard> leaderboard;
   // The options panel last opened from here, which may still hold our completion callback.
   engine::RefPtr<OptionsNode> optionsWithOurCallback;
   static constexpr int kLocalRecordsZ = 20000;

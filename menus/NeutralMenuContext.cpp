@@ -25,6 +25,7 @@ public:
   void setPlayerPreference(NumberString, const std::string&) override {}
   void savePlayerData() override {}
   const KestroPlayerStats* getPlayerStats() override { return nullptr; }
+  OnlineBoard* getOnlineBoard() override { return nullptr; }
   engine::Node* getActiveOptionsPanel() override { return nullptr; }
   void closeOptionsPanel() override {}
   void setBalanceSensitivity(float) override {}

@@ -4,6 +4,7 @@
 
 #include "ServedBoard.h"
 #include "board/PlayerKey.h"
+#include "player/OnlineBoardReply.h"
 
 namespace board {
 namespace {
@@ -17,6 +18,12 @@ bool eventually(Condition condition) {
     std::this_thread::sleep_for(5ms);
   }
   return condition();
+}
+
+std::vector<OnlineBoardEntry> topOf(test::ServedBoard& board, const std::string& world) {
+  const auto res = board.client->Get("/tracks/" + world + "/top");
+  return res ? onlineboardreply::parseTop(res->body).value_or(std::vector<OnlineBoardEntry>{})
+             : std::vector<OnlineBoardEntry>{};
 }
 
 const BoardIdentity kAnn{"Ann", std::string(43, 'a')};
@@ -38,15 +45,12 @@ TEST(BoardClientTest, RunsWaitInTheOutboxWhileTheBoardIsAwayAndAcrossARestart) {
   BoardClient client(url, outbox, kAnn, 20ms);
   board.start(port);
   EXPECT_TRUE(eventually([&] { return client.pending() == 0; }));
-  const auto top = client.top("0_3");
-  ASSERT_TRUE(top);
-  ASSERT_EQ(top->size(), 1u);
-  EXPECT_EQ((*top)[0].player, "Ann");
-  EXPECT_DOUBLE_EQ((*top)[0].raceTime, 44.5);
-  EXPECT_EQ(client.runFile((*top)[0].runId), "0_3 1 44.5");
-  const auto rank = client.rank("0_4");
-  ASSERT_TRUE(rank);
-  EXPECT_EQ(rank->rank, 1);
+  const auto top = topOf(board, "0_3");
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].player, "Ann");
+  EXPECT_DOUBLE_EQ(top[0].raceTime, 44.5);
+  EXPECT_EQ(board.client->Get("/runs/" + std::to_string(top[0].runId))->body, "0_3 1 44.5");
+  EXPECT_EQ(topOf(board, "0_4").size(), 1u);
   EXPECT_TRUE(client.takeNotices().empty());
 }
 
@@ -65,8 +69,7 @@ TEST(BoardClientTest, ARefusedRunIsDroppedWithANotice) {
   impostor.submit("0_3 1 40");
   EXPECT_TRUE(eventually([&] { return impostor.pending() == 0; }));
   EXPECT_EQ(impostor.takeNotices(), std::vector<std::string>{"The name ann belongs to another player on the board"});
-  EXPECT_EQ(impostor.top("0_3")->at(0).raceTime, 44.5);
-  EXPECT_FALSE(impostor.top("0_3'"));
+  EXPECT_EQ(topOf(board, "0_3").at(0).raceTime, 44.5);
 }
 
 TEST(BoardClientTest, AFreshIdentityIsAValidNameAndAStrongKey) {
