@@ -393,11 +393,12 @@ std::vector<ScreenshotTourSize> allScreenshotTourSizes() {
 }
 
 const std::vector<std::string>& screenshotTourScreens() {
-  static const std::vector<std::string> names = {
-      "start",         "locations",     "levels-0",     "levels-1", "levels-2",     "my-tracks",   "garage-affordable",
-      "garage-locked", "options-menu",  "options-keys", "records",  "achievements", "leaderboard", "race-start",
-      "race-mid",      "pause",         "options-pause", "pause-leave", "results",  "crash",        "cash-start", "cash-mid",
-      "cash-results"};
+  static const std::vector<std::string> names = {"start",         "locations",    "levels-0",          "levels-1",
+                                                 "levels-2",      "my-tracks",    "garage-affordable", "garage-locked",
+                                                 "options-menu",  "options-keys", "records",           "achievements",
+                                                 "leaderboard",   "race-start",   "race-mid",          "pause",
+                                                 "options-pause", "pause-leave",  "results",           "crash",
+                                                 "cash-start",    "cash-mid",     "cash-results"};
   return names;
 }
 

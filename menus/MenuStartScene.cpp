@@ -197,6 +197,7 @@ void MenuStartScene::showLeaderboard() {
     context->showNotice("The leaderboard cannot be reached; your own records instead");
     showLocalRecords(MenuLocalRecords::Page::Records);
   };
+  hooks.raceAgainst = [this](const std::string& runFile) { return context->raceAgainstRun(runFile); };
   hooks.click = menuscreens::buttonClick(context);
   engine::RefPtr<MenuLeaderboard> page(
       MenuLeaderboard::create(*context, MenuLeaderboard::raceTracks().front(), std::move(hooks)));

@@ -10,6 +10,8 @@
 
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RunFingerprint.h"
+#include "ghost/RunFile.h"
 #include "hud/KestroNotice.h"
 #include "interfaces/OnlineBoard.h"
 #include "menus/KestroMenu.h"
@@ -56,6 +58,11 @@ protected:
   }
   MenuStartScene* start() { return manager->getKestroUserInput()->getKestroMenu()->getStartScene(); }
   MenuLeaderboard* page() { return start()->getLeaderboard(); }
+  std::vector<std::pair<std::string, std::string>> worlds() const override {
+    auto all = FlatTrackGameTest::worlds();
+    all.emplace_back("0_0", all.back().second);  // the race 0_2's script: a first track to race
+    return all;
+  }
   void tap(const engine::Dictionary* registry, const std::string& name) {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(name, registry);
     ASSERT_NE(button, nullptr) << name;
@@ -105,8 +112,9 @@ TEST_F(MenuLeaderboardTest, LoadsInTheBackgroundThenShowsTheListAndTheOwnRank) {
   EXPECT_EQ(columns(lines[0]), (std::vector<std::string>{"1", "40.500", "Bob", truckName, "2027-01-02"}));
   EXPECT_EQ(columns(lines[2])[4], "");
   EXPECT_EQ(lines[3], "Ann: rank 2, 41.250");
-  // Without a way to race against a run, the lines have no race button.
-  EXPECT_EQ(SoundMenuItem::getSoundMenuItemByName(MenuLeaderboard::raceButtonName(0), page()->getButtons()), nullptr);
+  for (std::size_t line = 0; line < 3; ++line)
+    EXPECT_NE(SoundMenuItem::getSoundMenuItemByName(MenuLeaderboard::raceButtonName(line), page()->getButtons()),
+              nullptr);
 
   // Back closes the page and gives the start screen its buttons again.
   manager->getKestroUserInput()->onBackRequested();
@@ -155,6 +163,41 @@ TEST_F(MenuLeaderboardTest, ABoardThatCannotBeReachedHandsOverToTheOwnRecordsWit
   tap(start()->getButtons(), "leaderBoards");
   EXPECT_NE(start()->getLocalRecords(), nullptr);
   EXPECT_EQ(board.pages.size(), 1u);
+}
+
+// "Race against" downloads the line's run and hands it to the game, which checks it before the race.
+TEST_F(MenuLeaderboardTest, RaceAgainstDownloadsTheLinesRunAndHandsItToTheGame) {
+  std::vector<std::string> checked;
+  manager->setOpponentRunChecker([&](const std::string& runFile) { checked.push_back(runFile); });
+  RunFile run;
+  run.world = "0_0";
+  run.build = RunFile::thisBuild();
+  run.simulationVersion = RunFingerprint::kSimulationVersion;
+  run.finished = true;
+  run.raceTimeMs = 41250;
+  run.frames.resize(2);
+  const std::string bytes = run.encode();
+
+  tap(start()->getButtons(), "leaderBoards");
+  board.pages.at(0).second(threeRuns("0_0"));
+  tap(page()->getButtons(), MenuLeaderboard::raceButtonName(1));
+  ASSERT_EQ(board.runs.size(), 1u);
+  EXPECT_EQ(board.runs[0].first, 9) << "the second line's run";
+  EXPECT_EQ(page()->getState(), MenuLeaderboard::State::FetchingRun);
+  // One download at a time.
+  tap(page()->getButtons(), MenuLeaderboard::raceButtonName(0));
+  EXPECT_EQ(board.runs.size(), 1u);
+
+  // A run the board cannot give: said, and the list stays.
+  board.runs[0].second(std::nullopt);
+  EXPECT_EQ(notice(), "The run of Ann could not be fetched from the board");
+  EXPECT_EQ(page()->getState(), MenuLeaderboard::State::Shown);
+  EXPECT_TRUE(checked.empty());
+
+  tap(page()->getButtons(), MenuLeaderboard::raceButtonName(1));
+  ASSERT_EQ(board.runs.size(), 2u);
+  board.runs[1].second(bytes);
+  EXPECT_EQ(checked, std::vector<std::string>{bytes});
 }
 
 }  // namespace
