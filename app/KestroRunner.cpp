@@ -34,6 +34,7 @@
 #include "engine/platform/OutputFile.h"
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
+#include "ghost/RunLink.h"
 #include "run/RunVerifier.h"
 #include "tools/kestro-track/TrackToolFiles.h"
 #include "world/PlayerTrack.h"
@@ -166,6 +167,17 @@ int runWithSdl(engine::Application& app, const KestroOptions& options,
   if (KestroGameManager* manager = KestroGameManager::getInstance()) {
     if (!screenshot) board = BoardLink::attach(*manager, options.board);
     runCheck = OpponentRunCheck::attach(*manager);
+    // A replay plays on a scratch player: it has no run of the player's to share.
+    if (options.replay.empty())
+      manager->setRunLinkSharer([](const std::string& link) {
+        std::printf("%s\n", link.c_str());
+        std::fflush(stdout);
+        std::string error;
+        if (engine::sdl::SdlDriver::copyToClipboard(link, error))
+          return std::string("The link to your best run is copied");
+        engine::logWarning("no clipboard for the run's link: %s", error.c_str());
+        return std::string("The link to your best run is printed where the game was started");
+      });
   }
   // frames counts every frame the run presents, the start callback's first one included; in a
   // window 0 means until closed.
@@ -191,6 +203,7 @@ int runWithSdl(engine::Application& app, const KestroOptions& options,
   }
   board.reset();  // before the game it listens to goes
   runCheck.reset();
+  if (KestroGameManager* manager = KestroGameManager::getInstance()) manager->setRunLinkSharer({});
   engine::Director::getInstance().reset();
   return code;
 }
@@ -259,14 +272,20 @@ int runRaceAgainst(const KestroOptions& options) {
   std::string bytes, problem;
   VerifyResult result;
   std::string ghost;
-  if (readRunFile(options.raceAgainst, bytes, problem)) {
+  std::error_code error;
+  const bool isLink =
+      !std::filesystem::exists(options.raceAgainst, error) && options.raceAgainst.find("run=") != std::string::npos;
+  if (isLink ? RunLink::decode(options.raceAgainst, bytes, problem)
+             : readRunFile(options.raceAgainst, bytes, problem)) {
     VerifyOptions verify;
     verify.ghost = &ghost;
     result = RunVerifier::verify(bytes, verify);
     problem = result.reason;
   }
+  // A link is kilobytes long: it is named, not printed.
+  const std::string named = isLink ? std::string("the link") : options.raceAgainst;
   if (!result.valid || ghost.empty()) {
-    std::fprintf(stderr, "kestro: cannot race against %s: %s\n", options.raceAgainst.c_str(),
+    std::fprintf(stderr, "kestro: cannot race against %s: %s\n", named.c_str(),
                  problem.empty() ? "its race drew no ghost" : problem.c_str());
     return 1;
   }
@@ -281,11 +300,12 @@ int runRaceAgainst(const KestroOptions& options) {
     DesktopKeysHint::attachToRunningScene();
     KestroGameManager* manager = KestroGameManager::getInstance();
     if (!manager) return;
+    manager->setPlayerTrackChecker(&TrackWatcher::problemsOf);
     const std::string track = manager->problemRacingTrack(opponent.world);
     raced = manager->raceAgainstCheckedRun(std::move(opponent));
     // The game goes on at its start, the reason on screen.
     if (!raced)
-      std::fprintf(stderr, "kestro: cannot race against %s: %s\n", options.raceAgainst.c_str(),
+      std::fprintf(stderr, "kestro: cannot race against %s: %s\n", named.c_str(),
                    track.empty() ? "its race did not load" : track.c_str());
   });
   return raced ? code : 1;

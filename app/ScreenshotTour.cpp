@@ -370,6 +370,8 @@ bool walkAtSize(const KestroOptions& options, const ScreenshotTourSize& size, co
       driver->step();
       DesktopKeysHint::attachToRunningScene();  // as the desktop game has it
       KestroGameManager::getInstance()->setPlayerTrackChecker(&TrackWatcher::problemsOf);
+      // The results offer their link as the desktop game's do; pressing it is not walked.
+      KestroGameManager::getInstance()->setRunLinkSharer([](const std::string&) { return std::string(); });
       Walk walk(*driver, *KestroGameManager::getInstance(), folder, size);
       ok = walk.run(layouts);
     }

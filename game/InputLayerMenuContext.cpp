@@ -136,6 +136,15 @@ bool InputLayerMenuContext::raceAgainstRun(const std::string& runFile) {
   return manager && manager->raceAgainst(runFile);
 }
 
+bool InputLayerMenuContext::canCopyRunLink() {
+  KestroGameManager* manager = game();
+  return manager && manager->canShareKeptRunLink();
+}
+
+void InputLayerMenuContext::copyRunLink() {
+  if (KestroGameManager* manager = game()) manager->shareKeptRunLink();
+}
+
 void InputLayerMenuContext::showNotice(const std::string& text) {
   if (KestroGameManager* manager = game()) manager->showNotice(text);
 }

@@ -46,6 +46,8 @@ public:
   std::string getPlayerTracksFolder() override;
   bool racePlayerTrack(const std::string& worldName) override;
   bool raceAgainstRun(const std::string& runFile) override;
+  bool canCopyRunLink() override;
+  void copyRunLink() override;
   void showNotice(const std::string& text) override;
   bool canQuit() override;
   void quitGame() override;

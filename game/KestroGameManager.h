@@ -34,6 +34,7 @@
 #include "world/PlayerTrack.h"
 
 class KestroBackgroundParallax;
+struct RunFile;
 class KestroNotice;
 class KestroUserInput;
 class OnlineBoard;
@@ -119,6 +120,22 @@ public:
   void refuseCheckedRun(const std::string& reason);
   // The run being raced against; null when none.
   const RunOpponent* getRunOpponent() const { return runOpponent ? &*runOpponent : nullptr; }
+  // The link of the player's kept run of this track goes to whoever can pass it on (the desktop's
+  // clipboard, the page's), which answers what the player is told (nothing: it tells them itself).
+  // `pageAddress` is the page the link opens (empty: the bare "kestro.html#run=...").
+  using RunLinkSharer = std::function<std::string(const std::string& link)>;
+  void setRunLinkSharer(RunLinkSharer sharer, std::string pageAddress = {}) {
+    runLinkSharer = std::move(sharer);
+    runLinkPage = std::move(pageAddress);
+  }
+  // A sharer is set and this world is a shipped race track, which a link can open.
+  bool canShareKeptRunLink();
+  // Shares the kept run of this track: this race's when it is the one kept (it is written a few
+  // seconds after the finish), else the one kept before. False, said on screen, when there is none.
+  bool shareKeptRunLink();
+  // Why a run cannot be raced in this game whatever it holds: another build or version made it, or
+  // it claims no finish; in the player's words. Empty when it may be checked.
+  static std::string problemOfRunMadeElsewhere(const RunFile& run);
   // Why this player cannot race against a run on `world`: not a race track of this game, a
   // cash-bonus level, not unlocked yet. Empty when they can.
   std::string problemRacingTrack(const std::string& world);
@@ -358,6 +375,8 @@ private:
   KeptRunListener keptRunListener;
   OnlineBoard* onlineBoard = nullptr;
   OpponentRunChecker opponentRunChecker;
+  RunLinkSharer runLinkSharer;
+  std::string runLinkPage;
   std::optional<RunOpponent> runOpponent;
   engine::LayoutReflow hudReflow;
   engine::LayoutReflow overlayReflow;
@@ -394,6 +413,8 @@ private:
   int countdownStep = 3;
   float countdownInterval = 0.6f;
   void keepOrCancelGhostRecording();
+  // The race just finished is kept as the player's best run of the track.
+  bool keepsThisRacesRun() const;
   void countRace();
 
   // Camera.

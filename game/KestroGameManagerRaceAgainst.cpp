@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/WritableFolder.h"
 #include "engine/base/Log.h"
 #include "game/KestroGameManager.h"
 #include "game/RunFingerprint.h"
 #include "ghost/RunFile.h"
+#include "ghost/RunLink.h"
 
 namespace {
 
@@ -28,6 +30,14 @@ std::string KestroGameManager::problemRacingTrack(const std::string& world) {
   return {};
 }
 
+std::string KestroGameManager::problemOfRunMadeElsewhere(const RunFile& run) {
+  if (run.build != RunFile::thisBuild())
+    return "it was made by another build of the game (" + run.build + "), which only that build can check";
+  if (run.simulationVersion != RunFingerprint::kSimulationVersion) return "it was made by another version of the game";
+  if (!run.finished) return "it does not reach the finish";
+  return {};
+}
+
 bool KestroGameManager::raceAgainst(const std::string& runFile) {
   RunFile run;
   std::string problem;
@@ -35,14 +45,9 @@ bool KestroGameManager::raceAgainst(const std::string& runFile) {
     // Said in full in the log; the player is told the gist.
     engine::logError("race against a run: %s", problem.c_str());
     problem = "the run is damaged";
-  } else if (run.build != RunFile::thisBuild()) {
-    problem = "it was made by another build of the game (" + run.build + "), which only that build can check";
-  } else if (run.simulationVersion != RunFingerprint::kSimulationVersion) {
-    problem = "it was made by another version of the game";
-  } else if (!run.finished) {
-    problem = "it does not reach the finish";
   } else {
-    problem = problemRacingTrack(run.world);
+    problem = problemOfRunMadeElsewhere(run);
+    if (problem.empty()) problem = problemRacingTrack(run.world);
   }
   if (problem.empty() && !opponentRunChecker) problem = "runs cannot be checked here";
   if (!problem.empty()) {
@@ -76,6 +81,27 @@ bool KestroGameManager::raceAgainstCheckedRun(RunOpponent opponent) {
   }
   runOpponent.reset();
   return false;
+}
+
+bool KestroGameManager::canShareKeptRunLink() {
+  int location = 0, level = 0;
+  char rest = 0;
+  return runLinkSharer && !getIsPlayerTrack() && !isCashBonusLevel &&
+         std::sscanf(currentWorldName.c_str(), "%d_%d%c", &location, &level, &rest) == 2;
+}
+
+bool KestroGameManager::shareKeptRunLink() {
+  if (!canShareKeptRunLink()) return false;
+  const std::string run = keepsThisRacesRun() && runRecorder.hasCompleteRun()
+                              ? runRecorder.getRun().encode()
+                              : WritableFolder::getStringFromFile(currentWorldName + "-10.run", false);
+  if (run.empty()) {
+    showNotice("No run of yours is kept on this track yet");
+    return false;
+  }
+  const std::string told = runLinkSharer(RunLink::linkFor(run, runLinkPage));
+  if (!told.empty()) showNotice(told);
+  return true;
 }
 
 void KestroGameManager::refuseCheckedRun(const std::string& reason) {

@@ -321,12 +321,16 @@ void KestroGameManager::onFinished() {
   savePlayerData();
 }
 
+bool KestroGameManager::keepsThisRacesRun() const {
+  // Raced times against raced times, both whole milliseconds.
+  const double raceTime = RaceRules::wholeMilliseconds(race.playerTrackTime) * 0.001;
+  return race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime);
+}
+
 void KestroGameManager::keepOrCancelGhostRecording() {
   VehicleTruckPhysics* truck = getPlayersCharacter();
   if (!truck) return;
-  // Raced times against raced times, both whole milliseconds.
-  const double raceTime = RaceRules::wholeMilliseconds(race.playerTrackTime) * 0.001;
-  if (race.isRaceComplete && (race.isNewBestTime || !race.hasGhost || raceTime < race.ghostBestTime)) {
+  if (keepsThisRacesRun()) {
     truck->stopRecordingGhostAndSaveRecording();
     // The kept ghost's run goes beside it, so the best can be checked, replayed and raced.
     // A player's own track is on no board: its run stays at home.

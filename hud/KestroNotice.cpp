@@ -1,5 +1,7 @@
 #include "hud/KestroNotice.h"
 
+#include <algorithm>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -51,15 +53,18 @@ void KestroNotice::show(const std::string& text) {
       kShownSeconds + kFadeSeconds, "hideNotice");
   if (!label_) return;
   label_->setString(text);
-  label_->setScale(0.45f);
+  // A long line is made smaller rather than cut at the window's edges.
+  const float wide = label_->getContentSize().width;
+  label_->setScale(wide > 0 ? std::min(0.45f, 0.94f * win.width / wide) : 0.45f);
   label_->setOpacity(255);
   label_->stopAllActions();
   label_->runAction(
       engine::Sequence::create(engine::DelayTime::create(kShownSeconds), engine::FadeOut::create(kFadeSeconds)));
   if (backing_) {
     const engine::Size size = label_->getContentSize();
-    backing_->setScaleX((size.width * 0.45f + 40.0f) / 4.0f);
-    backing_->setScaleY((size.height * 0.45f + 16.0f) / 4.0f);
+    const float scale = label_->getScale();
+    backing_->setScaleX((size.width * scale + 40.0f) / 4.0f);
+    backing_->setScaleY((size.height * scale + 16.0f) / 4.0f);
     backing_->setOpacity(170);
     backing_->stopAllActions();
     backing_->runAction(

@@ -84,6 +84,10 @@ public:
   // Races the player's own truck against a run (the bytes of a run file, e.g. a leaderboard's
   // entry) once it is checked; false, the reason on screen, when it cannot be raced.
   virtual bool raceAgainstRun(const std::string& runFile) = 0;
+  // The results offer the link of the player's kept run of the track where the platform can pass
+  // it on (a clipboard) and the track is one a link opens; copying says on screen how it went.
+  virtual bool canCopyRunLink() = 0;
+  virtual void copyRunLink() = 0;
   // A short line across the top of the window for a few seconds.
   virtual void showNotice(const std::string& text) = 0;
   // The start screen offers to quit where the platform can end the game; quitting saves first.

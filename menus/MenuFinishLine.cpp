@@ -18,6 +18,7 @@ constexpr const char* kSlideInKey = "actionSlideFinishLineStatsInKey";
 constexpr const char* kSlideOutKey = "actionSlideFinishLineStatsOutKey";
 constexpr const char* kButtonNames[5] = {"menu", "garage", "play", "redo", "configure"};
 constexpr float kLayoutButtonWidth = 64.0f;
+constexpr const char* kLinkButton = "copyLink";
 
 struct ButtonPictures {
   const char* name;
@@ -119,6 +120,21 @@ void MenuFinishLine::setupButtons() {
     SoundMenuItem::setButtonScale(leftToRight[i], 0.75f * fit, buttons.get());
     SoundMenuItem::setButtonVisible(leftToRight[i], true, buttons.get());
   }
+  // In the top right corner, clear of the row: shown with the results where the link of the
+  // player's best run can be passed on.
+  const auto pressed = [this](SoundMenuItem* button) { allButtonsCallback(button); };
+  if (SoundMenuItem* link = SoundMenuItem::addButton(kLinkButton, "buttonBlank.png", "buttonBlank.png", "", panel,
+                                                     pressed, buttons.get(), menuscreens::buttonClick(context))) {
+    link->setFontSize(15);
+    link->setFontColor({10, 51, 92});
+    link->setButtonTitle("Copy\nlink");
+    const float width = link->getContentSize().width;
+    const engine::Size panelSize = panel->getContentSize();
+    SoundMenuItem::setButtonPosition(kLinkButton, {panelSize.width - q.x, panelSize.height - q.y - 12.0f},
+                                     buttons.get());
+    SoundMenuItem::setButtonScale(kLinkButton, width > 0 ? 0.75f * w / width : 1.0f, buttons.get());
+    SoundMenuItem::setButtonVisible(kLinkButton, false, buttons.get());
+  }
   SoundMenuItem::setButtonRunAction("play", nullptr, buttons.get());
   SoundMenuItem::applyThrobbingActionToButtonNamed("play", buttons.get());
 }
@@ -129,6 +145,8 @@ void MenuFinishLine::showFinishLineStats(bool show) {
   if (show) {
     panel->setVisible(true);
     if (showing) return;
+    if (SoundMenuItem::getNode(kLinkButton, buttons.get()))
+      SoundMenuItem::setButtonVisible(kLinkButton, context->canCopyRunLink(), buttons.get());
     panel->stopAllActions();
     if (auto* slideIn = actions->objectForKeyAs<engine::Action>(kSlideInKey)) panel->runAction(slideIn);
     if (delegate) delegate->removeThePadSprites();
@@ -153,6 +171,8 @@ void MenuFinishLine::hideTheRaceMap() {
 
 void MenuFinishLine::setMenuButtonsEnabled(bool enabled) {
   for (const char* name : kButtonNames) SoundMenuItem::setButtonEnabled(name, enabled, buttons.get());
+  if (SoundMenuItem::getNode(kLinkButton, buttons.get()))
+    SoundMenuItem::setButtonEnabled(kLinkButton, enabled, buttons.get());
 }
 
 void MenuFinishLine::optionsMenuOnExit(OptionsNode* optionsNode) {
@@ -177,7 +197,9 @@ void MenuFinishLine::allButtonsCallback(SoundMenuItem* button) {
   if (!delegate || !button || !pressesAccepted) return;
   engine::RefPtr<MenuFinishLine> keep(this);
   const std::string name = button->getButtonName();
-  if (name == "play") {
+  if (name == kLinkButton) {
+    context->copyRunLink();
+  } else if (name == "play") {
     pressesAccepted = false;
     delegate->loadNextAvailableWorld();
   } else if (name == "configure") {

@@ -36,6 +36,8 @@ public:
   std::string getPlayerTracksFolder() override { return {}; }
   bool racePlayerTrack(const std::string&) override { return false; }
   bool raceAgainstRun(const std::string&) override { return false; }
+  bool canCopyRunLink() override { return false; }
+  void copyRunLink() override {}
   void showNotice(const std::string&) override {}
   bool canQuit() override { return false; }
   void quitGame() override {}

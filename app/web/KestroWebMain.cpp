@@ -4,10 +4,12 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,14 @@
 #include "game/KestroApplication.h"
 #include "game/KestroGameManager.h"
 #include "game/KestroUserInput.h"
+#include "game/RunOpponent.h"
+#include "ghost/RunFile.h"
+#include "ghost/RunLink.h"
 #include "hud/HUDFeedback.h"
+#include "hud/KestroNotice.h"
 #include "hud/KestroRaceTimer.h"
 #include "menus/SoundMenuItem.h"
+#include "run/RunVerifier.h"
 #include "vehicle/VehicleTruckPhysics.h"
 
 namespace {
@@ -38,14 +45,75 @@ struct WebGame {
   KestroApplication app;
   std::unique_ptr<engine::web::WebDriver> driver;
   int lastMode = -1;
+  // What the page's link asked for, for the game once it is up: a run to race, or why not.
+  std::optional<RunOpponent> linkedRun;
+  std::string linkNotice;
+  bool linkHandled = false;
 };
 WebGame* game = nullptr;
 
 KestroGameManager* manager() { return KestroGameManager::getInstance(); }
 
+// A run from the page's link ("#run=..."), checked before the game is made: the check is a game
+// of its own, in this build's simulation, so only runs of the browser's build hold.
+void checkLinkedRun(const std::string& link, std::optional<RunOpponent>& run, std::string& notice) {
+  std::string bytes, problem;
+  if (!RunLink::decode(link, bytes, problem)) {
+    engine::logWarning("web: the page's link holds no run: %s", problem.c_str());
+    notice = "This link holds no run to race";
+    return;
+  }
+  // Told in the player's words (a desktop run, say) before the long check.
+  RunFile header;
+  if (RunFile::decode(bytes, header, problem)) {
+    if (const std::string why = KestroGameManager::problemOfRunMadeElsewhere(header); !why.empty()) {
+      engine::logWarning("web: the link's run cannot be raced: %s", why.c_str());
+      notice = "This run cannot be raced: " + why;
+      return;
+    }
+  }
+  std::string ghost;
+  VerifyOptions verify;
+  verify.ghost = &ghost;
+  const VerifyResult result = RunVerifier::verify(bytes, verify);
+  if (!result.valid || ghost.empty()) {
+    const std::string why = result.reason.empty() ? std::string("its race drew no ghost") : result.reason;
+    engine::logWarning("web: the link's run cannot be raced: %s", why.c_str());
+    notice = "This run cannot be raced: " + why;
+    return;
+  }
+  run = RunOpponent{result.world, result.truck, static_cast<int>(std::lround(result.raceTime * 1000.0)),
+                    std::move(ghost)};
+}
+
+// Once the game is up: the linked run is raced, or the player told why not; then the game's own
+// links open through the page (a check needs a game of its own, so the page starts again with it).
+void handleLink(KestroGameManager& m) {
+  game->linkHandled = true;
+  if (game->linkedRun)
+    m.raceAgainstCheckedRun(std::move(*game->linkedRun));
+  else if (!game->linkNotice.empty())
+    m.showNotice(game->linkNotice);
+  game->linkedRun.reset();
+  m.setOpponentRunChecker([](const std::string& runFile) {
+    const std::string hash = "run=" + RunLink::encode(runFile);
+    EM_ASM({ location.hash = UTF8ToString($0); }, hash.c_str());
+  });
+  // The page makes the bare "kestro.html#run=..." its own address and tells the player.
+  m.setRunLinkSharer([](const std::string& link) {
+    EM_ASM(
+        {
+          if (Module.onKestroRunLink) Module.onKestroRunLink(UTF8ToString($0));
+        },
+        link.c_str());
+    return std::string();
+  });
+}
+
 // The page hears of every mode the game enters, with the frame it was first drawn in.
 void afterFrame() {
   KestroGameManager* m = manager();
+  if (m && !game->linkHandled) handleLink(*m);
   const int mode = m ? m->getGameMode() : -1;
   if (mode == game->lastMode) return;
   game->lastMode = mode;
@@ -147,6 +215,33 @@ EMSCRIPTEN_KEEPALIVE const char* kestro_web_layout() {
   return text.c_str();
 }
 
+// The line across the top of the game (the page's own news: the link was copied).
+EMSCRIPTEN_KEEPALIVE void kestro_web_show_notice(const char* text) {
+  if (KestroGameManager* m = manager(); m && text) m->showNotice(text);
+}
+
+// What the notice says now ("" when none was shown).
+EMSCRIPTEN_KEEPALIVE const char* kestro_web_notice() {
+  static std::string text;
+  KestroGameManager* m = manager();
+  text = m && m->getNotice() ? m->getNotice()->getText() : std::string();
+  return text.c_str();
+}
+
+// The world of the run being raced against; "" when none.
+EMSCRIPTEN_KEEPALIVE const char* kestro_web_run_opponent() {
+  static std::string text;
+  KestroGameManager* m = manager();
+  text = m && m->getRunOpponent() ? m->getRunOpponent()->world : std::string();
+  return text.c_str();
+}
+
+// Shares the kept run's link of this track as the results' button does; 0 when there is none.
+EMSCRIPTEN_KEEPALIVE int kestro_web_share_run_link() {
+  KestroGameManager* m = manager();
+  return m && m->shareKeptRunLink();
+}
+
 EMSCRIPTEN_KEEPALIVE int kestro_web_sound_open() { return game && game->driver && game->driver->isSoundDeviceOpen(); }
 
 }  // extern "C"
@@ -163,7 +258,12 @@ int main(int argc, char** argv) {
   files.setSearchPaths({kAssetFolder});
   files.setWritablePath(kDataFolder);
 
+  std::optional<RunOpponent> linkedRun;
+  std::string linkNotice;
+  if (!options.raceAgainst.empty()) checkLinkedRun(options.raceAgainst, linkedRun, linkNotice);
   game = new WebGame();
+  game->linkedRun = std::move(linkedRun);
+  game->linkNotice = std::move(linkNotice);
   engine::web::WebDriver::Options web;
   web.scale = options.scale;
   web.sound = options.sound;

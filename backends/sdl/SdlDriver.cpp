@@ -219,6 +219,12 @@ void SdlDriver::run(std::uint64_t maxFrames) {
   }
 }
 
+bool SdlDriver::copyToClipboard(const std::string& text, std::string& error) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
 bool SdlDriver::writeScreenshot(const std::string& path) const {
   if (capturedPixels_.empty()) {
     logError("screenshot: no frame was captured for %s", path.c_str());

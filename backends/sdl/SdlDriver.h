@@ -53,6 +53,8 @@ public:
   void captureNextFrame() { captureNext_ = true; }
   const std::vector<std::uint8_t>& getCapturedPixels() const { return capturedPixels_; }
   bool writeScreenshot(const std::string& path) const;
+  // Puts text on the desktop's clipboard; false, with SDL's reason, where there is none.
+  static bool copyToClipboard(const std::string& text, std::string& error);
   // The GL context was re-created (the app came back to the foreground on a device that drops
   // it): GL objects are rebuilt and nodes hear "event_come_to_foreground".
   void notifyContextRecreated();

@@ -12,9 +12,13 @@
 #include "game/KestroUserInput.h"
 #include "game/RunFingerprint.h"
 #include "ghost/RunFile.h"
+#include "ghost/RunLink.h"
 #include "ghost/VehicleGhostData.h"
 #include "hud/HUDFeedback.h"
 #include "hud/KestroNotice.h"
+#include "menus/KestroMenu.h"
+#include "menus/MenuFinishLine.h"
+#include "menus/SoundMenuItem.h"
 #include "opponent/ComputerVehicle.h"
 #include "support/FlatTrackGameTest.h"
 #include "vehicle/VehicleTruckPhysics.h"
@@ -53,8 +57,8 @@ protected:
   }
 
   // Races 0_2 with the gas held from `gasAt` seconds after the load to the finish, then waits for
-  // the run to be kept or dropped.
-  void driveToTheFinish(double gasAt) {
+  // the run to be kept or dropped (unless told not to).
+  void driveToTheFinish(double gasAt, bool untilKept = true) {
     driver.runFor(gasAt, kFrame);
     const auto gas = engine::TouchPadMapping::getTouchPadCentre(engine::TouchPad::Gas);
     ASSERT_TRUE(gas.has_value());
@@ -62,7 +66,7 @@ protected:
     for (int frame = 0; frame < 60 * 30 && !manager->getIsRaceComplete(); ++frame) driver.step(kFrame);
     ASSERT_TRUE(manager->getIsRaceComplete());
     driver.touchEnded(7, *gas);
-    driver.runFor(3.1, kFrame);
+    if (untilKept) driver.runFor(3.1, kFrame);
   }
 
   static std::string keptGhost() { return WritableFolder::getStringFromFile("0_2-10", false); }
@@ -109,6 +113,52 @@ TEST_F(RaceAgainstTest, TheRunIsTheOpponentAndThePlayersKeptBestIsTheirOwn) {
   EXPECT_NE(manager->getRunOpponent(), nullptr) << "racing the track again keeps the run";
   manager->loadNewWorld("menu");
   EXPECT_EQ(manager->getRunOpponent(), nullptr) << "another world lets it go";
+}
+
+TEST_F(RaceAgainstTest, TheResultsCopyTheLinkOfTheKeptRun) {
+  std::vector<std::string> shared;
+  manager->setRunLinkSharer([&shared](const std::string& link) {
+    shared.push_back(link);
+    return std::string("copied");
+  });
+  const auto linkedRun = [&shared] {
+    std::string bytes, problem;
+    EXPECT_TRUE(RunLink::decode(shared.back(), bytes, problem)) << problem;
+    return bytes;
+  };
+  manager->setTerrainNumber(0);
+  manager->setLevelNumber(2);
+  manager->loadNewWorld("0_2");
+  ASSERT_TRUE(manager->canShareKeptRunLink());
+  EXPECT_FALSE(manager->shareKeptRunLink());
+  EXPECT_NE(manager->getNotice()->getText().find("No run of yours"), std::string::npos);
+
+  // At the finish the run is not written yet, but it is the one that will be kept.
+  driveToTheFinish(1.9, false);
+  driver.runFor(0.5, kFrame);  // the results slide in
+  auto* results = manager->getKestroUserInput()->getKestroMenu()->getFinishLineMenu();
+  ASSERT_NE(results, nullptr);
+  SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName("copyLink", results->getButtons());
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->isVisible()) << "the results offer the link";
+  button->activate();
+  ASSERT_EQ(shared.size(), 1u) << manager->getNotice()->getText();
+  EXPECT_EQ(shared.back().rfind("kestro.html#run=", 0), 0u) << shared.back();
+  EXPECT_EQ(manager->getNotice()->getText(), "copied");
+  driver.runFor(3.1, kFrame);
+  ASSERT_FALSE(keptRun().empty());
+  EXPECT_EQ(linkedRun(), keptRun());
+
+  // A slower race keeps nothing: the link is still the best run's.
+  manager->loadNewWorld("0_2");
+  driveToTheFinish(2.6, false);
+  ASSERT_TRUE(manager->shareKeptRunLink());
+  EXPECT_EQ(linkedRun(), keptRun());
+
+  manager->setLevelNumber(8);
+  manager->loadNewWorld("0_8");
+  EXPECT_FALSE(manager->canShareKeptRunLink()) << "no link opens a cash-bonus level";
+  manager->setRunLinkSharer({});
 }
 
 TEST_F(RaceAgainstTest, ARunThisGameCannotRaceIsRefusedWithItsReason) {

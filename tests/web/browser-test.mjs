@@ -9,11 +9,16 @@
 //     a race; turned upright mid-race (the "turn your phone" screen, the race paused) and back.
 //   - a phone opened upright (390x844) and turned to landscape.
 //   - a data file that does not load: an error with a retry button, not loading for ever.
+//   - run links: a run of the browser's build as kestro.html#run=... opens its track with the run
+//     as the opponent; a desktop run's link and a damaged one give the notice and the start screen;
+//     a link the clipboard refuses is shown to be copied by hand.
 // On every screen it checks the layout as the game reports it: no button or pad under another
 // or cut by the edge, and in a race the timer and all four pads on screen. Screenshots of each
 // viewport go to --shots DIR. Prints one JSON line of figures as its last output.
 // Usage: node browser-test.mjs [build/web] [--shots DIR] [--throttle N]
 import http from 'node:http';
+import { execFileSync } from 'node:child_process';
+import os from 'node:os';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -436,6 +441,50 @@ async function missingFile(browser, url) {
   server.close();
 }
 
+// kestro.html#run=...: the browser's own run is raced, other runs are refused with the reason.
+async function runLinks(browser, url) {
+  const assets = path.resolve(root, '..', 'default', 'assets');
+  const recorded = path.join(os.tmpdir(), `kestro-link-${process.pid}.run`);
+  execFileSync('node', [path.join(root, 'kestro-runcheck.js'), assets, 'record', '0_0', '1', 'autopilot', recorded]);
+  const own = fs.readFileSync(recorded);
+  fs.unlinkSync(recorded);
+  const linkOf = (bytes) => `${url}#run=${bytes.toString('base64url')}`;
+  const { page, context, errors } = await openPage(browser, { width: 1280, height: 800 });
+  await page.goto(linkOf(own), { waitUntil: 'load' });
+  await waitFor(page, 'the race against the linked run', 90, (m) => window.kestro.failed ||
+    (window.kestro.ready && window.kestro.mode() === m && window.kestro.runOpponent() === '0_0'), GameMode.Race);
+  if (await page.evaluate(() => location.hash)) fail('the run stays in the address after the start');
+  await waitFor(page, 'the green light against the run', 30, () => window.kestro.raceTime() > 1);
+  await shoot(page, 'link-race-against');
+  log('a run link of the browser build opens its race with the run as the opponent');
+
+  // A link put in the address of the running page: the page starts again with it.
+  const desktopRun = fs.readFileSync(path.join(assets, 'comp-0_0-10.run'));
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+    page.evaluate((hash) => { location.hash = hash; }, `run=${desktopRun.toString('base64url')}`)]);
+  const refused = await waitFor(page, 'the notice for a desktop run', 90, (m) => window.kestro.ready &&
+    window.kestro.mode() === m && window.kestro.notice(), GameMode.MainMenu);
+  if (!/cannot be raced: it was made by another build of the game \(x86_64-glibc\)/.test(refused)) fail(`a desktop run's link says "${refused}"`);
+  await shoot(page, 'link-desktop-run-refused');
+  await page.goto(`${url}#run=not*base64`, { waitUntil: 'load' });
+  const damaged = await waitFor(page, 'the notice for a damaged link', 90, (m) => window.kestro.ready &&
+    window.kestro.mode() === m && window.kestro.notice(), GameMode.MainMenu);
+  if (!/holds no run/.test(damaged)) fail(`a damaged link says "${damaged}"`);
+  log(`refused links: "${refused.slice(0, 60)}...", "${damaged}"`);
+
+  // Where the clipboard says no, the link is shown to be copied by hand.
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new Error('denied'));
+    Module.onKestroRunLink('kestro.html#run=QUJD');
+  });
+  const shown = await waitFor(page, 'the link shown', 10, () =>
+    getComputedStyle(document.getElementById('share')).display !== 'none' && document.getElementById('shareLink').value);
+  if (!shown.endsWith('/kestro.html#run=QUJD')) fail(`the shown link is ${shown}`);
+  await shoot(page, 'link-shown-to-copy');
+  if (errors.length) fail(`the run links reported errors: ${errors.join(' | ')}`);
+  await context.close();
+}
+
 function pageSize(folder) {
   const html = fs.readFileSync(path.join(folder, 'kestro.html'), 'utf8');
   const packed = JSON.parse(html.match(/var files = (\{.*\});/)[1]);
@@ -457,6 +506,7 @@ async function main() {
     await desktop(browser, url, figures);
     await phone(browser, url, figures);
     await missingFile(browser, url);
+    await runLinks(browser, url);
   } finally {
     await browser.close();
     server.close();
