@@ -1,6 +1,7 @@
 #include "app/ScreenLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -19,8 +20,11 @@
 #include "menus/FinishLineStats.h"
 #include "menus/KestroMenu.h"
 #include "menus/MenuGarage.h"
+#include "menus/MenuSelectLevel.h"
+#include "menus/MenuSelectLocation.h"
 #include "menus/MenuStartScene.h"
 #include "menus/OptionsNode.h"
+#include "menus/SliderControl.h"
 #include "menus/SoundMenuItem.h"
 #include "vehicle/VehicleTruckPhysics.h"
 #include "vehicle/VehicleTruckSprite.h"
@@ -65,8 +69,19 @@ std::unordered_map<const engine::Node*, Known> knownPieces(const KestroGameManag
   }
   add(input->getTitleSprite(), "title", "panel");
   add(input->getTipPanel(), "tipPanel", "panel");
-  if (OptionsNode* options = input->getOptionsNode()) add(options->getPanel(), "optionsPanel", "panel");
+  if (OptionsNode* options = input->getOptionsNode()) {
+    add(options->getPanel(), "optionsPanel", "panel");
+    add(options->getVolumeSlider(), "volumeSlider", "slider");
+    add(options->getSensitivitySlider(), "sensitivitySlider", "slider");
+  }
   if (KestroMenu* menu = input->getKestroMenu()) {
+    // Only on their own screen: the chosen picture then stays as the levels' backdrop, far larger
+    // than the window, its frame out of sight.
+    const bool levelsShown = menu->getSelectLevelMenu() && menu->getSelectLevelMenu()->getIsActive();
+    if (MenuSelectLocation* locations = menu->getSelectLocationMenu(); locations && !levelsShown)
+      for (const char* name : {"m1", "m2", "m3"})
+        if (engine::Node* button = SoundMenuItem::getNode(name, locations->getButtons()))
+          add(button->getChildByTag(MenuSelectLocation::kFrameTag), "locationFrame", "panel");
     add(menu->getFinishLineStats(), "resultsPanel", "panel");
     if (MenuStartScene* start = menu->getStartScene())
       if (MenuLocalRecords* records = start->getLocalRecords()) add(records->getPanel(), "recordsPanel", "panel");
@@ -142,6 +157,23 @@ private:
     }
     return toPixels(minX, minY, maxX, maxY);
   }
+  // One rectangle per line of a text of several lines, from the top.
+  std::vector<engine::Rect> lineRects(const engine::Label& label) const {
+    std::vector<engine::Rect> lines;
+    if (label.getLineCount() < 2) return lines;
+    const engine::AffineTransform world = label.getNodeToWorldTransform();
+    std::vector<std::array<float, 4>> box(label.getLineCount(), {INFINITY, INFINITY, -INFINITY, -INFINITY});
+    for (const engine::Label::GlyphQuad& glyph : label.getGlyphQuads()) {
+      auto& b = box[static_cast<std::size_t>(glyph.line)];
+      for (const engine::QuadVertex* v : {&glyph.quad.bl, &glyph.quad.br, &glyph.quad.tl, &glyph.quad.tr}) {
+        const engine::Vec2 p = world.apply(v->position);
+        b[0] = std::min(b[0], p.x), b[1] = std::min(b[1], p.y), b[2] = std::max(b[2], p.x), b[3] = std::max(b[3], p.y);
+      }
+    }
+    for (const auto& b : box)
+      if (b[0] <= b[2]) lines.push_back(toPixels(b[0], b[1], b[2], b[3]));
+    return lines;
+  }
   engine::Rect linesRect(const MinimapOutlineLayer& lines) const {
     const engine::AffineTransform world = lines.getNodeToWorldTransform();
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -166,12 +198,17 @@ private:
     const int walk = static_cast<int>(order_.size());
     order_.emplace_back(z, walk);
     if (inButton) {
-      // A button's own texts are part of it, but must not run into each other.
+      // A button's own texts are part of it, but must not run into each other; a frame drawn
+      // round it is a piece of its own.
       if (const auto* label = dynamic_cast<const engine::Label*>(node);
           label && !label->getGlyphQuads().empty() &&
           label->getString().find_first_not_of(" \n") != std::string::npos) {
         const engine::Rect r = inkRect(*label);
-        if (onScreen(r)) layout_.items.push_back({oneLine(label->getString()), "buttonText", r, walk, false});
+        if (onScreen(r))
+          layout_.items.push_back({oneLine(label->getString()), "buttonText", r, walk, false, lineRects(*label)});
+      } else if (auto found = known_.find(node); found != known_.end()) {
+        const engine::Rect r = pixelRect(node);
+        if (onScreen(r)) layout_.items.push_back({found->second.name, found->second.kind, r, walk, true, {}});
       }
       return false;
     }
@@ -206,8 +243,10 @@ private:
     item.rect = pixelRect(node);
     if (const auto* lines = dynamic_cast<const MinimapOutlineLayer*>(node)) item.rect = linesRect(*lines);
     // A text's ink, not its line boxes: two lines of a title may share a line box's padding.
-    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getGlyphQuads().empty())
+    if (const auto* label = dynamic_cast<const engine::Label*>(node); label && !label->getGlyphQuads().empty()) {
       item.rect = inkRect(*label);
+      item.lines = lineRects(*label);
+    }
     if (!onScreen(item.rect)) return button;
     item.drawOrder = walk;
     layout_.items.push_back(std::move(item));
@@ -218,7 +257,7 @@ private:
   ScreenLayout& layout_;
   engine::Rect window_;
   std::vector<const engine::Node*> truckParts_;
-  ScreenLayoutItem truck_{"player", "truck", {}, 0, false};
+  ScreenLayoutItem truck_{"player", "truck", {}, 0, false, {}};
   bool truckSeen_ = false;
   std::vector<std::pair<float, int>> order_;
 };
@@ -248,6 +287,12 @@ nlohmann::json screenLayoutToJson(const ScreenLayout& layout) {
                               rounded(item.rect.size.height)}},
                             {"drawOrder", item.drawOrder}};
     if (item.kind == "button") entry["enabled"] = item.enabled;
+    if (!item.lines.empty()) {
+      nlohmann::json lines = nlohmann::json::array();
+      for (const engine::Rect& r : item.lines)
+        lines.push_back({rounded(r.origin.x), rounded(r.origin.y), rounded(r.size.width), rounded(r.size.height)});
+      entry["lines"] = std::move(lines);
+    }
     items.push_back(std::move(entry));
   }
   return {{"name", layout.name},
@@ -261,13 +306,16 @@ ScreenLayout screenLayoutFromJson(const nlohmann::json& json) {
   layout.name = json.at("name").get<std::string>();
   layout.window = {json.at("window").at(0).get<float>(), json.at("window").at(1).get<float>()};
   layout.scale = json.at("scale").get<float>();
+  const auto rect = [](const nlohmann::json& r) {
+    return engine::Rect{r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(), r.at(3).get<float>()};
+  };
   for (const nlohmann::json& item : json.at("items")) {
-    const nlohmann::json& r = item.at("rect");
-    layout.items.push_back({item.at("name").get<std::string>(),
-                            item.at("kind").get<std::string>(),
-                            {r.at(0).get<float>(), r.at(1).get<float>(), r.at(2).get<float>(), r.at(3).get<float>()},
-                            item.value("drawOrder", 0),
-                            item.value("enabled", true)});
+    std::vector<engine::Rect> lines;
+    if (item.contains("lines"))
+      for (const nlohmann::json& r : item.at("lines")) lines.push_back(rect(r));
+    layout.items.push_back({item.at("name").get<std::string>(), item.at("kind").get<std::string>(),
+                            rect(item.at("rect")), item.value("drawOrder", 0), item.value("enabled", true),
+                            std::move(lines)});
   }
   return layout;
 }

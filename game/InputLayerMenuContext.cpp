@@ -116,6 +116,29 @@ bool InputLayerMenuContext::hideRaceMap() {
   return true;
 }
 
+namespace {
+
+// A node's box in window points while it and all above it are shown; empty otherwise.
+engine::Rect shownArea(const engine::Node* node) {
+  if (!node) return {};
+  for (const engine::Node* n = node; n; n = n->getParent())
+    if (!n->isVisible()) return {};
+  const engine::Size size = node->getContentSize();
+  return node->getNodeToWorldTransform().apply(engine::Rect{0, 0, size.width, size.height});
+}
+
+}  // namespace
+
+engine::Rect InputLayerMenuContext::getRaceStatsArea() {
+  HUDFeedback* hud = game() ? input_.getHudFeedback() : nullptr;
+  return hud ? shownArea(hud->getVehicleRaceStatsDisplay()) : engine::Rect{};
+}
+
+engine::Rect InputLayerMenuContext::getTruckPanelArea() {
+  HUDFeedback* hud = game() ? input_.getHudFeedback() : nullptr;
+  return hud ? shownArea(hud->getVehicleSelectionStatsDisplay()) : engine::Rect{};
+}
+
 std::vector<PlayerTrackTile> InputLayerMenuContext::listPlayerTracks() {
   KestroGameManager* manager = game();
   return manager ? manager->listPlayerTracks() : std::vector<PlayerTrackTile>{};

@@ -42,6 +42,8 @@ public:
   void setKeyBindings(const engine::KeyBindings& bindings) override;
   void takeNextKey(std::function<void(std::string_view)> taker) override;
   bool hasKeyboard() override;
+  engine::Rect getRaceStatsArea() override;
+  engine::Rect getTruckPanelArea() override;
   std::vector<PlayerTrackTile> listPlayerTracks() override;
   std::string getPlayerTracksFolder() override;
   bool racePlayerTrack(const std::string& worldName) override;

@@ -110,8 +110,9 @@ void HUDFeedback::buildBankDisplay() {
     if (bankLabel) {
       bankLabel->setScale(0.3f);
       bankLabel->setAnchorPoint({0.5f, 1.0f});
+      // Hung from the middle of the picture's dark field, right of the coin (not of the picture).
       const engine::Size size = bankSprite->getContentSize();
-      bankLabel->setPosition(size.width * 0.5f, size.height * 0.5f);
+      bankLabel->setPosition(size.width * kBankFieldCentre, size.height * 0.5f);
       bankSprite->addChild(bankLabel);
     }
   }

@@ -20,6 +20,9 @@ class HUDContext;
 // the minimap and the stat displays. Pads, hint, cheerleader and bars live in "hudBatchNode".
 class HUDFeedback final : public engine::Node {
 public:
+  // The bank picture's field for the amount is centred this far across it (the coin takes the left).
+  static constexpr float kBankFieldCentre = 0.625f;
+
   // The context stays with the HUD for its whole life; its pieces get it too.
   static HUDFeedback* create(HUDContext& context);
   bool init() override;

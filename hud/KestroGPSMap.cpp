@@ -127,7 +127,8 @@ bool KestroGPSMap::initWithFrame(const std::string& frameName) {
     // Right of the number is the unit: 25 to the left of the unit's right edge is inside our
     // "mph", so the number ends a little left of the unit instead.
     const float unitWidth = mphLabel ? mphLabel->getContentSize().width * mphLabel->getScaleX() : 21.0f;
-    speedLabel->setPosition(mphPosition + Vec2{-std::max(25.0f, unitWidth + 4.0f), -4.0f});
+    // On the unit's foot, clear of the map's frame below.
+    speedLabel->setPosition(mphPosition + Vec2{-std::max(25.0f, unitWidth + 4.0f), -1.0f});
     speedLabel->setScale(0.6f);
     speedLabel->setColor(kLabelColour);
     addChild(speedLabel);
@@ -218,7 +219,8 @@ void KestroGPSMap::activateGPSMap() {
   mapMax = Vec2{worldSize.x * invScale.x, worldSize.y * invScale.y} + mapOrigin;
 
   if (HUDFeedback* hud = context->getHudFeedback())
-    hud->setRaceTimerPositionAnchorScale(getBottomLeftCornerPosition(), {-0.15f, -0.25f}, getScale() * 0.55f);
+    // Lifted off the corner: a quarter of its height above it, the digits sat on the map's frame.
+    hud->setRaceTimerPositionAnchorScale(getBottomLeftCornerPosition(), {-0.15f, -0.55f}, getScale() * 0.55f);
 
   if (!mapPoints.empty()) {
     Vec2 prev = hudMapPointForWorldMapPoint(mapPoints.front());

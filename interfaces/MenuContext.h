@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Rect.h"
 #include "engine/platform/KeyBindings.h"
 
 namespace engine {
@@ -74,6 +75,10 @@ public:
   virtual bool hasKeyboard() = 0;
   // Hides the race's minimap when it shows; true when it did.
   virtual bool hideRaceMap() = 0;
+  // Where the HUD's box of speed, power, health and bank, and the garage's truck panel, stand in
+  // window points; empty when not shown. Panels that come up over them keep clear.
+  virtual engine::Rect getRaceStatsArea() = 0;
+  virtual engine::Rect getTruckPanelArea() = 0;
 
   // The player's own tracks: the track files in the data folder's tracks/ folder, by title.
   virtual std::vector<PlayerTrackTile> listPlayerTracks() = 0;

@@ -1,5 +1,7 @@
 #include "menus/MenuFinishLine.h"
 
+#include <algorithm>
+
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -148,6 +150,7 @@ void MenuFinishLine::showFinishLineStats(bool show) {
     if (SoundMenuItem::getNode(kLinkButton, buttons.get()))
       SoundMenuItem::setButtonVisible(kLinkButton, context->canCopyRunLink(), buttons.get());
     panel->stopAllActions();
+    keepClearOfTheRaceStats(*panel);
     if (auto* slideIn = actions->objectForKeyAs<engine::Action>(kSlideInKey)) panel->runAction(slideIn);
     if (delegate) delegate->removeThePadSprites();
     hideTheRaceMap();
@@ -161,6 +164,20 @@ void MenuFinishLine::showFinishLineStats(bool show) {
   panel->stopAllActions();
   if (auto* slideOut = actions->objectForKeyAs<engine::Action>(kSlideOutKey)) panel->runAction(slideOut);
   showing = false;
+}
+
+// In a window not much wider than 4:3 the centred panel ran under the corner box of the race
+// (speed, power, health and the bank it just paid into): it comes in beside it instead.
+void MenuFinishLine::keepClearOfTheRaceStats(const FinishLineStats& panel) {
+  const engine::Rect box = context->getRaceStatsArea();
+  if (box.size.width <= 0 || box.size.height <= 0) return;
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const float half = panel.getContentSize().width * panel.getScaleX() * 0.5f;
+  const float top = shownPosition.y + panel.getContentSize().height * panel.getScaleY() * 0.5f;
+  const float gap = 0.01f * win.width;
+  if (shownPosition.x - half >= box.getMaxX() + gap || top <= box.getMinY()) return;
+  shownPosition.x = std::max(shownPosition.x, std::min(box.getMaxX() + gap + half, win.width - half));
+  actions->setObject(engine::MoveTo::create(0.3f, shownPosition), kSlideInKey);
 }
 
 // The minimap of a cash-bonus level stands at the top centre, where the panel's title is: once

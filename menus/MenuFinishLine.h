@@ -37,6 +37,7 @@ public:
   engine::Vec2 getHiddenPosition() const { return hiddenPosition; }
 
 private:
+  void keepClearOfTheRaceStats(const FinishLineStats& panel);
   MenuFinishLine() = default;
   engine::Node* hudLayer() const;
   void hideTheRaceMap();

@@ -90,7 +90,9 @@ void MenuGarage::createLockPanel() {
     panel->setContentSize({400, 128});
   }
   panel->setAnchorPoint({0, 0.5f});
-  const float panelScale = std::min(1.0f, 0.45f * win.width / std::max(1.0f, panel->getContentSize().width));
+  // A share of the window, as the truck panel under it is: capped at its own size, it stood ever
+  // smaller over an ever larger truck panel.
+  const float panelScale = 0.45f * win.width / std::max(1.0f, panel->getContentSize().width);
   panel->setScale(panelScale);
   addChild(panel, 20);
   buttons->setObject(panel, kPanelKey);
@@ -114,9 +116,21 @@ void MenuGarage::createLockPanel() {
     buttons->setObject(amount, kAmountKey);
 
   // Waits outside the window, at the left, until a locked truck is chosen.
-  const float y = 0.45f * win.height;
-  const engine::Vec2 showing{20.0f, y}, hidden{-size.width * panelScale - 40.0f, y};
-  panel->setPosition(hidden);
+  placeLockPanel();
+  panel->setPosition(-size.width * panelScale - 40.0f, 0.45f * win.height);
+}
+
+void MenuGarage::placeLockPanel() {
+  engine::Node* panel = SoundMenuItem::getNode(kPanelKey, buttons.get());
+  if (!panel) return;
+  const engine::Size win = engine::Director::getInstance().getWinSize();
+  const engine::Size size{panel->getContentSize().width * panel->getScaleX(),
+                          panel->getContentSize().height * panel->getScaleY()};
+  // At 0.45 of the height, or higher where the truck panel below would reach it.
+  float y = 0.45f * win.height;
+  const engine::Rect truckPanel = context->getTruckPanelArea();
+  if (truckPanel.size.height > 0) y = std::max(y, truckPanel.getMaxY() + 0.01f * win.height + size.height * 0.5f);
+  const engine::Vec2 showing{20.0f, y}, hidden{-size.width - 40.0f, y};
   actions->setObject(engine::MoveTo::create(kSlideTime, showing), "actionGarageUpgradeVehicleShowingKey");
   actions->setObject(engine::MoveTo::create(kSlideTime, hidden), "actionGarageUpgradeVehicleHiddenKey");
 }
@@ -180,6 +194,7 @@ void MenuGarage::setSelectVehicleButtonsEnabled(bool enabled) {
 void MenuGarage::showUpgradeTruckButton(bool show) {
   if (show) {
     if (delegate) delegate->playEffect("winch3.wav", 1.0f, 0.0f, 0.2f);
+    placeLockPanel();
     SoundMenuItem::setButtonEnabled("selectLocation", false, buttons.get());
     SoundMenuItem::setButtonRunAction("selectLocation", nullptr, buttons.get());
     SoundMenuItem::setButtonRunAction(kPanelKey, action(actions.get(), "actionGarageUpgradeVehicleShowingKey"),

@@ -34,6 +34,7 @@ private:
   MenuGarage() = default;
   void createContainer();
   void createLockPanel();
+  void placeLockPanel();
   void createPlayButton();
 
   GameManagerDelegate* delegate = nullptr;

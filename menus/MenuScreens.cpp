@@ -12,6 +12,7 @@ engine::Label* buttonLabel(const std::string& text, engine::Color3B colour, floa
   if (!label) return nullptr;
   label->setColor(colour);
   label->setScale(scale);
+  label->setAlignment(engine::Label::Alignment::Center);
   label->setAnchorPoint({0.5f, 0.5f});
   label->setPosition(at);
   return label;

@@ -18,7 +18,7 @@ constexpr int kNumberTag = 4201, kBankBonusTag = 4202, kUnlimitedTag = 4203, kBa
 constexpr int kFirstCashBonusButton = 8;
 // Level buttons stand in two rows of five, each under a fifth of the window height tall so their labels keep apart.
 constexpr float kButtonHeightFraction = 0.18f;
-constexpr float kCashBonusTitleRise = 0.115f;  // of the button's height
+constexpr float kCashBonusTitleRise = 0.05f;  // of the button's height
 
 std::string buttonName(int button) { return std::to_string(button); }
 
@@ -141,11 +141,12 @@ void MenuSelectLevel::addCashBonusTrackButtonDetails() {
     if (!button) continue;
     const engine::Size size = button->getContentSize();
     replaceChild(button,
-                 menuscreens::buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.8f}),
+                 menuscreens::buttonLabel("Bank Bonus", {255, 0, 0}, 0.35f, {size.width * 0.5f, size.height * 0.83f}),
                  20, kBankBonusTag);
+    // One line at the foot, so the three texts keep a line's gap between them.
     replaceChild(button,
-                 button->isEnabled() ? menuscreens::buttonLabel("Unlimited \nWins", {100, 100, 100}, 0.4f,
-                                                                {size.width * 0.5f, size.height * 0.33f})
+                 button->isEnabled() ? menuscreens::buttonLabel("Unlimited Wins", {100, 100, 100}, 0.36f,
+                                                                {size.width * 0.5f, size.height * 0.22f})
                                      : nullptr,
                  20, kUnlimitedTag);
   }

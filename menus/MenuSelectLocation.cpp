@@ -17,6 +17,8 @@ constexpr const char* kLocationNames[3] = {"m1", "m2", "m3"};
 constexpr float kAcross[3] = {0.2f, 0.5f, 0.8f};
 constexpr float kUp = 0.65f;
 constexpr int kLockTag = 4101;
+// Of the picture's width; the frame's inner edge still clears the picture.
+constexpr float kFrameWidth = 1.16f;
 // The player's own tracks: a level-sized button in the lower right, clear of the truck and the bank.
 constexpr const char* kTracksButton = "tracks";
 constexpr float kTracksAcross = 0.88f, kTracksUp = 0.3f, kTracksHeightFraction = 0.18f;
@@ -62,9 +64,11 @@ void MenuSelectLocation::createButtons() {
     const engine::Size size = button->getContentSize();
     if (engine::Sprite* ring = SoundMenuItem::spriteForPicture(hd ? "selectWorldRing-hd.png" : "selectWorldRing.png")) {
       const float ringWidth = ring->getContentSize().width;
-      if (ringWidth > 0) ring->setScale(1.25f * size.width / ringWidth);
+      // The pictures stand 0.3 of the window apart and are 0.25 wide: a frame 1.25 times as wide
+      // ran into its neighbours.
+      if (ringWidth > 0) ring->setScale(kFrameWidth * size.width / ringWidth);
       ring->setPosition(size.width * 0.5f, size.height * 0.5f);
-      button->addChild(ring, 5);
+      button->addChild(ring, 5, kFrameTag);
     }
   }
   SoundMenuItem::addBackButton("menu", this, callback, buttons.get(), menuscreens::buttonClick(context));

@@ -33,6 +33,8 @@ public:
   void allButtonsCallback(SoundMenuItem* button);
 
   engine::Dictionary* getButtons() const { return buttons.get(); }
+  // The frame around each location's picture is the button's child of this tag.
+  static constexpr int kFrameTag = 4102;
   MenuLockedNotice* getLockedNotice() const { return notice.get(); }
   bool getIsActive() const { return active; }
   float getLocationButtonScale() const { return locationButtonScale; }

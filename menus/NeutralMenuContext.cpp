@@ -32,6 +32,8 @@ public:
   void updateBalanceControlType() override {}
   void removeTiltHint() override {}
   bool hideRaceMap() override { return false; }
+  engine::Rect getRaceStatsArea() override { return {}; }
+  engine::Rect getTruckPanelArea() override { return {}; }
   std::vector<PlayerTrackTile> listPlayerTracks() override { return {}; }
   std::string getPlayerTracksFolder() override { return {}; }
   bool racePlayerTrack(const std::string&) override { return false; }

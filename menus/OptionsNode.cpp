@@ -18,6 +18,8 @@ namespace {
 
 // The panel's own size when its picture is missing.
 constexpr float kPanelWidth = 480.0f, kPanelHeight = 360.0f;
+// The sliders' left ends, in the panel's points.
+constexpr float kVolumeX = 25.0f, kSensitivityX = 255.0f;
 
 bool isHighResolution() { return engine::Director::getInstance().getContentScaleFactor() > 1.1f; }
 
@@ -104,16 +106,17 @@ bool OptionsNode::init() {
     }
   }
 
-  // Our bar is wider than the room between the two slider places; both are drawn at 3/4 size.
-  volumeSlider = SliderControl::createWithPositionAndSliderName({25, 10}, "soundEffectVolume");
-  sensitivitySlider = SliderControl::createWithPositionAndSliderName({195, 10}, "balanceSensitivity");
+  // Our bar is wider than the room between the two slider places; both are drawn at 3/4 size, a
+  // good step apart (6 points between them read as one bar), each under its caption.
+  volumeSlider = SliderControl::createWithPositionAndSliderName({kVolumeX, 10}, "soundEffectVolume");
+  sensitivitySlider = SliderControl::createWithPositionAndSliderName({kSensitivityX, 10}, "balanceSensitivity");
   for (SliderControl* slider : {volumeSlider.get(), sensitivitySlider.get()}) {
     if (!slider) continue;
     slider->setScale(0.75f);
     panel->addChild(slider, 20);
   }
-  addCaption("Volume", {40, 68}, 0.4f);
-  addCaption("Sensitivity", {205, 68}, 0.4f);
+  addCaption("Volume", {kVolumeX + 15, 68}, 0.4f);
+  addCaption("Sensitivity", {kSensitivityX + 15, 68}, 0.4f);
 
   auto preference = [this](const char* key) { return context.getPlayerPreference(key); };
   musicEnabled = preference("enableGameMusic").boolValue();
@@ -126,10 +129,18 @@ bool OptionsNode::init() {
   if (volumeSlider) volumeSlider->setValue(preference("gameSoundVolume").floatValue());
   if (sensitivitySlider) sensitivitySlider->setValue(preference("balanceSensitivity").floatValue());
 
-  // Entry: the panel drops in from above the window.
+  // Entry: the panel drops in from above the window, to the middle, or lower by as much as keeps
+  // the race's corner box (and its bank amount) in view.
   panel->setScale(scale);
   panel->setPosition(0, win.height);
-  panel->runAction(engine::EaseOut::create(engine::MoveTo::create(0.3f, {0, 0}), 3.0f));
+  engine::Vec2 rest{0, 0};
+  const engine::Rect box = context.getRaceStatsArea();
+  const engine::Size shown{panel->getContentSize().width * scale, panel->getContentSize().height * scale};
+  const float top = win.height * 0.5f + shown.height * 0.5f, left = win.width * 0.5f - shown.width * 0.5f;
+  const float gap = 0.01f * win.height;
+  if (box.size.width > 0 && box.getMaxX() > left && box.getMinY() < top + gap)
+    rest.y = std::max(box.getMinY() - gap - top, shown.height * 0.5f - win.height * 0.5f);
+  panel->runAction(engine::EaseOut::create(engine::MoveTo::create(0.3f, rest), 3.0f));
   return true;
 }
 

@@ -162,6 +162,8 @@ void SoundMenuItem::setButtonTitle(const std::string& text, const std::string& i
   if (titleLabel) {
     titleLabel->setScale(fontSize / 32.0f);
     titleLabel->setColor(fontColor);
+    // A two-line title is centred line by line, as the button is.
+    titleLabel->setAlignment(engine::Label::Alignment::Center);
     titleLabel->setAnchorPoint({0.5f, 0.5f});
     titleLabel->setPosition(centre);
     titleLabel->setVisible(isEnabled() || keepTextWhenDisabled);

@@ -59,6 +59,12 @@ void Label::setString(const std::string& text) {
   layout();
 }
 
+void Label::setAlignment(Alignment alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  layout();
+}
+
 void Label::layout() {
   glyphs_.clear();
   if (!config_) return;
@@ -70,13 +76,17 @@ void Label::layout() {
   const float height = static_cast<float>(lineCount_) * lineHeight;
   float lineTop = height;
   float penX = 0, widest = 0;
+  int line = 0;
+  lineWidths_.clear();
   std::uint32_t previous = 0;
   for (std::size_t i = 0; i < text_.size();) {
     const std::uint32_t cp = nextCodepoint(text_, i);
     if (cp == '\n') {
       widest = std::max(widest, penX);
+      lineWidths_.push_back(penX);
       penX = 0;
       lineTop -= lineHeight;
+      ++line;
       previous = 0;
       continue;
     }
@@ -95,6 +105,7 @@ void Label::layout() {
     const float w = glyph->rect.size.width / scale, h = glyph->rect.size.height / scale;
     GlyphQuad& out = glyphs_.emplace_back();
     out.page = glyph->page;
+    out.line = line;
     Quad& q = out.quad;
     q.bl.position = {x, top - h};
     q.br.position = {x + w, top - h};
@@ -110,6 +121,12 @@ void Label::layout() {
     penX += glyph->xAdvance / scale;
   }
   widest = std::max(widest, penX);
+  lineWidths_.push_back(penX);
+  if (alignment_ == Alignment::Center)
+    for (GlyphQuad& glyph : glyphs_) {
+      const float shift = (widest - lineWidths_[static_cast<std::size_t>(glyph.line)]) * 0.5f;
+      for (QuadVertex* v : {&glyph.quad.bl, &glyph.quad.br, &glyph.quad.tl, &glyph.quad.tr}) v->position.x += shift;
+    }
   setContentSize({widest, height});
 }
 

@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// Text in an AngelCode bitmap font, left aligned; "\n" starts a new line one line height down.
-// The content size is the widest line's advance by the number of lines times the line height.
+// Text in an AngelCode bitmap font, left aligned unless told otherwise; "\n" starts a new line one
+// line height down. The content size is the widest line's advance by the number of lines times the
+// line height.
 class Label : public Node {
 public:
   // Null with a log line when the font or a page picture cannot be loaded.
@@ -24,6 +25,11 @@ public:
   virtual void setString(const std::string& text);
   const std::string& getString() const { return text_; }
 
+  // Lines shorter than the widest sit at its left edge, or centred under it.
+  enum class Alignment { Left, Center };
+  void setAlignment(Alignment alignment);
+  Alignment getAlignment() const { return alignment_; }
+
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }
   const BMFontConfiguration* getConfiguration() const { return config_.get(); }
@@ -31,6 +37,7 @@ public:
   struct GlyphQuad {
     Quad quad;  // node space; colours are filled in at draw time
     int page = 0;
+    int line = 0;  // from the top
   };
   const std::vector<GlyphQuad>& getGlyphQuads() const { return glyphs_; }
   std::size_t getLineCount() const { return lineCount_; }
@@ -48,7 +55,9 @@ private:
   std::string text_;
   std::vector<GlyphQuad> glyphs_;
   std::vector<Quad> scratch_;
+  std::vector<float> lineWidths_;  // advance of each line, kept for reuse
   std::size_t lineCount_ = 0;
+  Alignment alignment_ = Alignment::Left;
   BlendFunc blend_ = BlendFunc::alphaNonPremultiplied();
 };
 

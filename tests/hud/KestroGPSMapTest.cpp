@@ -126,7 +126,7 @@ TEST_F(KestroGPSMapTest, PanelSitsAtTheTopCentreWithItsDotsAndLabels) {
   const float unitLeft = gps()->getContentSize().width - 8 - gps()->getMphLabel()->getContentSize().width * 0.3f;
   EXPECT_LT(gps()->getSpeedLabel()->getPosition().x, unitLeft);
   EXPECT_GT(gps()->getSpeedLabel()->getPosition().x, unitLeft - 8);
-  EXPECT_FLOAT_EQ(gps()->getSpeedLabel()->getPosition().y, 7 - 4);
+  EXPECT_FLOAT_EQ(gps()->getSpeedLabel()->getPosition().y, 7 - 1) << "on the unit's foot, off the frame";
   EXPECT_EQ(gps()->getSpeedLabel()->getColor(), Color3B(215, 215, 215));
 }
 
@@ -175,7 +175,7 @@ TEST_F(KestroGPSMapTest, CashBonusTrackShowsItsRecordedOutlineInTheInnerArea) {
   engine::LabelAtlas* timer = hud()->getRaceTimer()->getRaceTimerAtlas();
   ASSERT_NE(timer, nullptr);
   expectNear(timer->getPosition(), gps()->getBottomLeftCornerPosition(), "race timer");
-  EXPECT_EQ(timer->getAnchorPoint(), Vec2(-0.15f, -0.25f));
+  EXPECT_EQ(timer->getAnchorPoint(), Vec2(-0.15f, -0.55f)) << "lifted off the map's frame";
   EXPECT_FLOAT_EQ(timer->getScale(), gps()->getScale() * 0.55f);
   EXPECT_EQ(mapLogLines(), 0);
 }

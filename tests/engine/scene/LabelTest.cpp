@@ -44,6 +44,20 @@ TEST_F(LabelTest, TwoLinesUseAdvanceKerningAndLineHeight) {
   EXPECT_FLOAT_EQ(glyphs[1].quad.bl.v, 6 / 32.0f);
 }
 
+TEST_F(LabelTest, CentredLinesSitUnderTheMiddleOfTheWidest) {
+  Label* label = Label::createWithBMFont("fonts/font.fnt", "AV\nA");
+  ASSERT_NE(label, nullptr);
+  label->setAlignment(Label::Alignment::Center);
+  EXPECT_EQ(label->getContentSize(), Size(9, 20)) << "the box stays the widest line's";
+  const auto& glyphs = label->getGlyphQuads();
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(box(glyphs[0].quad), Rect(1, 12, 4, 6)) << "the widest line does not move";
+  EXPECT_EQ(box(glyphs[2].quad), Rect(3, 2, 4, 6)) << "the short line moves by half of what it lacks";
+  EXPECT_EQ(glyphs[2].line, 1);
+  label->setString("A\nAV");
+  EXPECT_EQ(box(label->getGlyphQuads()[0].quad), Rect(3, 12, 4, 6)) << "kept for the next text";
+}
+
 TEST_F(LabelTest, DrawsAsOneQuadCommandWithColourAndAnchor) {
   Label* label = Label::createWithBMFont("fonts/font.fnt", "AV");
   label->setColor({255, 0, 0});
