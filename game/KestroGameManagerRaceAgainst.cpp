@@ -55,6 +55,8 @@ bool KestroGameManager::raceAgainst(const std::string& runFile) {
     showNotice(kRefusedNotice + problem);
     return false;
   }
+  // A check takes a moment (a second on a slow machine): the player sees it is under way.
+  showNotice("Checking the run...");
   opponentRunChecker(runFile);
   return true;
 }

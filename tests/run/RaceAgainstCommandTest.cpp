@@ -6,6 +6,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "ghost/RunFile.h"
+#include "ghost/RunLink.h"
 #include "support/KestroCommand.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,12 @@ std::string raceAgainst(const kestro::test::TempDir& dir, const std::string& run
                                         "ASAN_OPTIONS=detect_leaks=0");
 }
 
+std::string bytesOf(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(engine::FileUtils::readWholeFile(path, bytes));
+  return bytes;
+}
+
 TEST(RaceAgainstCommand, AValidRunIsRacedAndAnEditedOneRefused) {
   kestro::test::TempDir dir;
   const std::string shipped = std::string(KESTRO_ASSET_DIR) + "/comp-0_0-10.run";
@@ -25,9 +32,14 @@ TEST(RaceAgainstCommand, AValidRunIsRacedAndAnEditedOneRefused) {
   EXPECT_NE(output.find("racing against a run of 0_0"), std::string::npos) << output;
   EXPECT_EQ(output.find("[exit code not 0]"), std::string::npos) << output;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot.png"));
+  // The same run as a link.
+  std::filesystem::remove(dir.path() / "shot.png");
+  output = raceAgainst(dir, "'kestro.html#run=" + RunLink::encode(bytesOf(shipped)) + "'");
+  EXPECT_NE(output.find("racing against a run of 0_0"), std::string::npos) << output;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot.png"));
+  EXPECT_NE(raceAgainst(dir, "'kestro.html#run=AAAA'").find("cannot race against the link: "), std::string::npos);
 
-  std::string bytes;
-  ASSERT_TRUE(engine::FileUtils::readWholeFile(shipped, bytes));
+  const std::string bytes = bytesOf(shipped);
   RunFile run;
   std::string problem;
   ASSERT_TRUE(RunFile::decode(bytes, run, problem)) << problem;
