@@ -21,7 +21,7 @@ bool number(const std::string& text, int low, int high, int& out) {
 const char* BoardOptions::usage() {
   return "usage: kestro-board [--db FILE|postgresql://...] [--host ADDR] [--port N] [--static DIR]\n"
          "                    [--workers N] [--queue N] [--cpu-budget MS] [--per-key N] [--per-address N]\n"
-         "                    [--threads N] [--connections N] [--assets DIR]\n"
+         "                    [--threads N] [--connections N] [--assets DIR] [--web-verifier SCRIPT] [--node PATH]\n"
          "  --db           the board's SQLite file (default board.sqlite) or a PostgreSQL URI\n"
          "  --host, --port where to listen (default 127.0.0.1 port 8090; port 0 picks one)\n"
          "  --static       also serve the files of DIR (the browser page) at /\n"
@@ -29,7 +29,9 @@ const char* BoardOptions::usage() {
          "  --cpu-budget   milliseconds of simulation one run may take (default 2000)\n"
          "  --per-key, --per-address  submissions a minute (default 10 and 60; 0: no limit)\n"
          "  --threads      requests served at once (default 16); --connections to the database (default 8)\n"
-         "  --assets       the game's asset folder the verifier simulates with\n";
+         "  --assets       the game's asset folder the verifier simulates with\n"
+         "  --web-verifier the browser build's kestro-runcheck.js, which checks the browser's runs under Node\n"
+         "                 (--node, default node from PATH); without it those runs are refused\n";
 }
 
 std::optional<BoardOptions> BoardOptions::parse(const std::vector<std::string>& args) {
@@ -79,6 +81,10 @@ std::optional<BoardOptions> BoardOptions::parse(const std::vector<std::string>& 
       std::string dir;
       ok = text(dir);
       o.assets.push_back(dir);
+    } else if (arg == "--web-verifier") {
+      ok = text(o.webVerifier);
+    } else if (arg == "--node") {
+      ok = text(o.node);
     } else if (arg == "--verify-worker") {
       o.verifyWorker = true;
     } else if (arg == "--help" || arg == "-h") {

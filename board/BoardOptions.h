@@ -19,6 +19,10 @@ struct BoardOptions {
   int cpuBudgetMs = 2000;
   int connections = 8;  // database connections
   std::vector<std::string> assets;
+  // The browser build's run checker (build/web/kestro-runcheck.js) and the Node that runs it;
+  // without one, runs of the browser build are refused.
+  std::string webVerifier;
+  std::string node = "node";
   bool verifyWorker = false;  // the child side of the verification queue
   bool help = false;
   BoardLimits limits;

@@ -11,14 +11,20 @@
 #include "board/BoardOptions.h"
 #include "board/BoardService.h"
 #include "board/BoardStore.h"
+#include "board/BuildRunChecker.h"
 #include "board/GameRunChecker.h"
 #include "board/ProcessRunChecker.h"
 #include "board/VerificationQueue.h"
+#include "board/WebRunChecker.h"
 #include "data/GameConfigDataManager.h"
 #include "engine/base/Dictionary.h"
 #include "engine/platform/FileUtils.h"
+#include "ghost/RunFile.h"
 
 namespace {
+
+// What the browser's runs name as their build (RunFile::thisBuild() of the page's game).
+constexpr const char* kBrowserBuild = "wasm32-musl";
 
 // The child each verification worker thread keeps: its asset folders set up once, then runs checked
 // one by one, each in a game of its own.
@@ -45,7 +51,12 @@ int runVerifyWorker(const board::BoardOptions& options) {
   // printed goes to the service's log with the rest.
   const int channel = ::dup(STDIN_FILENO);
   ::dup2(STDERR_FILENO, STDOUT_FILENO);
-  board::GameRunChecker checker;
+  // Each build's runs are checked by a simulation of that build: this program's own, and the
+  // browser's under Node when it is given.
+  board::BuildRunChecker checker(RunFile::thisBuild(), std::make_unique<board::GameRunChecker>());
+  if (!options.webVerifier.empty())
+    checker.add(kBrowserBuild,
+                std::make_unique<board::WebRunChecker>(options.node, options.webVerifier, search.front()));
   return board::ProcessRunChecker::serve(checker, channel, channel);
 }
 
@@ -86,6 +97,14 @@ int main(int argc, char** argv) {
   for (const std::string& dir : options.assets) {
     worker.push_back("--assets");
     worker.push_back(std::filesystem::absolute(dir, error).string());
+  }
+  if (!options.webVerifier.empty()) {
+    if (!std::filesystem::is_regular_file(options.webVerifier, error)) {
+      std::fprintf(stderr, "kestro-board: --web-verifier %s: there is no such file\n", options.webVerifier.c_str());
+      return 1;
+    }
+    worker.insert(worker.end(), {"--web-verifier", std::filesystem::absolute(options.webVerifier, error).string(),
+                                 "--node", options.node});
   }
   board::VerificationQueue queue([&] { return std::make_unique<board::ProcessRunChecker>(worker); }, options.workers,
                                  static_cast<size_t>(options.queue), std::chrono::milliseconds(options.cpuBudgetMs));

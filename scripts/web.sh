@@ -43,7 +43,9 @@ build() {
 }
 
 # The page and the leaderboard service from one origin: kestro-board serves build/web's files beside
-# its API, with its board in build/web-board.sqlite.
+# its API, with its board in build/web-board.sqlite. The page's runs are of the browser build, which
+# only the browser build's simulation reproduces: the board checks them with kestro-runcheck.js
+# under Node.
 serve() {
   local port=${1:-8080}
   [[ -f build/web/kestro.html ]] || build
@@ -52,7 +54,8 @@ serve() {
     cmake --build --preset default -j "$jobs" --target kestro-board kestro_assets
   fi
   echo "web: http://127.0.0.1:$port/kestro.html with the board's API at the same address (Ctrl-C stops)"
-  exec build/default/board/kestro-board --port "$port" --static build/web --db build/web-board.sqlite
+  exec build/default/board/kestro-board --port "$port" --static build/web --db build/web-board.sqlite \
+    --web-verifier build/web/kestro-runcheck.js
 }
 
 serve_static() {

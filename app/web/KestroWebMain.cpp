@@ -15,6 +15,7 @@
 
 #include "app/KestroOptions.h"
 #include "app/ScreenLayout.h"
+#include "app/web/WebBoard.h"
 #include "backends/web/WebDriver.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
@@ -44,6 +45,7 @@ constexpr const char* kDataFolder = "/data";
 struct WebGame {
   KestroApplication app;
   std::unique_ptr<engine::web::WebDriver> driver;
+  std::unique_ptr<WebBoard> board;
   int lastMode = -1;
   // What the page's link asked for, for the game once it is up: a run to race, or why not.
   std::optional<RunOpponent> linkedRun;
@@ -278,6 +280,7 @@ int main(int argc, char** argv) {
     engine::logError("web: the application did not start");
     return 1;
   }
+  if (KestroGameManager* m = manager()) game->board = WebBoard::attach(*m);
   game->driver->setAfterFrame(&afterFrame);
   game->driver->setAfterForeground(&pauseRace);
   game->driver->start();

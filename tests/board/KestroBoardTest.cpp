@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ using nlohmann::json;
 // kestro-board on a free port, its first line read for the port; stopped with SIGTERM.
 class BoardProcess {
 public:
-  explicit BoardProcess(const std::string& db) {
+  explicit BoardProcess(const std::string& db, std::vector<std::string> extra = {}) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -32,6 +33,7 @@ public:
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::vector<std::string> args = {KESTRO_BOARD_EXE, "--db", db, "--port", "0", "--workers", "1"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -66,13 +68,24 @@ private:
   int port_ = 0;
 };
 
-TEST(KestroBoardTest, TakesARecordedRunAndRefusesItWithAnEditedTime) {
-  kestro::test::TempDir dir;
+// A run of the desktop build, recorded by the game itself.
+std::string recordRun(const kestro::test::TempDir& dir) {
   const std::string run = (dir.path() / "0_1.run").string();
   const std::string recorded =
       kestro::test::runKestroCommand("--headless --world 0_1 --truck 1 --autopilot --seconds 40 --record-run " + run);
-  ASSERT_EQ(recorded.find("[exit code not 0]"), std::string::npos) << recorded;
-  const std::string bytes = dir.read("0_1.run");
+  EXPECT_EQ(recorded.find("[exit code not 0]"), std::string::npos) << recorded;
+  return dir.read("0_1.run");
+}
+
+httplib::Result postRun(httplib::Client& client, const std::string& file) {
+  return client.Post(
+      "/runs", json{{"player", "Ann"}, {"key", std::string(43, 'k')}, {"run", board::encodeBase64Url(file)}}.dump(),
+      "application/json");
+}
+
+TEST(KestroBoardTest, TakesARecordedRunAndRefusesItWithAnEditedTime) {
+  kestro::test::TempDir dir;
+  const std::string bytes = recordRun(dir);
   RunFile original;
   std::string problem;
   ASSERT_TRUE(RunFile::decode(bytes, original, problem)) << problem;
@@ -80,11 +93,7 @@ TEST(KestroBoardTest, TakesARecordedRunAndRefusesItWithAnEditedTime) {
   BoardProcess board((dir.path() / "board.sqlite").string());
   ASSERT_GT(board.port(), 0);
   httplib::Client client("127.0.0.1", board.port());
-  const auto post = [&](const std::string& file) {
-    return client.Post(
-        "/runs", json{{"player", "Ann"}, {"key", std::string(43, 'k')}, {"run", board::encodeBase64Url(file)}}.dump(),
-        "application/json");
-  };
+  const auto post = [&](const std::string& file) { return postRun(client, file); };
   const auto taken = post(bytes);
   ASSERT_TRUE(taken);
   ASSERT_EQ(taken->status, 201) << taken->body;
@@ -104,6 +113,46 @@ TEST(KestroBoardTest, TakesARecordedRunAndRefusesItWithAnEditedTime) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->body, bytes);
   EXPECT_EQ(board.stop(), 0);
+}
+
+// The browser's runs need the browser build's simulation: without it they are refused with the
+// reason; with it (here a stand-in for Node that takes every run) they go there, while the
+// desktop's runs still go to the game's own check.
+TEST(KestroBoardTest, BrowserRunsGoToTheBrowsersCheckerOrAreRefused) {
+  kestro::test::TempDir dir;
+  const std::string desktopRun = recordRun(dir);
+  RunFile run;
+  std::string problem;
+  ASSERT_TRUE(RunFile::decode(desktopRun, run, problem)) << problem;
+  run.build = "wasm32-musl";
+  const std::string browserRun = run.encode();
+  {
+    BoardProcess board((dir.path() / "a.sqlite").string());
+    httplib::Client client("127.0.0.1", board.port());
+    const auto refused = postRun(client, browserRun);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_EQ(json::parse(refused->body)["reason"],
+              "the run was simulated on wasm32-musl, which this board has no checker for");
+  }
+  const std::string node = (dir.path() / "node").string();
+  dir.write("node", "#!/bin/sh\n[ \"$1\" = \"" + (dir.path() / "check.js").string() +
+                        "\" ] && [ \"$3\" = verify ] || exit 3\n"
+                        "echo \"$4 {\\\"valid\\\":true,\\\"world\\\":\\\"0_1\\\",\\\"truck\\\":1,"
+                        "\\\"finished\\\":true,\\\"raceTime\\\":39.5,\\\"reason\\\":null}\"\n");
+  ::chmod(node.c_str(), 0755);
+  dir.write("check.js", "");
+  BoardProcess board((dir.path() / "b.sqlite").string(),
+                     {"--web-verifier", (dir.path() / "check.js").string(), "--node", node});
+  httplib::Client client("127.0.0.1", board.port());
+  const auto browser = postRun(client, browserRun);
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->status, 201) << browser->body;
+  EXPECT_DOUBLE_EQ(json::parse(browser->body)["raceTime"].get<double>(), 39.5);
+  const auto desktop = postRun(client, desktopRun);
+  ASSERT_TRUE(desktop);
+  EXPECT_EQ(desktop->status, 201) << desktop->body;
+  EXPECT_DOUBLE_EQ(json::parse(desktop->body)["raceTime"].get<double>(), run.getRaceTime());
 }
 
 }  // namespace

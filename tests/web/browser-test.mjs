@@ -48,10 +48,12 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 // Serves the build folder on 127.0.0.1 as scripts/web.sh serve does (gzip, long cache for hashed
-// names); `missing` names files answered with 404.
-function serve(folder, missing) {
+// names); `missing` names files answered with 404. `board`, when given, answers the requests it
+// takes first, as the leaderboard service beside the page would.
+function serve(folder, missing, board = null) {
   const gzipped = new Map();
   const server = http.createServer((request, response) => {
+    if (board && board(request, response)) return;
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '');
     const file = path.join(folder, name);
     if (!name || name.includes('..') || missing.has(name) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -424,6 +426,74 @@ async function phone(browser, url, figures) {
   await opened.context.close();
 }
 
+// A leaderboard service at the page's origin, as scripts/web.sh serve runs it: its first answer to
+// a post is "busy", then it takes runs. It has a list for the first track.
+function fakeBoard() {
+  const board = { posts: [], busy: 1, reads: [] };
+  const entries = [{ rank: 1, player: 'Skyler', truck: 1, raceTime: 38.417, runId: 5, date: '2027-01-02T10:00:00Z' },
+    { rank: 2, player: 'mud.bath', truck: 2, raceTime: 39.5, runId: 6, date: '2027-01-03T10:00:00Z' }];
+  const json = (response, status, body, headers = {}) =>
+    response.writeHead(status, { 'Content-Type': 'application/json', ...headers }).end(JSON.stringify(body));
+  board.handle = (request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    if (url.pathname === '/health') return json(response, 200, { ok: true, schema: 1 }), true;
+    if (url.pathname === '/runs' && request.method === 'POST') {
+      let body = '';
+      request.on('data', (chunk) => { body += chunk; });
+      request.on('end', () => {
+        if (board.busy-- > 0) return json(response, 503, { error: 'busy' }, { 'Retry-After': '1' });
+        board.posts.push(JSON.parse(body));
+        json(response, 201, { id: 9, world: '0_0', truck: 1, raceTime: 40, rank: 3, personalBest: true });
+      });
+      return true;
+    }
+    const track = url.pathname.match(/^\/tracks\/([0-9_]+)\/(top|rank)$/);
+    if (track) {
+      board.reads.push(`${track[2]} ${track[1]} ${url.searchParams.get('player') || ''}`);
+      if (track[2] === 'rank') return json(response, 404, { error: 'no run', of: 2 }), true;
+      return json(response, 200, { world: track[1], entries: track[1] === '0_0' ? entries : [] }), true;
+    }
+    return false;
+  };
+  return board;
+}
+
+// The page and a board at one origin: a kept run waits in the page's outbox while the board is
+// busy and is posted under the name and key the page made; the leaderboard button shows the list.
+async function boardClient(browser) {
+  const board = fakeBoard();
+  const server = await serve(root, new Set(), board.handle);
+  const { page, context, errors } = await openPage(browser, { width: 1280, height: 800, deviceScaleFactor: 1 });
+  await startScreen(page, `http://127.0.0.1:${server.address().port}/kestro.html`, 'with a board');
+  const run = [75, 82, 85, 78, 2, 0, 255, 62, 63];
+  await page.evaluate((bytes) => Module.kestroBoard.submit(new Uint8Array(bytes)), run);
+  for (let i = 0; i < 100 && board.busy > 0; ++i) await sleep(100);
+  if (board.busy > 0 || (await page.evaluate(() => Module.kestroBoard.waiting())) !== 1)
+    fail('the run did not wait in the outbox while the board was busy');
+  // Back online: the outbox is tried at once.
+  await page.evaluate(() => window.dispatchEvent(new Event('online')));
+  await waitFor(page, 'the run to be posted', 20, () => Module.kestroBoard.waiting() === 0);
+  const post = board.posts[0];
+  if (board.posts.length !== 1 || !/^Driver[0-9]{4}$/.test(post.player) || !/^[A-Za-z0-9_-]{43}$/.test(post.key) ||
+      Buffer.from(post.run, 'base64url').toString('hex') !== Buffer.from(run).toString('hex'))
+    fail(`the page posted ${JSON.stringify(board.posts)}`);
+  const kept = await page.evaluate(() => [localStorage.getItem('kestroBoardPlayer'), localStorage.getItem('kestroBoardKey')]);
+  if (kept[0] !== post.player || kept[1] !== post.key) fail('the board name and key are not the ones kept');
+
+  await tap(page, 'leaderBoards', 'mouse');
+  const shown = await waitFor(page, 'the board\'s list', 20, () => {
+    const names = window.kestro.layout().items.map((i) => i.name);
+    return names.includes('Skyler') && names.includes('mud.bath') ? names : null;
+  });
+  if (!board.reads.includes(`rank 0_0 ${post.player}`)) fail(`the page asked the board ${JSON.stringify(board.reads)}`);
+  await layoutFaults(page, 'the leaderboard');
+  await shoot(page, 'desktop-1280x800-leaderboard');
+  log(`board: a run posted after one busy answer as ${post.player}; the list shows ${shown.filter((n) => /Skyler|mud/.test(n)).join(', ')}`);
+  if (errors.length) fail(`the page with a board: ${errors.join('; ')}`);
+  await context.close();
+  server.close();
+}
+
 // A data file that does not come: the page says so and offers to try again.
 async function missingFile(browser, url) {
   const packed = JSON.parse(fs.readFileSync(path.join(root, 'kestro.html'), 'utf8').match(/var files = (\{.*\});/)[1]);
@@ -505,6 +575,7 @@ async function main() {
   try {
     await desktop(browser, url, figures);
     await phone(browser, url, figures);
+    await boardClient(browser);
     await missingFile(browser, url);
     await runLinks(browser, url);
   } finally {
