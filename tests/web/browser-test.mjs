@@ -1,10 +1,10 @@
 // Plays the browser build in Debian's headless Chromium the way players do, on a desktop window
 // and on phones:
 //   - 1280x800 at one pixel per CSS pixel: the start screen, play, a location and a level by mouse
-//     and finger, Esc back to the start screen, the gas held; frames, race time and the truck
-//     move; a resize mid-race; a hidden page comes back to the pause column, Esc resumes and
-//     pauses; progress kept over a reload; a second tab plays without saving; the second visit
-//     starts offline from the worker's cache.
+//     and finger, Esc back to the start screen and play again by an arrow and Enter, the gas held;
+//     frames, race time and the truck move; a resize mid-race; a hidden page comes back to the
+//     pause column, Esc resumes and pauses; progress kept over a reload; a second tab plays without
+//     saving; the second visit starts offline from the worker's cache.
 //   - a phone 844x390 at 3 pixels per CSS pixel (touch), first visit with its bytes on the wire;
 //     a race; turned upright mid-race (the "turn your phone" screen, the race paused) and back.
 //   - a phone opened upright (390x844) and turned to landscape.
@@ -265,8 +265,14 @@ async function desktop(browser, url, figures) {
   // Esc goes back one screen, as on the desktop.
   await page.keyboard.press('Escape');
   await waitFor(page, 'the start screen after Esc', 30, (m) => window.kestro.mode() === m, GameMode.MainMenu);
-  await tap(page, 'play', 'mouse');
-  await waitFor(page, 'the location choice', 30, (m) => window.kestro.mode() === m, GameMode.SelectLocation);
+  // The keys work the menus: the first arrow shows the focus on play, Enter presses it.
+  await buttonCentre(page, 'play');
+  await sleep(700);
+  await page.keyboard.press('ArrowDown');
+  await sleep(200);
+  if ((await page.evaluate(() => window.kestro.mode())) !== GameMode.MainMenu) fail('the first arrow pressed a button');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 'the location choice by the keys', 30, (m) => window.kestro.mode() === m, GameMode.SelectLocation);
   await tap(page, 'm1', 'mouse');
   const levelTapped = await page.evaluate(() => performance.now());
   await tap(page, '1', 'touch');
