@@ -21,7 +21,7 @@ bool isBoardUrl(const std::string& url) { return url.rfind("http://", 0) == 0 ||
 std::unique_ptr<BoardLink> BoardLink::attach(KestroGameManager& manager, const std::string& boardOption) {
   KestroPlayerDataManager& prefs = manager.getKestroPlayerStats()->getPlayerDataManager();
   if (boardOption == "off") {
-    prefs.setGLobalPreferenceString("", kUrlKey);
+    prefs.setGlobalPreferenceString("", kUrlKey);
     manager.savePlayerData();
     return nullptr;
   }
@@ -33,7 +33,7 @@ std::unique_ptr<BoardLink> BoardLink::attach(KestroGameManager& manager, const s
       return nullptr;
     }
     changed = prefs.getGlobalPreferenceString(kUrlKey) != boardOption;
-    prefs.setGLobalPreferenceString(boardOption, kUrlKey);
+    prefs.setGlobalPreferenceString(boardOption, kUrlKey);
   }
   const std::string url = prefs.getGlobalPreferenceString(kUrlKey);
   if (!isBoardUrl(url)) return nullptr;
@@ -41,8 +41,8 @@ std::unique_ptr<BoardLink> BoardLink::attach(KestroGameManager& manager, const s
                                 prefs.getGlobalPreferenceString(kSecretKey)};
   if (identity.name.empty() || identity.key.empty()) {
     identity = board::BoardIdentity::make();
-    prefs.setGLobalPreferenceString(identity.name, kPlayerKey);
-    prefs.setGLobalPreferenceString(identity.key, kSecretKey);
+    prefs.setGlobalPreferenceString(identity.name, kPlayerKey);
+    prefs.setGlobalPreferenceString(identity.key, kSecretKey);
     changed = true;
   }
   // Kept at once: a name claimed on the board must not be lost to a game that stops unsaved.

@@ -109,7 +109,7 @@ void ReplayFollower::update(float dt) {
     vehicle_->updateVehicleWithRaceTime(raceTime);
   } else if (!endOffered_ && raceTime >= end + kEndShownFor) {
     endOffered_ = true;
-    if (KestroMenu* menu = input->getKestroMenu()) menu->showVehcileCrashedStuff(true, "Finished", false);
+    if (KestroMenu* menu = input->getKestroMenu()) menu->showVehicleCrashedStuff(true, "Finished", false);
   }
   follow(*manager, dt);
 }
@@ -179,7 +179,7 @@ std::unique_ptr<ReplayMode> ReplayMode::prepare(const KestroOptions& options) {
     return nullptr;
   }
   engine::logInfo("replay: %s on %s, %d samples, %.2f s", options.replay.c_str(), mode->world_.c_str(),
-                  check.getFrameCount() - 1, static_cast<double>(check.getVehicleFinsihTime()));
+                  check.getFrameCount() - 1, static_cast<double>(check.getVehicleFinishTime()));
   return mode;
 }
 

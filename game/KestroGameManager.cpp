@@ -246,7 +246,7 @@ void KestroGameManager::updateMainMenu(float dt, VehicleTruckPhysics* truck) {
   }
   truck->setTiltTruckValue(tilt);
   if (x > 9000 || (x > 2000 && cpvlength(cpBodyGetVelocity(body)) < 100)) {
-    userInput->getHudFeedback()->cheerlearderCheer();
+    userInput->getHudFeedback()->cheerleaderCheer();
     loadNewTruck(-1);
     return;
   }
@@ -268,7 +268,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     // The truck's own timers (boosts, the explosion's late sound) freeze with the race.
     if (VehicleTruckPhysics* truck = getPlayersCharacter()) truck->pause();
     if (getIsRaceInProgress()) {
-      userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(false);
+      userInput->getHudFeedback()->getRaceTimer()->setShouldUpdateRaceTimer(false);
       userInput->showPauseMenu(true);
     }
     kestroAudio.setAudioForPauseMenuState(true);
@@ -280,7 +280,7 @@ void KestroGameManager::setGamePaused(bool paused) {
     if (isRaceMode(gameMode)) {
       if (getIsRaceInProgress()) {
         userInput->showPauseMenu(false);
-        userInput->getHudFeedback()->getRaceTimer()->setShouldUpateRaceTimer(true);
+        userInput->getHudFeedback()->getRaceTimer()->setShouldUpdateRaceTimer(true);
       }
       if (kestroAudio.getShouldStartMusicWhenPauseEnds()) {
         kestroAudio.playMusic();
@@ -295,7 +295,7 @@ void KestroGameManager::setGamePaused(bool paused) {
 void KestroGameManager::leaveMode(int mode) {
   switch (mode) {
     case GameModeNone:
-      firstLaunchOccured();
+      firstLaunchOccurred();
       break;
     case GameModeMainMenu:
       exitingMenuMode();
@@ -335,7 +335,7 @@ void KestroGameManager::enterMode(int mode) {
   }
 }
 
-void KestroGameManager::firstLaunchOccured() {
+void KestroGameManager::firstLaunchOccurred() {
   gameWorldLayer->setVisible(true);
   hudLayer->setVisible(true);
 }
@@ -360,7 +360,7 @@ void KestroGameManager::enteredGarageMode() {
   HUDFeedback* hud = userInput->getHudFeedback();
   kestroAudio.playMusicLoopNumber(102);
   setRaceTimerVisible(false);
-  hud->cheerlearderGarageShowCar();
+  hud->cheerleaderGarageShowCar();
   VehicleRaceStatsDisplay* stats = hud->getVehicleRaceStatsDisplay();
   stats->forceToPowerPercent(0.01f);
   stats->forceToSpeedPercent(0.01f);

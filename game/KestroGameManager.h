@@ -342,7 +342,7 @@ private:
   void leaveMode(int mode);
   void enterMode(int mode);
   // Mode hooks.
-  void firstLaunchOccured();
+  void firstLaunchOccurred();
   void exitingMenuMode();
   void enteredMenuMode();
   void exitingGarageMode();

@@ -315,7 +315,7 @@ void KestroGameManager::onFinished() {
                TextUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->getKestroMenu()->showFinishLineStats(true);
   userInput->setTouchPadsEnabled(false);
-  userInput->getHudFeedback()->cheerlearderCheer();
+  userInput->getHudFeedback()->cheerleaderCheer();
   scheduleOnce([this](float dt) { calledOnceThreeSecondsAfterCompletingRace(dt); }, 3.0f,
                "calledOnceThreeSecondsAfterCompletingRace");
   savePlayerData();
@@ -346,7 +346,7 @@ void KestroGameManager::calledOnceThreeSecondsAfterCompletingRace(float) { keepO
 void KestroGameManager::onCrashed() {
   race.crashHandled = true;
   userInput->getHudFeedback()->getRaceTimer()->stopRaceTimer();
-  userInput->getKestroMenu()->showVehcileCrashedStuff(true, race.timedOut ? "Time's up" : "Wrecked");
+  userInput->getKestroMenu()->showVehicleCrashedStuff(true, race.timedOut ? "Time's up" : "Wrecked");
 }
 
 void KestroGameManager::onCashBonusCountdownStarted() { kestroAudio.playMusic(); }
@@ -376,7 +376,7 @@ void KestroGameManager::onBankFound() {
   timer->stopRaceTimer();
   // The countdown ends with the hunt: left counting behind the results, it reached zero and took
   // the truck's health.
-  timer->setShouldUpateRaceTimer(false);
+  timer->setShouldUpdateRaceTimer(false);
   long long flips = 0;
   if (VehicleTruckPhysics* truck = getPlayersCharacter()) {
     truck->setIsFinishedRace(true);
@@ -391,7 +391,7 @@ void KestroGameManager::onBankFound() {
   setStatsText(userInput->getKestroMenu()->getFinishLineStats(), &FinishLineStats::getMoneyEarnedThisTrack,
                TextUtility::getCashFormattedStringForNumberString(NumberString(cash), true));
   userInput->setTouchPadsEnabled(false);
-  userInput->getHudFeedback()->cheerlearderCheer();
+  userInput->getHudFeedback()->cheerleaderCheer();
   userInput->showFindTheStarLevelTip(false);
   if (engine::Director::getInstance().getWinSize().width < 1024) setRaceTimerVisible(false);
   userInput->getKestroMenu()->showFinishLineStats(true);
@@ -406,7 +406,7 @@ void KestroGameManager::exitingRaceMode() {
   unscheduleUpdate();
   isUpdateScheduled = false;
   if (isCashBonusLevel) userInput->showFindTheStarLevelTip(false);
-  menu->showVehcileCrashedStuff(false);
+  menu->showVehicleCrashedStuff(false);
   showOptionsNode(false);
   hud->removeThePadSprites();
   hud->hideTiltToBalanceSprite(0.1f);

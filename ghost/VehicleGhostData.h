@@ -68,7 +68,7 @@ public:
   // The run's finish time: the raced time the header carries, or in older files the time of the
   // last played record; 0 when nothing is loaded.
   double getFinishTime() const;
-  float getVehicleFinsihTime() const { return static_cast<float>(getFinishTime()); }
+  float getVehicleFinishTime() const { return static_cast<float>(getFinishTime()); }
   // The pose at raceTime, interpolated between the two samples around it. Playback only moves
   // forward: an earlier time than the last call keeps the current pair of samples.
   VehicleGhostRecord getVehicleDataForNextFrame(double raceTime);

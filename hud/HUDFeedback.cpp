@@ -200,7 +200,7 @@ void HUDFeedback::buildCheerleader() {
   cheerleaderLeaveAction = MoveTo::create(1.0f, {x0 - 20.0f, -50.0f});
 }
 
-void HUDFeedback::cheerlearderCheer() {
+void HUDFeedback::cheerleaderCheer() {
   const int mode = context->getGameMode();
   const int frame = context->getRandWithMinandMax(0, 1);
   if (cheerleaderSprite) {
@@ -230,7 +230,7 @@ const char* HUDFeedback::cheerSoundForDraw(int draw, int gameMode) {
   }
 }
 
-void HUDFeedback::cheerlearderGarageShowCar() {
+void HUDFeedback::cheerleaderGarageShowCar() {
   if (!cheerleaderSprite) return;
   cheerleaderSprite->setFlippedX(false);
   cheerleaderSprite->stopAllActions();

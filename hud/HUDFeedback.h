@@ -64,8 +64,8 @@ public:
   void flickerBankDisplay();
 
   // Cheerleader.
-  void cheerlearderCheer();
-  void cheerlearderGarageShowCar();
+  void cheerleaderCheer();
+  void cheerleaderGarageShowCar();
   void cheerleaderHide();
   // Out of view at once, where she waits at the start (the results she cheered went with the race).
   void cheerleaderGone();

@@ -59,7 +59,7 @@ void KestroRaceTimer::resetCountDownTimer() {
   showRaceDuration();
 }
 
-void KestroRaceTimer::setShouldUpateRaceTimer(bool update) {
+void KestroRaceTimer::setShouldUpdateRaceTimer(bool update) {
   if (shouldUpdate && !update) {
     frozenAt = now();
   } else if (!shouldUpdate && update) {

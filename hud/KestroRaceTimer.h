@@ -26,8 +26,8 @@ public:
   void setRaceDuration(double seconds);
   // Freezes and thaws a running timer (the pause, the background). The frozen time is not race
   // time; the time before the freeze that no update has taken yet still is.
-  void setShouldUpateRaceTimer(bool update);
-  bool getShouldUpateRaceTimer() const { return shouldUpdate; }
+  void setShouldUpdateRaceTimer(bool update);
+  bool getShouldUpdateRaceTimer() const { return shouldUpdate; }
   void setCountDownDuration(double seconds) { countDownDuration = seconds; }
   double getCountDownDuration() const { return countDownDuration; }
   // The label stands still from a stop to the next reset or start (setRaceDuration still shows).

@@ -210,8 +210,8 @@ void KestroMenu::showPauseMenu(bool show) {
   if (!context().getIsCashBonusLevel()) delegate->setRaceTimerVisible(true);
 }
 
-void KestroMenu::showVehcileCrashedStuff(bool show, const std::string& title, bool withSmoke) {
-  if (racingPauseMenu) racingPauseMenu->showVehcileCrashedStuff(show, title, withSmoke);
+void KestroMenu::showVehicleCrashedStuff(bool show, const std::string& title, bool withSmoke) {
+  if (racingPauseMenu) racingPauseMenu->showVehicleCrashedStuff(show, title, withSmoke);
 }
 
 void KestroMenu::destroyRacingPauseMenu() {

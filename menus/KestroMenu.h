@@ -46,7 +46,7 @@ public:
   // Race modes only.
   void showPauseMenu(bool show);
   // The crash panel; its line says how the race ended, and the end of a replay has no smoke.
-  void showVehcileCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
+  void showVehicleCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
   void destroyRacingPauseMenu();
   void createFinishLineStats();
   // The results panel, or null outside a race.

@@ -108,7 +108,7 @@ void MenuRacingPause::setMenuVisible(bool visible) {
     SoundMenuItem::setButtonVisible(b.name, std::string(b.name) == "pause" ? !visible : visible, buttons.get());
 }
 
-void MenuRacingPause::showVehcileCrashedStuff(bool show, const std::string& title, bool withSmoke) {
+void MenuRacingPause::showVehicleCrashedStuff(bool show, const std::string& title, bool withSmoke) {
   if (show && !crashShown) {
     crashShown = true;
     layOutColumn();
@@ -164,7 +164,7 @@ void MenuRacingPause::destroyMenu() {
   if (buttons) buttons->removeAllObjects();
   if (actions) actions->removeAllObjects();
   menuShown = false;
-  showVehcileCrashedStuff(false);
+  showVehicleCrashedStuff(false);
   // Leaving the race through this menu takes its mute with it.
   if (delegate) delegate->setEffectsMuted(this, false);
 }

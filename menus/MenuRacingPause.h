@@ -30,7 +30,7 @@ public:
   void initializeMenu();
   void setMenuVisible(bool visible);
   // The line says how the race ended ("Wrecked", "Time's up"); the end of a replay has no smoke.
-  void showVehcileCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
+  void showVehicleCrashedStuff(bool show, const std::string& title = "Wrecked", bool withSmoke = true);
   void destroyMenu();
   void allButtonsCallback(SoundMenuItem* button);
 

@@ -106,7 +106,7 @@ void MenuSelectLevel::showSelectLevelButtons(bool show) {
   }
   if (!SoundMenuItem::getNode("1", buttons.get())) createButtons();
   enableLevels();
-  addLeveNumberToTopOfButtons();
+  addLevelNumberToTopOfButtons();
   addCashBonusTrackButtonDetails();
   addBadgesToLevelSelectButtonsUpToLevelNumber(std::min(highestLevel, 6));
   active = true;
@@ -122,7 +122,7 @@ void MenuSelectLevel::enableLevels() {
     SoundMenuItem::setButtonEnabled(buttonName(level + 1), level <= highestLevel || level >= count, buttons.get());
 }
 
-void MenuSelectLevel::addLeveNumberToTopOfButtons() {
+void MenuSelectLevel::addLevelNumberToTopOfButtons() {
   const int location = delegate ? delegate->getTerrainNumber() : 0;
   for (int n = 1; n < kFirstCashBonusButton; ++n) {
     SoundMenuItem* button = SoundMenuItem::getSoundMenuItemByName(buttonName(n), buttons.get());

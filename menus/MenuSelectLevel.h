@@ -23,7 +23,7 @@ public:
   void showSelectLevelButtons(bool show);
   void destroyMenu();
   void allButtonsCallback(SoundMenuItem* button);
-  void addLeveNumberToTopOfButtons();
+  void addLevelNumberToTopOfButtons();
   void addCashBonusTrackButtonDetails();
   void addBadgesToLevelSelectButtonsUpToLevelNumber(int level);
 

@@ -73,7 +73,7 @@ bool OptionsNode::init() {
   addToggle("touch", "balanceTouchButtonTinted.png", "balanceTouchButton.png", "balanceTouchButton.png", {330, 128},
             0.7f);
   SoundMenuItem::addButton(
-      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem* button) { butttonExit(button); },
+      "exit", "buttonX.png", "buttonX.png", "", panel.get(), [this](SoundMenuItem* button) { buttonExit(button); },
       buttons.get(), [this] { context.playButtonClick(); });
   SoundMenuItem::setButtonPosition("exit", {panel->getContentSize().width - 30, panel->getContentSize().height - 30},
                                    buttons.get());
@@ -213,7 +213,7 @@ bool OptionsNode::showKeysPage(bool show) {
   return true;
 }
 
-void OptionsNode::butttonExit(SoundMenuItem*) {
+void OptionsNode::buttonExit(SoundMenuItem*) {
   if (closing) return;
   closing = true;
   engine::RefPtr<OptionsNode> keep(this);

@@ -30,7 +30,7 @@ public:
   // The page of the player's keys in place of the panel's own controls; false when nothing changed.
   bool showKeysPage(bool show);
   OptionsKeysPage* getKeysPage() const { return keysPage.get(); }
-  void butttonExit(SoundMenuItem* button);
+  void buttonExit(SoundMenuItem* button);
   // The owner can take its callback back (dropCompletionCallbackOf) when it goes first; it keeps
   // the panel it handed the callback to for that, and needs no game to find it again.
   void setCompletionCallback(std::function<void()> callback, const void* owner = nullptr) {

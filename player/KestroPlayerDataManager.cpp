@@ -189,10 +189,10 @@ std::string KestroPlayerDataManager::getGlobalPreferenceString(const std::string
 }
 
 void KestroPlayerDataManager::setGlobalPreferenceNumber(NumberString value, const std::string& key) {
-  setGLobalPreferenceString(value.getStringValue(), key);
+  setGlobalPreferenceString(value.getStringValue(), key);
 }
 
-void KestroPlayerDataManager::setGLobalPreferenceString(const std::string& text, const std::string& key) {
+void KestroPlayerDataManager::setGlobalPreferenceString(const std::string& text, const std::string& key) {
   // Global values share the root with the players' dictionaries; never replace a player.
   if (root_->objectForKeyAs<engine::Dictionary>(key)) {
     engine::logError("KestroPlayerDataManager: global key \"%s\" names a player; not overwritten", key.c_str());

@@ -50,7 +50,7 @@ public:
   NumberString getGlobalPreferenceNumber(const std::string& key) const;
   std::string getGlobalPreferenceString(const std::string& key) const;
   void setGlobalPreferenceNumber(NumberString value, const std::string& key);
-  void setGLobalPreferenceString(const std::string& text, const std::string& key);
+  void setGlobalPreferenceString(const std::string& text, const std::string& key);
   NumberString getPlayerPreferenceNumber(const std::string& key) const;
   std::string getPlayerPreferenceString(const std::string& key) const;
   // Also stored for the player "Anonymous".

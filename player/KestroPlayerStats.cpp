@@ -80,7 +80,7 @@ int KestroPlayerStats::getLevelCountForTerrainNumber(int location) const {
 }
 
 void KestroPlayerStats::updateLevelFinished(int location, int level) {
-  dataManager_.setGLobalPreferenceString("1", TextUtility::stringWithFormat("status_%d_%d", location, level));
+  dataManager_.setGlobalPreferenceString("1", TextUtility::stringWithFormat("status_%d_%d", location, level));
 }
 
 std::string KestroPlayerStats::getGlobalHighestLevelForLocationNumber(int location) const {

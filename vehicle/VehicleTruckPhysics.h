@@ -38,8 +38,8 @@ public:
   static std::string problemWithVehicleEntry(engine::Dictionary* config, int vehicleNumber);
   bool loadVehiclePropertiesForVehicleNumber(int vehicleNumber);
   void initializeSpritesForVehicleNumberwithZOrder(int vehicleNumber, int zOrder);
-  void setSpeedGovenorPercentOfMax(float rating);
-  void setPowerGovenorPercentOfMax(float rating);
+  void setSpeedGovernorPercentOfMax(float rating);
+  void setPowerGovernorPercentOfMax(float rating);
   void cleanUpVehiclePhysics();
 
   // Where the truck looks things up; the manager defaults to the physics world's delegate.

@@ -20,8 +20,8 @@
 bool VehicleTruckPhysics::loadVehiclePropertiesForVehicleNumber(int n) {
   if (!readDefinition(n) || !takeRatings()) return false;
   vehicleHealth_ = givenHealth_;
-  setSpeedGovenorPercentOfMax(speedRating_);
-  setPowerGovenorPercentOfMax(powerRating_);
+  setSpeedGovernorPercentOfMax(speedRating_);
+  setPowerGovernorPercentOfMax(powerRating_);
   if (delegate_) {
     delegate_->updateSpeedPercentDisplay(speedRating_);
     delegate_->updatePowerPercentDisplay(powerRating_);
@@ -91,10 +91,10 @@ bool VehicleTruckPhysics::takeRatings() {
   return true;
 }
 
-void VehicleTruckPhysics::setSpeedGovenorPercentOfMax(float rating) {
+void VehicleTruckPhysics::setSpeedGovernorPercentOfMax(float rating) {
   currentMaxWheelRate_ = definition_.maxWheelRate * (0.7f + 0.3f * rating);
 }
 
-void VehicleTruckPhysics::setPowerGovenorPercentOfMax(float rating) {
+void VehicleTruckPhysics::setPowerGovernorPercentOfMax(float rating) {
   currentWheelTorque_ = definition_.maxWheelTorque * (0.3f + 0.7f * rating);
 }

@@ -95,7 +95,7 @@ std::string checkSensor(std::size_t i, const std::string& token) {
   if (s.number < 1) return {};
   bool ok = usable(s.radiusFactor) && usable(s.maxBias) && usable(s.position);
   if (s.actionKey == "actionAngle") ok = ok && usable(static_cast<float>(std::strtod(s.actionValue.c_str(), nullptr)));
-  if (s.actionKey == "actionMoveBy") ok = ok && usable(P::getPointFromCommaSepertedString(s.actionValue));
+  if (s.actionKey == "actionMoveBy") ok = ok && usable(P::getPointFromCommaSeparatedString(s.actionValue));
   if (!ok) return unusable(i, token);
   if (s.radiusFactor < 0)
     return "argument " + std::to_string(i) + " '" + token + "' gives the sensor a negative radius";
@@ -395,7 +395,7 @@ void KestroWorldBuilder::shape(const Tokens& t) {
     action->setActionNumber(sensor.number);
     action->setSensorActionType(SensorActionTypeAngle);
   } else if (sensor.actionKey == "actionMoveBy") {
-    const cpVect p = P::getPointFromCommaSepertedString(sensor.actionValue);
+    const cpVect p = P::getPointFromCommaSeparatedString(sensor.actionValue);
     action->setMoveByVect({static_cast<float>(p.x * prev.size.x), static_cast<float>(p.y * prev.size.y)});
     action->setMaxBias(sensor.maxBias);
     action->setActionNumber(sensor.number);

@@ -37,7 +37,7 @@ long LevelScriptParser::getLongFromCmdKVP(const std::string& token) {
 
 float LevelScriptParser::getFloatFromCmdKVP(const std::string& token) { return readFloat(getValueFromCmdKVP(token)); }
 
-cpVect LevelScriptParser::getPointFromCommaSepertedString(const std::string& text) {
+cpVect LevelScriptParser::getPointFromCommaSeparatedString(const std::string& text) {
   const auto pieces = commaPieces(text);
   const float x = pieces.size() > 0 ? readFloat(pieces[0]) : 0.0f;
   const float y = pieces.size() > 1 ? readFloat(pieces[1]) : 0.0f;
@@ -45,7 +45,7 @@ cpVect LevelScriptParser::getPointFromCommaSepertedString(const std::string& tex
 }
 
 cpVect LevelScriptParser::getPointFromCmdKVP(const std::string& token) {
-  return getPointFromCommaSepertedString(getValueFromCmdKVP(token));
+  return getPointFromCommaSeparatedString(getValueFromCmdKVP(token));
 }
 
 engine::Color4B LevelScriptParser::getColor4BFromCmdKVP(const std::string& token) {

@@ -30,7 +30,7 @@ public:
   static float getFloatFromCmdKVP(const std::string& token);
   // "x,y": each as strtod rounded to single precision; missing components read as 0.
   static cpVect getPointFromCmdKVP(const std::string& token);
-  static cpVect getPointFromCommaSepertedString(const std::string& text);
+  static cpVect getPointFromCommaSeparatedString(const std::string& text);
   // "r,g,b,a": each as atoi, low 8 bits; missing components read as 0.
   static engine::Color4B getColor4BFromCmdKVP(const std::string& token);
 

@@ -115,7 +115,7 @@ TEST_F(GhostRaceTest, AKeptRunComesBackAsTheGhostAndDrivesItsPath) {
   engine::RefPtr<VehicleGhostData> kept = VehicleGhostData::create();
   ASSERT_TRUE(kept->loadVehicleData("0_2-10"));
   EXPECT_EQ(kept->getVehicleNumber(), 1);
-  const double lastPlayed = kept->getVehicleFinsihTime();
+  const double lastPlayed = kept->getVehicleFinishTime();
   float lastX = ghost[0]->getPosition().x;
   int compared = 0;
   for (int frame = 0; frame < 60 * 8; ++frame) {
@@ -152,8 +152,8 @@ TEST_F(ShippedComputerRunTest, EveryRaceOfEveryLocationHasItsRunAndOtherWorldsNo
       engine::RefPtr<ComputerVehicle> computer = ComputerVehicle::create();
       ASSERT_TRUE(computer->setup(world, 10, -1001));
       EXPECT_EQ(computer->getGhostData()->getVehicleNumber(), 1) << "recorded with the starting truck";
-      EXPECT_GT(computer->getGhostData()->getVehicleFinsihTime(), 8.0f);
-      EXPECT_LT(computer->getGhostData()->getVehicleFinsihTime(), 90.0f);
+      EXPECT_GT(computer->getGhostData()->getVehicleFinishTime(), 8.0f);
+      EXPECT_LT(computer->getGhostData()->getVehicleFinishTime(), 90.0f);
     }
   }
   // A cash-bonus level has no opponent, and neither has a world that is not shipped.
@@ -189,7 +189,7 @@ TEST_F(ShippedComputerRunTest, TheComputerAppearsAtTheGreenLightAndFinishesTheTr
   ASSERT_NE(stats, nullptr);
   ASSERT_NE(stats->getComputerTrackTime(), nullptr);
   EXPECT_EQ(stats->getComputerTrackTime()->getString(),
-            TextUtility::stringWithFormat("%.2f", static_cast<double>(run->getVehicleFinsihTime())))
+            TextUtility::stringWithFormat("%.2f", static_cast<double>(run->getVehicleFinishTime())))
       << "its run's own time";
 }
 

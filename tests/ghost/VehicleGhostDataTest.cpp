@@ -131,7 +131,7 @@ TEST_F(VehicleGhostDataTest, SavedFileIsTheTextFormatAndLoadsBack) {
   EXPECT_TRUE(loaded->getIsPlaying());
   EXPECT_EQ(loaded->getVehicleNumber(), 3);
   EXPECT_EQ(loaded->getFrameCount(), 3);
-  EXPECT_FLOAT_EQ(loaded->getVehicleFinsihTime(), 0.1f) << "the last played record, not the header's time";
+  EXPECT_FLOAT_EQ(loaded->getVehicleFinishTime(), 0.1f) << "the last played record, not the header's time";
   EXPECT_EQ(loaded->getRecords()[1].frontWheelPosition, (Vec2{52.2f, -20.0f}));
   EXPECT_EQ(loaded->getRecords()[1].rearWheelAngle, -722.0f);
   EXPECT_DOUBLE_EQ(loaded->getComputerVehicleTrackTime("0_3-10"), 1.1);
@@ -244,7 +244,7 @@ TEST_F(VehicleGhostDataTest, DamagedFilesLogOneLineAndGiveNoGhost) {
     engine::RefPtr<VehicleGhostData> bad = VehicleGhostData::create();
     EXPECT_FALSE(bad->loadVehicleData("bad-10"));
     EXPECT_FALSE(bad->getIsPlaying());
-    EXPECT_EQ(bad->getVehicleFinsihTime(), 0.0f);
+    EXPECT_EQ(bad->getVehicleFinishTime(), 0.0f);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("bad-10"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
@@ -345,7 +345,7 @@ TEST_F(GhostPlaybackTest, PosesAtAndBetweenSamplesAndPastTheEnd) {
     EXPECT_NEAR(pose.frontWheelAngle, 20 * c.x, 2e-2);
     EXPECT_NEAR(pose.time, c.poseTime, 1e-6);
   }
-  EXPECT_FLOAT_EQ(ghost->getVehicleFinsihTime(), 0.7f);
+  EXPECT_FLOAT_EQ(ghost->getVehicleFinishTime(), 0.7f);
   EXPECT_EQ(ghost->getVehicleNumber(), 2);
 }
 
@@ -353,7 +353,7 @@ TEST_F(GhostPlaybackTest, TwelveLinesPlayOnlyTheirFinalPose) {
   store("short-10", evenText(11));
   ASSERT_TRUE(ghost->loadVehicleData("short-10"));
   EXPECT_EQ(ghost->getFrameCount(), 2);
-  EXPECT_FLOAT_EQ(ghost->getVehicleFinsihTime(), 0.0f);
+  EXPECT_FLOAT_EQ(ghost->getVehicleFinishTime(), 0.0f);
   for (double t : {0.0, 0.5, 100.0}) EXPECT_EQ(ghost->getVehicleDataForNextFrame(t).bodyPosition.x, 10.0f) << t;
 }
 

@@ -278,7 +278,7 @@ TEST_F(HUDFeedbackTest, ACheerDancesByTheModeAndEndsOutOfView) {
     loadWorld(c.level, c.world);
     Sprite* cheerleader = hud()->getCheerleaderSprite();
     cheerleader->setFlippedX(true);
-    hud()->cheerlearderCheer();
+    hud()->cheerleaderCheer();
     EXPECT_FALSE(cheerleader->isFlippedX());
     EXPECT_TRUE(shows(cheerleader, "cheerleader1.png") || shows(cheerleader, "cheerleader2.png"));
     driver.runFor(0.5, kFrame);

@@ -58,15 +58,15 @@ TEST_F(KestroRaceTimerTest, CountsUpAcrossFramesAndDropsLongGaps) {
   // Paused: not running for the game, and the pause is not race time, but the part of a frame
   // before it and the first frame after it are.
   driver.getClock().advance(0.004);
-  timer->setShouldUpateRaceTimer(false);
+  timer->setShouldUpdateRaceTimer(false);
   EXPECT_FALSE(timer->isTimerRunning());
   runFrames(60, 1.0 / 60.0);
   EXPECT_NEAR(timer->getRaceDuration(), 2.01, 1e-9);
-  timer->setShouldUpateRaceTimer(true);
+  timer->setShouldUpdateRaceTimer(true);
   runFrames(1, 1.0 / 60.0);
   EXPECT_NEAR(timer->getRaceDuration(), 2.014 + 1.0 / 60.0, 1e-9);
   // A stop while frozen takes the time up to the freeze.
-  timer->setShouldUpateRaceTimer(false);
+  timer->setShouldUpdateRaceTimer(false);
   driver.getClock().advance(3.0);
   timer->stopRaceTimer();
   EXPECT_NEAR(timer->getVehicleTrackTime(), 2.014 + 1.0 / 60.0, 1e-9);

@@ -111,7 +111,7 @@ TEST_F(MenuContextTest, AnOptionsPanelOnTheNeutralContextOpensAndClosesWithoutAG
   EXPECT_EQ(options->getControlTypeNow(), 1);
   press(options->getButtons(), "musicOff", [&](SoundMenuItem* b) { options->optionButtonPressed(b); });
   EXPECT_FALSE(options->getIsMusicEnabled());
-  press(options->getButtons(), "exit", [&](SoundMenuItem* b) { options->butttonExit(b); });
+  press(options->getButtons(), "exit", [&](SoundMenuItem* b) { options->buttonExit(b); });
   EXPECT_TRUE(options->getIsClosing());
   bool completed = false;
   options->setCompletionCallback([&] { completed = true; });

@@ -338,7 +338,7 @@ TEST_F(MenusTest, WhileTheOptionsAreOpenThePauseMenuOnlyResumesOrLeaves) {
 TEST_F(MenusTest, ACrashSlidesRetryAndMainMenuUpUnderFallingSmoke) {
   startRace("0_3", 0, 3);
   MenuRacingPause* pause = menu()->getRacingPauseMenu();
-  menu()->showVehcileCrashedStuff(true);
+  menu()->showVehicleCrashedStuff(true);
   driver.runFor(0.3, kFrame);
   EXPECT_TRUE(menu()->getIsCrashPanelShown());
   ASSERT_NE(pause->getSmoke(), nullptr);
@@ -497,7 +497,7 @@ TEST_F(MenusTest, ClosingTheOptionsUntouchedWritesTheSameValuesAndSaves) {
   engine::RefPtr<OptionsNode> keep(options);
   engine::RefPtr<SoundMenuItem> exit(button(options->getButtons(), "exit"));
   tap(exit.get());
-  options->butttonExit(exit.get());  // a second press on the way out changes nothing
+  options->buttonExit(exit.get());  // a second press on the way out changes nothing
   EXPECT_FALSE(input()->getIsOptionsNodeActive());
   for (std::size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(preference(keys[i]), before[i]) << keys[i];
   EXPECT_TRUE(std::filesystem::exists(file));
@@ -576,7 +576,7 @@ TEST_F(MenusTest, TheCoordinatorIgnoresRequestsThatDoNotFitTheMode) {
   menu()->showSelectLevelButtons(false);
   menu()->showFinishLineStats(false);
   menu()->destroyFinishLineAndPauseMenu();
-  menu()->showVehcileCrashedStuff(false);
+  menu()->showVehicleCrashedStuff(false);
   menu()->destroyMainMenu();
   menu()->showSelectLocationButtons(true);
   menu()->showMainMenu(true);

@@ -73,7 +73,7 @@ TEST_F(KestroPlayerDataManagerTest, SavedDataLoadsBackKeyForKey) {
     manager.setPlayerPreferenceNumber(NumberString(0.75f), "gameSoundVolume");
     manager.setPlayerPreferenceString("", "emptyText");
     manager.setGlobalPreferenceNumber(NumberString(4), "bestTruckUsed");
-    manager.setGLobalPreferenceString("1", "status_0_3");
+    manager.setGlobalPreferenceString("1", "status_0_3");
     ASSERT_TRUE(manager.writeDataForAllPlayers());
     before = printed(manager);
   }
@@ -237,7 +237,7 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
   {
     KestroPlayerDataManager manager;
     manager.loadPlayerDataForPlayer("Anonymous");
-    manager.setGLobalPreferenceString("previous", "marker");
+    manager.setGlobalPreferenceString("previous", "marker");
     ASSERT_TRUE(manager.writeDataForAllPlayers());
   }
   const pid_t child = ::fork();
@@ -248,13 +248,13 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     KestroPlayerDataManager manager;
     manager.loadPlayerDataForPlayer("Anonymous");
-    manager.setGLobalPreferenceString("next", "marker");
+    manager.setGlobalPreferenceString("next", "marker");
     // Incompressible enough that the stored file is larger than the limit.
     unsigned state = 1;
     for (int i = 0; i < 3000; ++i) {
       std::string noise;
       for (int k = 0; k < 40; ++k) noise += std::to_string(state = state * 1103515245u + 12345u);
-      manager.setGLobalPreferenceString(noise, "bulk" + std::to_string(i));
+      manager.setGlobalPreferenceString(noise, "bulk" + std::to_string(i));
     }
     manager.writeDataForAllPlayers();
     ::_exit(0);
@@ -276,7 +276,7 @@ TEST_F(KestroPlayerDataManagerTest, SaveKilledMidWriteKeepsThePreviousFile) {
   KestroPlayerDataManager reader;
   EXPECT_EQ(reader.getGlobalPreferenceString("marker"), "previous");
   EXPECT_TRUE(damagedCopies().empty());
-  reader.setGLobalPreferenceString("after", "marker");
+  reader.setGlobalPreferenceString("after", "marker");
   ASSERT_TRUE(reader.writeDataForAllPlayers());
   EXPECT_EQ(KestroPlayerDataManager().getGlobalPreferenceString("marker"), "after");
   EXPECT_EQ(temporaries(), std::vector<fs::path>{partial}) << "the next save used a name of its own";

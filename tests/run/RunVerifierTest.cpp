@@ -161,7 +161,7 @@ TEST_F(RunVerifierTest, AValidRunGivesTheGhostToDrawItWith) {
   ASSERT_TRUE(ghost.loadVehicleDataFromBytes(ghostFile, "verified run"));
   EXPECT_EQ(ghost.getVehicleNumber(), 1);
   // The played part ends at the line, within one sample of the run's time.
-  EXPECT_NEAR(ghost.getVehicleFinsihTime(), decoded(bytes).getRaceTime(), 0.07);
+  EXPECT_NEAR(ghost.getVehicleFinishTime(), decoded(bytes).getRaceTime(), 0.07);
 }
 
 // The build records the computer's run of every regular track beside its ghost and they hold (all

@@ -109,8 +109,8 @@ TEST_F(VehicleTruckPhysicsTest, RatingsComeFromTheSelectedTruckAndGovernTheMotor
 
   const struct { float rating, rate, torque; } cases[] = {{0, 21, 120000}, {0.5f, 25.5f, 260000}, {1, 30, 400000}};
   for (const auto& c : cases) {
-    truck->setSpeedGovenorPercentOfMax(c.rating);
-    truck->setPowerGovenorPercentOfMax(c.rating);
+    truck->setSpeedGovernorPercentOfMax(c.rating);
+    truck->setPowerGovernorPercentOfMax(c.rating);
     EXPECT_FLOAT_EQ(truck->getCurrentMaxWheelRate(), c.rate) << c.rating;
     EXPECT_FLOAT_EQ(truck->getCurrentWheelTorque(), c.torque) << c.rating;
   }
@@ -527,7 +527,7 @@ TEST_F(VehicleTruckPhysicsTest, TiltSpinsARealBackFlip) {
 
 TEST_F(VehicleTruckPhysicsTest, BoostsDoNotStackAndEndOnTime) {
   makeTruck();
-  truck->setSpeedGovenorPercentOfMax(0.5f);  // 25.5
+  truck->setSpeedGovernorPercentOfMax(0.5f);  // 25.5
   bars.calls.clear();
   truck->applySpeedBoostPercentageforDuration(2, 1.0f);
   truck->applySpeedBoostPercentageforDuration(3, 5.0f);
