@@ -6,6 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/ScreenFit.h"
 #include "interfaces/MenuContext.h"
+#include "menus/RecordsPanel.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroPlayerStats.h"
 #include "vehicle/VehicleStats.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kLocations = 3, kRaceLevels = 7;
 constexpr std::size_t kListLines = 10;
 // Laid out like the records page: a 480x360 area scaled evenly into the window.
-constexpr float kPanelWidth = 480.0f, kPanelHeight = 360.0f;
 constexpr float kLineScale = 0.22f;
 
 std::string trackTitle(const std::string& world, const KestroPlayerStats* stats) {
@@ -61,34 +61,13 @@ MenuLeaderboard* MenuLeaderboard::create(MenuContext& context, const std::string
 
 engine::Label* MenuLeaderboard::addLabel(const std::string& text, float scale, engine::Vec2 at, engine::Vec2 anchor,
                                          engine::Node* parent) {
-  engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
-  if (!label) return nullptr;
-  label->setScale(scale);
-  label->setAnchorPoint(anchor);
-  label->setPosition(at);
-  parent->addChild(label, 5);
-  return label;
+  return records_panel::addLabel(*parent, text, scale, at, anchor);
 }
 
 bool MenuLeaderboard::build() {
   buttons = engine::Dictionary::create();
-  const engine::Size win = engine::Director::getInstance().getWinSize();
-  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
-  panel = engine::Node::create();
-  panel->setContentSize({kPanelWidth, kPanelHeight});
-  panel->setAnchorPoint({0.5f, 0.5f});
-  panel->setPosition(win.width * 0.5f, win.height * 0.5f);
-  panel->setScale(std::min(0.9f * win.width / kPanelWidth, 0.8f * win.height / kPanelHeight));
-  addChild(panel.get(), 1);
+  panel = records_panel::add(*this);
   const engine::Size size = panel->getContentSize();
-  if (engine::Sprite* background = SoundMenuItem::spriteForPicture(hd ? "blankPanel-hd.png" : "blankPanel.png")) {
-    const engine::Size picture = background->getContentSize();
-    background->setAnchorPoint({0.5f, 0.5f});
-    background->setPosition(size.width * 0.5f, size.height * 0.5f);
-    if (picture.width > 0 && picture.height > 0)
-      background->setScale(size.width * 1.04f / picture.width, size.height * 1.04f / picture.height);
-    panel->addChild(background, 0);
-  }
   addLabel("Leaderboard", 0.6f, {size.width * 0.5f, size.height * 0.9f}, {0.5f, 0.5f}, panel.get());
   trackLabel = addLabel("", 0.3f, {size.width * 0.5f, size.height * 0.8f}, {0.5f, 0.5f}, panel.get());
 

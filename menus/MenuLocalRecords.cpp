@@ -8,6 +8,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/ScreenFit.h"
 #include "ghost/VehicleGhostData.h"
+#include "menus/RecordsPanel.h"
 #include "menus/SoundMenuItem.h"
 #include "player/KestroPlayerStats.h"
 #include "vehicle/VehicleStats.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int kLocations = 3, kRaceLevels = 7;
 // The panel's own size when its picture is missing.
-constexpr float kPanelWidth = 480.0f, kPanelHeight = 360.0f;
 
 std::string oneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');
@@ -80,33 +80,10 @@ MenuLocalRecords* MenuLocalRecords::create(Page page, const KestroPlayerStats& s
 
 bool MenuLocalRecords::build(Page page, const KestroPlayerStats& stats, std::function<void()> click) {
   buttons = engine::Dictionary::create();
-  const engine::Size win = engine::Director::getInstance().getWinSize();
-  const bool hd = engine::Director::getInstance().getContentScaleFactor() > 1.1f;
-  // The rows are laid out on a 480x360 area scaled evenly into the window; the plain panel
-  // picture behind them is stretched to that area.
-  panel = engine::Node::create();
-  panel->setContentSize({kPanelWidth, kPanelHeight});
-  panel->setAnchorPoint({0.5f, 0.5f});
-  panel->setPosition(win.width * 0.5f, win.height * 0.5f);
-  panel->setScale(std::min(0.9f * win.width / kPanelWidth, 0.8f * win.height / kPanelHeight));
-  addChild(panel.get(), 1);
+  panel = records_panel::add(*this);
   const engine::Size size = panel->getContentSize();
-  if (engine::Sprite* background = SoundMenuItem::spriteForPicture(hd ? "blankPanel-hd.png" : "blankPanel.png")) {
-    const engine::Size picture = background->getContentSize();
-    background->setAnchorPoint({0.5f, 0.5f});
-    background->setPosition(size.width * 0.5f, size.height * 0.5f);
-    if (picture.width > 0 && picture.height > 0)
-      background->setScale(size.width * 1.04f / picture.width, size.height * 1.04f / picture.height);
-    panel->addChild(background, 0);
-  }
-
   auto addLabel = [this](const std::string& text, float scale, engine::Vec2 at, engine::Vec2 anchor) {
-    engine::Label* label = engine::ScreenFit::createBMFLabel(text, "whiteFont");
-    if (!label) return;
-    label->setScale(scale);
-    label->setAnchorPoint(anchor);
-    label->setPosition(at);
-    panel->addChild(label, 5);
+    records_panel::addLabel(*panel, text, scale, at, anchor);
   };
   const bool records = page == Page::Records;
   addLabel(records ? "Records" : "Achievements", 0.6f, {size.width * 0.5f, size.height * 0.9f}, {0.5f, 0.5f});
